@@ -80,14 +80,21 @@ fs::path Files::GameDataDirectory() {
     return candidate;
 }
 
-void Files::SetDataDirectory(fs::path dir) { DataOverride() = std::move(dir); }
-void Files::SetConfigDirectory(fs::path dir) { ConfigOverride() = std::move(dir); }
-void Files::SetGameDataDirectory(fs::path dir) { GameDataOverride() = std::move(dir); }
+void Files::SetDataDirectory(fs::path dir) {
+    DataOverride() = std::move(dir);
+}
+void Files::SetConfigDirectory(fs::path dir) {
+    ConfigOverride() = std::move(dir);
+}
+void Files::SetGameDataDirectory(fs::path dir) {
+    GameDataOverride() = std::move(dir);
+}
 
 std::optional<std::vector<uint8_t>> Files::Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
 }

@@ -30,15 +30,22 @@ const char* Log::LevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (Echo()) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
+    if (Echo())
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
     auto& lines = Buffer();
     if (lines.size() >= kMaxPending) lines.erase(lines.begin());
     lines.push_back({level, std::string(text)});
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 std::vector<LogLine> Log::Take() {
     std::vector<LogLine> out;
@@ -46,7 +53,9 @@ std::vector<LogLine> Log::Take() {
     return out;
 }
 
-const std::vector<LogLine>& Log::Pending() { return Buffer(); }
+const std::vector<LogLine>& Log::Pending() {
+    return Buffer();
+}
 
 bool Log::Contains(std::string_view text) {
     for (const auto& line : Buffer())
@@ -54,6 +63,8 @@ bool Log::Contains(std::string_view text) {
     return false;
 }
 
-void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::SetEcho(bool echo) {
+    Echo() = echo;
+}
 
 } // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// A handle to a component of a given type that reads empty once its entity is destroyed:
+//
+//     engine::Ref<engine::SpriteDisplay> sprite;   // a field set from scene data by entity name
+//     if (auto* s = sprite.Get()) s->tint = ...;
+
+#include "engine/core/Component.h"
+#include "engine/core/Entity.h"
+#include "engine/core/EntityId.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class ComponentRefBase {
+public:
+    virtual ~ComponentRefBase() = default;
+
+    Component* GetComponent() const;
+    EntityId entityId() const { return entity_; }
+    uint64_t componentSerial() const { return serial_; }
+    void SetComponent(const Component* component);
+    void Reset() { entity_ = {}, serial_ = 0; }
+    // The first component of this handle's type on the entity, or nullptr.
+    virtual Component* FindOn(const Entity& entity) const = 0;
+    virtual const char* ExpectedType() const = 0;
+
+protected:
+    ComponentRefBase() = default;
+    ComponentRefBase(const ComponentRefBase&) = default;
+    ComponentRefBase& operator=(const ComponentRefBase&) = default;
+
+private:
+    EntityId entity_;
+    uint64_t serial_ = 0;
+};
+
+template <class T> class Ref final : public ComponentRefBase {
+public:
+    Ref() = default;
+    Ref(const T* component) { SetComponent(component); }
+    Ref& operator=(const T* component) {
+        SetComponent(component);
+        return *this;
+    }
+
+    T* Get() const { return static_cast<T*>(GetComponent()); }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+    Component* FindOn(const Entity& entity) const override { return entity.Get<T>(); }
+    const char* ExpectedType() const override { return T::StaticTypeName(); }
+};
+
+} // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/core/Entity.h"
+
+#include "engine/core/World.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+
+Vec2 Rotate(Vec2 p, float degrees) {
+    if (degrees == 0) {
+        return p;
+    }
+    const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+Placement Compose(const Placement& parent, const Placement& local) {
+    Placement world;
+    const Vec2 scaled{local.position.x * parent.scale.x, local.position.y * parent.scale.y};
+    const Vec2 moved = Rotate(scaled, parent.rotation) + parent.position.XY();
+    world.position = {moved.x, moved.y, parent.position.z + local.position.z};
+    world.rotation = parent.rotation + local.rotation;
+    world.scale = {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y};
+    return world;
+}
+
+float SafeDivide(float value, float by) {
+    return by == 0 ? 0 : value / by;
+}
+
+} // namespace
+
+void Entity::SetActive(bool active) {
+    if (active_ == active) {
+        return;
+    }
+    const bool before = ActiveInScene();
+    active_ = active;
+    const bool after = ActiveInScene();
+    if (before != after) {
+        world_->ActivityChanged(*this, after);
+    }
+}
+
+bool Entity::ActiveInScene() const {
+    if (template_) {
+        return false;
+    }
+    for (const Entity* e = this; e; e = e->Parent()) {
+        if (!e->active_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Entity::SetLocalPosition(Vec3 position) {
+    local_.position = position;
+}
+void Entity::SetLocalRotation(float degrees) {
+    local_.rotation = degrees;
+}
+void Entity::SetLocalScale(Vec2 scale) {
+    local_.scale = scale;
+}
+
+Placement Entity::WorldPlacement() const {
+    Placement placement = local_;
+    for (const Entity* p = Parent(); p; p = p->Parent()) {
+        placement = Compose(p->local_, placement);
+    }
+    return placement;
+}
+
+Vec3 Entity::Position() const {
+    return WorldPlacement().position;
+}
+float Entity::Rotation() const {
+    return WorldPlacement().rotation;
+}
+Vec2 Entity::WorldScale() const {
+    return WorldPlacement().scale;
+}
+
+void Entity::SetPosition(Vec3 position) {
+    const Entity* parent = Parent();
+    if (!parent) {
+        local_.position = position;
+        return;
+    }
+    const Placement frame = parent->WorldPlacement();
+    const Vec2 unrotated = Rotate(position.XY() - frame.position.XY(), -frame.rotation);
+    local_.position = {SafeDivide(unrotated.x, frame.scale.x),
+                       SafeDivide(unrotated.y, frame.scale.y), position.z - frame.position.z};
+}
+
+void Entity::SetRotation(float degrees) {
+    const Entity* parent = Parent();
+    local_.rotation = parent ? degrees - parent->Rotation() : degrees;
+}
+
+Vec2 Entity::LocalToWorld(Vec2 point) const {
+    Placement local;
+    local.position = {point.x, point.y, 0};
+    return Compose(WorldPlacement(), local).position.XY();
+}
+
+Vec2 Entity::WorldToLocal(Vec2 point) const {
+    const Placement frame = WorldPlacement();
+    const Vec2 unrotated = Rotate(point - frame.position.XY(), -frame.rotation);
+    return {SafeDivide(unrotated.x, frame.scale.x), SafeDivide(unrotated.y, frame.scale.y)};
+}
+
+Entity* Entity::Parent() const {
+    return parent_.Empty() ? nullptr : world_->Find(parent_);
+}
+
+void Entity::SetParent(Entity* parent, bool keepWorld) {
+    if (parent == Parent() || parent == this) {
+        return;
+    }
+    for (Entity* p = parent; p; p = p->Parent()) {
+        if (p == this) {
+            return; // would make a cycle
+        }
+    }
+    const Placement before = WorldPlacement();
+    const bool wasActive = ActiveInScene();
+    if (Entity* old = Parent()) {
+        std::erase(old->children_, id_);
+    }
+    parent_ = parent ? parent->id_ : EntityId{};
+    if (parent) {
+        parent->children_.push_back(id_);
+    }
+    if (keepWorld) {
+        SetPosition(before.position);
+        SetRotation(before.rotation);
+    }
+    const bool isActive = ActiveInScene();
+    if (wasActive != isActive) {
+        world_->ActivityChanged(*this, isActive);
+    }
+}
+
+Entity* Entity::FindChild(const std::string& childName) const {
+    for (EntityId child : children_) {
+        if (Entity* e = world_->Find(child)) {
+            if (e->name == childName) {
+                return e;
+            }
+        }
+    }
+    for (EntityId child : children_) {
+        if (Entity* e = world_->Find(child)) {
+            if (Entity* found = e->FindChild(childName)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Component* Entity::AddComponent(std::unique_ptr<Component> component) {
+    Component* added = component.get();
+    added->entity_ = this;
+    added->serial_ = world_->nextSerial_++;
+    components_.push_back(std::move(component));
+    if (attached_) {
+        world_->Activate(*this);
+    }
+    return added;
+}
+
+Component* Entity::FindComponent(uint64_t serial) const {
+    for (const auto& component : components_) {
+        if (component->serial_ == serial) {
+            return component.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine

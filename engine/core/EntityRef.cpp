@@ -1,0 +1,15 @@
+#include "engine/core/EntityRef.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+EntityRef::EntityRef(const Entity* entity) : id_(entity ? entity->id() : EntityId{}) {}
+
+Entity* EntityRef::Get() const {
+    World* world = World::CurrentOrNull();
+    return world ? world->Find(id_) : nullptr;
+}
+
+} // namespace engine

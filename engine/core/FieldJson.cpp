@@ -1,0 +1,215 @@
+#include "engine/core/FieldJson.h"
+
+#include "engine/core/ComponentRef.h"
+#include "engine/core/Entity.h"
+#include "engine/core/EntityRef.h"
+#include "engine/core/TemplateRef.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+bool Fail(std::string* error, std::string reason) {
+    if (error) {
+        *error = std::move(reason);
+    }
+    return false;
+}
+
+template <class Int> bool ReadInteger(const json& value, Int& out, std::string* error) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()) {
+            const auto v = value.get<uint64_t>();
+            if (v > static_cast<uint64_t>(std::numeric_limits<Int>::max())) {
+                return Fail(error, "out of range");
+            }
+            out = static_cast<Int>(v);
+            return true;
+        }
+        const auto v = value.get<int64_t>();
+        if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
+            return Fail(error, "out of range");
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (std::floor(v) != v) {
+            return Fail(error, "expected a whole number");
+        }
+        if (v < static_cast<double>(std::numeric_limits<Int>::min()) ||
+            v > static_cast<double>(std::numeric_limits<Int>::max())) {
+            return Fail(error, "out of range");
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    return Fail(error, "expected a whole number");
+}
+
+bool ReadFloats(const json& value, float* out, size_t least, size_t most, std::string* error) {
+    if (!value.is_array() || value.size() < least || value.size() > most) {
+        return Fail(error, "expected an array of " + std::to_string(least) + " to " +
+                               std::to_string(most) + " numbers");
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_number()) {
+            return Fail(error, "expected numbers in the array");
+        }
+        out[i] = value[i].get<float>();
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool ReadColor(const json& value, Color& out, std::string* error) {
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+            return Fail(error, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        }
+        float parts[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i + 1 < text.size(); i += 2) {
+            const int hi = HexDigit(text[i + 1]);
+            const int lo = HexDigit(text[i + 2]);
+            if (hi < 0 || lo < 0) {
+                return Fail(error, "bad hexadecimal digit in the colour");
+            }
+            parts[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        out = {parts[0], parts[1], parts[2], parts[3]};
+        return true;
+    }
+    float parts[4] = {1, 1, 1, 1};
+    if (!ReadFloats(value, parts, 3, 4, error)) {
+        return false;
+    }
+    out = {parts[0], parts[1], parts[2], parts[3]};
+    return true;
+}
+
+std::string EntityName(EntityId id) {
+    EntityRef ref(id);
+    Entity* e = ref.Get();
+    return e ? e->name : std::string();
+}
+
+} // namespace
+
+json FieldJson::Write(const FieldPtr& field) {
+    return std::visit(
+        [](auto* p) -> json {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, Color>) {
+                return json::array({p->r, p->g, p->b, p->a});
+            } else if constexpr (std::is_same_v<T, Vec2>) {
+                return json::array({p->x, p->y});
+            } else if constexpr (std::is_same_v<T, Vec3>) {
+                return json::array({p->x, p->y, p->z});
+            } else if constexpr (std::is_same_v<T, EntityRef>) {
+                const std::string name = EntityName(p->id());
+                return name.empty() ? json(nullptr) : json(name);
+            } else if constexpr (std::is_same_v<T, ComponentRefBase>) {
+                const std::string name = p->GetComponent() ? EntityName(p->entityId()) : "";
+                return name.empty() ? json(nullptr) : json(name);
+            } else if constexpr (std::is_same_v<T, TemplateRef>) {
+                return p->Empty() ? json(nullptr) : json(p->name());
+            } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+                return std::isfinite(*p) ? json(*p) : json(nullptr);
+            } else {
+                return json(*p);
+            }
+        },
+        field);
+}
+
+bool FieldJson::Read(const FieldPtr& field, const json& value, std::string* error) {
+    return std::visit(
+        [&](auto* p) -> bool {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                if (!value.is_boolean()) {
+                    return Fail(error, "expected true or false");
+                }
+                *p = value.get<bool>();
+                return true;
+            } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
+                T v{};
+                if (!ReadInteger(value, v, error)) {
+                    return false;
+                }
+                *p = v;
+                return true;
+            } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+                if (!value.is_number()) {
+                    return Fail(error, "expected a number");
+                }
+                *p = value.get<T>();
+                return true;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                if (!value.is_string()) {
+                    return Fail(error, "expected a text");
+                }
+                *p = value.get<std::string>();
+                return true;
+            } else if constexpr (std::is_same_v<T, Color>) {
+                Color c;
+                if (!ReadColor(value, c, error)) {
+                    return false;
+                }
+                *p = c;
+                return true;
+            } else if constexpr (std::is_same_v<T, Vec2>) {
+                float v[2] = {0, 0};
+                if (!ReadFloats(value, v, 2, 2, error)) {
+                    return false;
+                }
+                *p = {v[0], v[1]};
+                return true;
+            } else if constexpr (std::is_same_v<T, Vec3>) {
+                float v[3] = {0, 0, 0};
+                if (!ReadFloats(value, v, 2, 3, error)) {
+                    return false;
+                }
+                *p = {v[0], v[1], v[2]};
+                return true;
+            } else if constexpr (std::is_same_v<T, TemplateRef>) {
+                if (value.is_null()) {
+                    *p = TemplateRef();
+                    return true;
+                }
+                if (!value.is_string()) {
+                    return Fail(error, "expected a template name");
+                }
+                *p = TemplateRef(value.get<std::string>());
+                return true;
+            } else {
+                if (!value.is_null()) {
+                    return Fail(error, "a reference is set by entity name in scene data");
+                }
+                p->Reset();
+                return true;
+            }
+        },
+        field);
+}
+
+} // namespace engine

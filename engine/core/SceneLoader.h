@@ -1,0 +1,46 @@
+#pragma once
+// Builds entities from scene and template files (JSON under scenes/ in the game data folder).
+//
+//   scenes/NAME.json:            {"fixedStep": 0.02, "entities": [ENTITY, ...]}
+//   scenes/templates/NAME.json:  ENTITY
+//   ENTITY: {"name": "Ship", "tag": "Player", "active": true, "position": [x, y(, z)],
+//            "rotation": degrees, "scale": [sx, sy] or s,
+//            "components": [{"type": "SpriteDisplay", "picture": "ship", ...}, ...],
+//            "children": [ENTITY, ...]}
+//
+// Component fields are the class's own field names. Handles name an entity: first among the
+// entities of the same file, then among the live ones (the kept entities). A bad value, an
+// unknown key, an unknown type or an unresolved name is logged with the file and the path
+// (entities[2].components[0] (Player).moveSpeed) and skipped; the rest still loads. A file that
+// is missing or is not JSON fails as a whole and changes nothing.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Entity;
+class World;
+
+struct ParsedScene {
+    std::string name;
+    std::string file;
+    nlohmann::json document;
+};
+
+class SceneLoader {
+public:
+    static std::optional<ParsedScene> Parse(const std::string& sceneName, std::string* error);
+    // Creates the scene's entities and runs their Created hooks.
+    static void Instantiate(World& world, const ParsedScene& scene);
+    // Loads scenes/templates/NAME.json as a template tree; nullptr with a reason on failure.
+    static Entity* LoadTemplate(World& world, const std::string& name, std::string* error);
+    // Builds entities from a document in memory (tests, tools): a scene object, under a label
+    // used in messages.
+    static bool InstantiateText(World& world, const std::string& label, const std::string& text,
+                                std::string* error);
+};
+
+} // namespace engine

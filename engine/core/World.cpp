@@ -1,0 +1,733 @@
+#include "engine/core/World.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/WorldSystems.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+World* current = nullptr;
+
+// The most fixed steps one frame may run; beyond it the game slows down rather than spiral.
+constexpr int kMaxFixedStepsPerFrame = 8;
+
+// Points references that named the original tree at the copy's own counterparts.
+class RemapVisitor final : public FieldVisitor {
+public:
+    RemapVisitor(const std::map<uint64_t, EntityId>& entities,
+                 const std::map<uint64_t, Component*>& components)
+        : entities_(entities), components_(components) {}
+
+    void Visit(const char*, FieldPtr field) override {
+        if (auto** ref = std::get_if<EntityRef*>(&field)) {
+            auto found = entities_.find((*ref)->id().Packed());
+            if (found != entities_.end()) {
+                **ref = EntityRef(found->second);
+            }
+        } else if (auto** cref = std::get_if<ComponentRefBase*>(&field)) {
+            auto found = components_.find((*cref)->componentSerial());
+            if (found != components_.end()) {
+                (*cref)->SetComponent(found->second);
+            }
+        }
+    }
+    void VisitRecord(const char*, const std::function<void(FieldVisitor&)>& fields) override {
+        fields(*this);
+    }
+    void VisitArray(const char*, ArrayAccess& array) override {
+        for (size_t i = 0; i < array.Size(); ++i) {
+            array.VisitElement(i, *this);
+        }
+    }
+
+private:
+    const std::map<uint64_t, EntityId>& entities_;
+    const std::map<uint64_t, Component*>& components_;
+};
+
+} // namespace
+
+World::World() : systems_(std::make_unique<WorldSystems>(*this)) {
+    if (current) {
+        Log::Warning("A second world was made while one exists; handles now read the new one");
+    }
+    current = this;
+}
+
+World::~World() {
+    for (auto& callback : sceneLeave_) {
+        callback();
+    }
+    // Tear down every entity so Destroyed hooks and component detaches run while the world
+    // (and its systems) still exist.
+    for (EntityId id : order_) {
+        if (Entity* e = Find(id); e && e->parent_.Empty()) {
+            MarkDestroyed(*e);
+            destroyQueue_.push_back(id);
+        }
+    }
+    FlushDestroys();
+    routines_.clear();
+    slots_.clear();
+    systems_.reset();
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+World& World::Current() {
+    return *current;
+}
+World* World::CurrentOrNull() {
+    return current;
+}
+
+// Entities ------------------------------------------------------------------------------------
+
+Entity& World::NewEntity(const std::string& name, Entity* parent, bool isTemplate) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.entity.reset(new Entity());
+    Entity& e = *slot.entity;
+    e.world_ = this;
+    e.id_ = {index, slot.generation};
+    e.serial_ = nextSerial_++;
+    e.name = name;
+    e.template_ = isTemplate;
+    if (parent) {
+        e.parent_ = parent->id_;
+        parent->children_.push_back(e.id_);
+    }
+    order_.push_back(e.id_);
+    return e;
+}
+
+Entity& World::CreateEntity(const std::string& name, Entity* parent) {
+    Entity& e = NewEntity(name, parent, parent && parent->template_);
+    Activate(e);
+    return e;
+}
+
+Entity* World::Find(EntityId id) const {
+    if (id.generation == 0 || id.index >= slots_.size()) {
+        return nullptr;
+    }
+    const Slot& slot = slots_[id.index];
+    if (slot.generation != id.generation || !slot.entity) {
+        return nullptr;
+    }
+    return slot.entity.get();
+}
+
+void World::Activate(Entity& entity) {
+    if (!entity.ActiveInScene() || entity.destroyPending_) {
+        return;
+    }
+    AttachTree(entity);
+}
+
+void World::AttachTree(Entity& e) {
+    e.attached_ = true;
+    // Engine components first, so behaviours find their bodies, sprites and texts ready.
+    for (size_t i = 0; i < e.components_.size(); ++i) {
+        Component& c = *e.components_[i];
+        if (!c.attached_) {
+            c.attached_ = true;
+            c.Attached();
+        }
+    }
+    for (size_t i = 0; i < e.components_.size() && !e.destroyPending_; ++i) {
+        Behaviour* b = e.components_[i]->AsBehaviour();
+        if (!b || b->created_) {
+            continue;
+        }
+        if (!e.ticking_) {
+            e.ticking_ = true;
+            behaviourOwners_.push_back(e.id_);
+        }
+        b->created_ = true;
+        b->Created();
+    }
+    const std::vector<EntityId> children = e.children_;
+    for (EntityId child : children) {
+        if (Entity* c = Find(child); c && c->active_ && !c->destroyPending_) {
+            AttachTree(*c);
+        }
+    }
+}
+
+void World::ActivityChanged(Entity& e, bool active) {
+    if (e.template_ || e.destroyPending_) {
+        return;
+    }
+    if (active && !e.attached_) {
+        AttachTree(e);
+        return;
+    }
+    if (!e.attached_) {
+        return;
+    }
+    for (size_t i = 0; i < e.components_.size(); ++i) {
+        Component& c = *e.components_[i];
+        if (c.attached_) {
+            c.ActiveChanged(active);
+        } else if (active) {
+            AttachTree(e);
+            break;
+        }
+    }
+    const std::vector<EntityId> children = e.children_;
+    for (EntityId child : children) {
+        if (Entity* c = Find(child); c && c->active_) {
+            ActivityChanged(*c, active);
+        }
+    }
+}
+
+void World::Destroy(Entity& entity, float delay) {
+    if (entity.destroyPending_ || entity.template_) {
+        if (entity.template_) {
+            Log::Warning("A template cannot be destroyed: " + entity.name);
+        }
+        return;
+    }
+    if (delay > 0) {
+        timedDestroys_.push_back({entity.id_, time_.time + delay});
+        return;
+    }
+    MarkDestroyed(entity);
+    destroyQueue_.push_back(entity.id_);
+}
+
+void World::MarkDestroyed(Entity& e) {
+    e.destroyPending_ = true;
+    for (EntityId child : e.children_) {
+        if (Entity* c = Find(child)) {
+            MarkDestroyed(*c);
+        }
+    }
+}
+
+void World::KeepAcrossScenes(Entity& entity) {
+    Entity* root = &entity;
+    while (Entity* p = root->Parent()) {
+        root = p;
+    }
+    root->kept_ = true;
+}
+
+void World::DestroyNow(Entity& root) {
+    std::vector<EntityId> tree;
+    std::vector<EntityId> open{root.id_};
+    while (!open.empty()) {
+        EntityId id = open.back();
+        open.pop_back();
+        if (Entity* e = Find(id)) {
+            tree.push_back(id);
+            e->destroyPending_ = true;
+            open.insert(open.end(), e->children_.rbegin(), e->children_.rend());
+        }
+    }
+    for (EntityId id : tree) {
+        Entity* e = Find(id);
+        for (size_t i = 0; e && i < e->components_.size(); ++i) {
+            if (Behaviour* b = e->components_[i]->AsBehaviour(); b && b->created_) {
+                b->Destroyed();
+            }
+        }
+    }
+    for (EntityId id : tree) {
+        if (Entity* e = Find(id)) {
+            for (auto& c : e->components_) {
+                if (c->attached_) {
+                    c->attached_ = false;
+                    c->Detached();
+                }
+            }
+        }
+    }
+    if (Entity* parent = root.Parent()) {
+        std::erase(parent->children_, root.id_);
+    }
+    for (EntityId id : tree) {
+        Slot& slot = slots_[id.index];
+        slot.entity.reset();
+        slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
+        freeSlots_.push_back(id.index);
+    }
+    orderDirty_ = true;
+}
+
+void World::FlushDestroys() {
+    while (!destroyQueue_.empty()) {
+        std::vector<EntityId> queue;
+        queue.swap(destroyQueue_);
+        for (EntityId id : queue) {
+            if (Entity* e = Find(id)) {
+                DestroyNow(*e);
+            }
+        }
+    }
+    if (!orderDirty_) {
+        return;
+    }
+    orderDirty_ = false;
+    auto gone = [this](EntityId id) { return Find(id) == nullptr; };
+    std::erase_if(order_, gone);
+    std::erase_if(behaviourOwners_, gone);
+    std::erase_if(calls_, [&](const DelayedCall& c) { return gone(c.entity); });
+    std::erase_if(routines_, [&](const RoutineSlot& r) { return gone(r.entity); });
+    std::erase_if(timedDestroys_, [&](const TimedDestroy& t) { return gone(t.entity); });
+    for (auto it = templates_.begin(); it != templates_.end();) {
+        it = gone(it->second) ? templates_.erase(it) : std::next(it);
+    }
+}
+
+// Templates and copies ------------------------------------------------------------------------
+
+void World::CopyTree(const Entity& original, Entity* parent, std::map<uint64_t, EntityId>& entities,
+                     std::map<uint64_t, Component*>& components, Entity*& root) {
+    Entity& copy = NewEntity(original.name, parent, false);
+    if (!root) {
+        root = &copy;
+    }
+    copy.tag = original.tag;
+    copy.active_ = original.active_;
+    copy.local_ = original.local_;
+    entities[original.id_.Packed()] = copy.id_;
+    for (const auto& component : original.components_) {
+        std::unique_ptr<Component> cloned = component->Clone();
+        Component* added = cloned.get();
+        added->entity_ = &copy;
+        added->serial_ = nextSerial_++;
+        copy.components_.push_back(std::move(cloned));
+        components[component->serial_] = added;
+    }
+    const std::vector<EntityId> children = original.children_;
+    for (EntityId child : children) {
+        if (const Entity* c = Find(child)) {
+            CopyTree(*c, &copy, entities, components, root);
+        }
+    }
+}
+
+Entity* World::Clone(const Entity& original, Entity* parent) {
+    std::map<uint64_t, EntityId> entities;
+    std::map<uint64_t, Component*> components;
+    Entity* root = nullptr;
+    CopyTree(original, parent, entities, components, root);
+    RemapVisitor remap(entities, components);
+    for (const auto& [from, to] : entities) {
+        if (Entity* e = Find(to)) {
+            for (auto& c : e->components_) {
+                c->Fields(remap);
+            }
+        }
+    }
+    return root;
+}
+
+Entity* World::Spawn(const TemplateRef& templ, Vec3 position, float rotation, Entity* parent) {
+    Entity* source = FindTemplate(templ.name());
+    if (!source) {
+        Log::Warning("No template named \"" + templ.name() + "\" to spawn");
+        return nullptr;
+    }
+    Entity* copy = Clone(*source, parent);
+    copy->SetPosition(position);
+    copy->SetRotation(rotation);
+    Activate(*copy);
+    return copy;
+}
+
+Entity* World::FindTemplate(const std::string& name) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (auto found = templates_.find(name); found != templates_.end()) {
+        return Find(found->second);
+    }
+    std::string error;
+    Entity* loaded = SceneLoader::LoadTemplate(*this, name, &error);
+    if (!loaded) {
+        Log::Error(error);
+        return nullptr;
+    }
+    templates_[name] = loaded->id_;
+    return loaded;
+}
+
+Entity& World::CreateTemplate(const std::string& name) {
+    Entity& root = NewEntity(name, nullptr, true);
+    templates_[name] = root.id_;
+    return root;
+}
+
+// Lookups -------------------------------------------------------------------------------------
+
+void World::ForEachLive(const std::function<void(Entity&)>& visit) const {
+    const size_t count = order_.size();
+    for (size_t i = 0; i < count && i < order_.size(); ++i) {
+        Entity* e = Find(order_[i]);
+        if (e && !e->template_ && !e->destroyPending_) {
+            visit(*e);
+        }
+    }
+}
+
+size_t World::LiveCount() const {
+    size_t count = 0;
+    ForEachLive([&](Entity&) { ++count; });
+    return count;
+}
+
+Entity* World::FindWithTag(const std::string& tag) const {
+    Entity* found = nullptr;
+    ForEachLive([&](Entity& e) {
+        if (!found && e.tag == tag && e.ActiveInScene()) {
+            found = &e;
+        }
+    });
+    return found;
+}
+
+std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
+    std::vector<Entity*> found;
+    ForEachLive([&](Entity& e) {
+        if (e.tag == tag && e.ActiveInScene()) {
+            found.push_back(&e);
+        }
+    });
+    return found;
+}
+
+Entity* World::FindByName(const std::string& name) const {
+    Entity* found = nullptr;
+    ForEachLive([&](Entity& e) {
+        if (!found && e.name == name) {
+            found = &e;
+        }
+    });
+    return found;
+}
+
+// Scenes --------------------------------------------------------------------------------------
+
+void World::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+    hasPendingScene_ = true;
+}
+
+bool World::LoadSceneNow(const std::string& name, std::string* error) {
+    std::string reason;
+    auto scene = SceneLoader::Parse(name, &reason);
+    if (!scene) {
+        Log::Error(reason);
+        if (error) {
+            *error = reason;
+        }
+        return false;
+    }
+    for (auto& callback : sceneLeave_) {
+        callback();
+    }
+    for (EntityId id : std::vector<EntityId>(order_)) {
+        Entity* e = Find(id);
+        if (e && !e->template_ && e->parent_.Empty() && !e->kept_ && !e->destroyPending_) {
+            MarkDestroyed(*e);
+            destroyQueue_.push_back(id);
+        }
+    }
+    FlushDestroys();
+    sceneName_ = name;
+    SceneLoader::Instantiate(*this, *scene);
+    return true;
+}
+
+void World::ReplaceScene() {
+    hasPendingScene_ = false;
+    LoadSceneNow(pendingScene_);
+}
+
+// Delayed calls and routines ------------------------------------------------------------------
+
+void World::ScheduleCall(Behaviour& target, const std::string& method, float delay, MethodArg arg) {
+    if (!ClassRegistry::Instance().FindMethod(target.TypeName(), method)) {
+        Log::Warning(std::string("No method \"") + method + "\" on " + target.TypeName() +
+                     " to call later");
+        return;
+    }
+    const double due = time_.time + (delay > 0 ? delay : 0);
+    calls_.push_back(
+        {target.entityId(), target.serial(), method, std::move(arg), due, nextCallSequence_++});
+}
+
+void World::CancelCalls(const Behaviour& target, const std::string* method) {
+    std::erase_if(calls_, [&](const DelayedCall& c) {
+        return c.component == target.serial() && (!method || c.method == *method);
+    });
+}
+
+bool World::HasCall(const Behaviour& target, const std::string& method) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
+        return c.component == target.serial() && c.method == method;
+    });
+}
+
+void World::ScheduleRoutine(RoutineSlot slot) {
+    switch (slot.routine.PendingWait()) {
+    case WaitKind::Unscaled:
+        slot.unscaled = true;
+        slot.nextFrame = false;
+        slot.due = time_.unscaledTime + slot.routine.PendingSeconds();
+        break;
+    case WaitKind::Scaled:
+        slot.unscaled = false;
+        slot.nextFrame = false;
+        slot.due = time_.time + std::max(0.0f, slot.routine.PendingSeconds());
+        break;
+    case WaitKind::NextFrame:
+    case WaitKind::None:
+        slot.nextFrame = true;
+        slot.frame = time_.frameCount;
+        break;
+    }
+    routines_.push_back(std::move(slot));
+}
+
+void World::StartRoutine(Behaviour& owner, Routine routine) {
+    if (owner.entity().destroyPending_) {
+        return;
+    }
+    if (!routine.Resume()) {
+        return;
+    }
+    ScheduleRoutine({owner.entityId(), owner.serial(), std::move(routine), 0, false, 0, false});
+}
+
+void World::StopRoutines(const Behaviour& owner) {
+    // Routines may be running right now (one can stop its own owner's), so they are only
+    // marked here and removed after the delayed-call phase.
+    for (auto* list : {&routines_, &runningRoutines_}) {
+        for (auto& r : *list) {
+            if (r.component == owner.serial()) {
+                r.component = 0;
+            }
+        }
+    }
+}
+
+Behaviour* World::FindBehaviour(EntityId entity, uint64_t serial) const {
+    Entity* e = Find(entity);
+    if (!e || e->destroyPending_) {
+        return nullptr;
+    }
+    Component* c = e->FindComponent(serial);
+    return c ? c->AsBehaviour() : nullptr;
+}
+
+// The frame -----------------------------------------------------------------------------------
+
+void World::DeliverApplicationPause(bool paused) {
+    for (EntityId id : std::vector<EntityId>(behaviourOwners_)) {
+        Entity* e = Find(id);
+        if (!e || e->destroyPending_ || !e->ActiveInScene()) {
+            continue;
+        }
+        for (size_t i = 0; i < e->components_.size(); ++i) {
+            if (Behaviour* b = e->components_[i]->AsBehaviour(); b && b->enabled && b->created_) {
+                b->ApplicationPause(paused);
+            }
+        }
+    }
+}
+
+void World::Frame(float realDeltaTime) {
+    // 2. Clocks. A stall is clamped so nothing teleports; the scaled time drives every timer.
+    const float real = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);
+    const float scale = std::max(0.0f, time_.timeScale);
+    time_.frameCount++;
+    time_.unscaledDeltaTime = real;
+    time_.unscaledTime += real;
+    time_.deltaTime = real * scale;
+    time_.time += time_.deltaTime;
+
+    // 3. Fixed steps: physics sees whole steps only, so it is the same at any frame rate.
+    accumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime > 0 ? time_.fixedDeltaTime : 0.02;
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= step && steps < kMaxFixedStepsPerFrame) {
+        accumulator_ -= step;
+        RunFixedStep();
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame && accumulator_ >= step) {
+        accumulator_ = std::fmod(accumulator_, step);
+    }
+
+    // 4. First ticks, then ticks: behaviours see this frame's contacts and input.
+    RunTicks();
+
+    // 5. Delayed calls and routines, on the clocks just advanced.
+    RunDelayed();
+
+    // 6. Removals last, so everything above saw a stable set of entities.
+    FlushDestroys();
+    if (hasPendingScene_) {
+        ReplaceScene();
+    }
+}
+
+void World::RunFixedStep() {
+    const float dt = time_.fixedDeltaTime;
+    const size_t count = behaviourOwners_.size();
+    for (size_t n = 0; n < count; ++n) {
+        Entity* e = Find(behaviourOwners_[n]);
+        if (!e || e->destroyPending_ || !e->ActiveInScene()) {
+            continue;
+        }
+        for (size_t i = 0; i < e->components_.size() && !e->destroyPending_; ++i) {
+            Behaviour* b = e->components_[i]->AsBehaviour();
+            if (!b || !b->enabled || !b->created_) {
+                continue;
+            }
+            if (!b->started_) {
+                b->started_ = true;
+                b->FirstTick();
+            }
+            b->FixedTick(dt);
+        }
+    }
+
+    std::vector<std::pair<EntityId, EntityId>> began;
+    systems_->PhysicsStep(dt, began);
+    auto live = [this](EntityId id) {
+        Entity* e = Find(id);
+        return (e && !e->destroyPending_ && e->ActiveInScene()) ? e : nullptr;
+    };
+    auto tell = [](Entity& self, Entity& other) {
+        for (size_t i = 0; i < self.components_.size() && !self.destroyPending_; ++i) {
+            if (Behaviour* b = self.components_[i]->AsBehaviour(); b && b->enabled && b->created_) {
+                b->TriggerContact(other);
+            }
+        }
+    };
+    for (const auto& [a, b] : began) {
+        Entity* first = live(a);
+        Entity* second = live(b);
+        if (!first || !second) {
+            continue;
+        }
+        tell(*first, *second);
+        first = live(a);
+        second = live(b);
+        if (first && second) {
+            tell(*second, *first);
+        }
+    }
+}
+
+void World::RunTicks() {
+    const float dt = time_.deltaTime;
+    const size_t count = behaviourOwners_.size();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t n = 0; n < count; ++n) {
+            Entity* e = Find(behaviourOwners_[n]);
+            if (!e || e->destroyPending_ || !e->ActiveInScene()) {
+                continue;
+            }
+            for (size_t i = 0; i < e->components_.size() && !e->destroyPending_; ++i) {
+                Behaviour* b = e->components_[i]->AsBehaviour();
+                if (!b || !b->enabled || !b->created_) {
+                    continue;
+                }
+                if (pass == 0 && !b->started_) {
+                    b->started_ = true;
+                    b->FirstTick();
+                } else if (pass == 1 && b->started_) {
+                    b->Tick(dt);
+                }
+            }
+        }
+    }
+}
+
+void World::RunDelayed() {
+    for (size_t i = 0; i < timedDestroys_.size();) {
+        if (timedDestroys_[i].due <= time_.time) {
+            EntityId id = timedDestroys_[i].entity;
+            timedDestroys_.erase(timedDestroys_.begin() + static_cast<ptrdiff_t>(i));
+            if (Entity* e = Find(id)) {
+                Destroy(*e);
+            }
+        } else {
+            ++i;
+        }
+    }
+
+    // Calls scheduled from here on wait for the next frame, so a call that schedules itself
+    // with no delay cannot hold the frame forever.
+    const uint64_t limit = nextCallSequence_;
+    std::vector<DelayedCall> due;
+    std::erase_if(calls_, [&](DelayedCall& c) {
+        if (c.sequence < limit && c.due <= time_.time) {
+            due.push_back(std::move(c));
+            return true;
+        }
+        return false;
+    });
+    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+        return a.due < b.due || (a.due == b.due && a.sequence < b.sequence);
+    });
+    for (const DelayedCall& call : due) {
+        if (Behaviour* b = FindBehaviour(call.entity, call.component)) {
+            if (const MethodFn* fn =
+                    ClassRegistry::Instance().FindMethod(b->TypeName(), call.method)) {
+                (*fn)(*b, call.arg);
+            }
+        }
+    }
+
+    std::vector<RoutineSlot>& running = runningRoutines_;
+    running.clear();
+    running.swap(routines_);
+    for (RoutineSlot& slot : running) {
+        Entity* e = Find(slot.entity);
+        const bool owned = slot.component != 0 && FindBehaviour(slot.entity, slot.component);
+        if (!owned) {
+            continue; // dropped: its entity is gone or its owner stopped it
+        }
+        bool ready;
+        if (slot.nextFrame) {
+            ready = time_.frameCount > slot.frame;
+        } else if (slot.unscaled) {
+            ready = slot.due <= time_.unscaledTime;
+        } else {
+            ready = slot.due <= time_.time;
+        }
+        if (!ready || !e->ActiveInScene()) {
+            routines_.push_back(std::move(slot));
+            continue;
+        }
+        if (slot.routine.Resume() && slot.component != 0) {
+            ScheduleRoutine(std::move(slot));
+        }
+    }
+    running.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,226 @@
+#pragma once
+// The game world: every entity of the loaded scene, the templates, the clocks, the pending
+// delayed calls and routines, and the frame that runs them. One world exists at a time (the
+// handles find it through World::Current()); it outlives scene loads, and entities marked as
+// kept survive them.
+//
+// The frame, in order (see Frame):
+//   1. the backend has polled input before the frame; a focus change delivers ApplicationPause
+//   2. the clocks advance by the clamped real frame time times the time scale
+//   3. fixed steps while the accumulator holds a whole step: fixed ticks, one physics step,
+//      then the trigger contacts that began in it, to both entities
+//   4. first ticks of behaviours created since, then every tick, in creation order
+//   5. due delayed calls, then due routines
+//   6. deferred destroys, then a requested scene load
+// Drawing is the renderer's, after the frame.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/Entity.h"
+#include "engine/core/EntityRef.h"
+#include "engine/core/MethodArg.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TemplateRef.h"
+#include "engine/core/Time.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class WorldSystems;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that handles read; set while a world exists.
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // Entities --------------------------------------------------------------------------------
+    // A new, empty, active entity at the origin; it is created (hooks run) at once if its
+    // parent is active in the scene or it has none.
+    Entity& CreateEntity(const std::string& name, Entity* parent = nullptr);
+    Entity* Find(EntityId id) const;
+    // Destroys the entity and its children at the end of this frame (or after `delay` seconds
+    // of game time). From this call on it takes part in no contact and its delayed calls and
+    // routines are dropped.
+    void Destroy(Entity& entity, float delay = 0);
+    // The entity survives scene loads. Only roots can be kept; a child's root is kept instead.
+    void KeepAcrossScenes(Entity& entity);
+
+    // Copies a template with its components and field values; references inside the template
+    // point to the copy's own counterparts, references outside stay. nullptr when there is no
+    // such template (logged).
+    Entity* Spawn(const TemplateRef& templ, Vec3 position, float rotation = 0,
+                  Entity* parent = nullptr);
+    // Copies any entity tree the same way (templates and live entities alike).
+    Entity* Clone(const Entity& original, Entity* parent = nullptr);
+    // The template's root, loading it from scenes/templates/NAME.json on first use.
+    Entity* FindTemplate(const std::string& name);
+    // Registers an entity tree built in code as a template under a name (tests, tools).
+    Entity& CreateTemplate(const std::string& name);
+
+    // Lookups among the entities active in the scene, in creation order.
+    template <class T> T* FindByType() const {
+        T* found = nullptr;
+        ForEachLive([&](Entity& e) {
+            if (!found && e.ActiveInScene()) {
+                found = e.Get<T>();
+            }
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> FindAllByType() const {
+        std::vector<T*> found;
+        ForEachLive([&](Entity& e) {
+            if (e.ActiveInScene()) {
+                for (const auto& c : e.Components()) {
+                    if (auto* typed = dynamic_cast<T*>(c.get())) {
+                        found.push_back(typed);
+                    }
+                }
+            }
+        });
+        return found;
+    }
+    Entity* FindWithTag(const std::string& tag) const;
+    std::vector<Entity*> FindAllWithTag(const std::string& tag) const;
+    // Any live entity (active or not) by name; the first in creation order.
+    Entity* FindByName(const std::string& name) const;
+    // Calls `visit` for every live scene entity (not templates) in creation order.
+    void ForEachLive(const std::function<void(Entity&)>& visit) const;
+    size_t LiveCount() const;
+
+    // Scenes ----------------------------------------------------------------------------------
+    // Loads the scene at the end of this frame, replacing every entity not kept.
+    void LoadScene(const std::string& name);
+    // Loads at once (start-up, tests). False with a reason when the file is missing or broken;
+    // the current entities stay then.
+    bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+    const std::string& SceneName() const { return sceneName_; }
+    // Called just before a scene's entities are replaced (and when the world ends), so
+    // whatever must outlive the scene can be written first.
+    void OnSceneLeave(std::function<void()> callback) {
+        sceneLeave_.push_back(std::move(callback));
+    }
+
+    // Time ------------------------------------------------------------------------------------
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+
+    // The frame -------------------------------------------------------------------------------
+    void Frame(float realDeltaTime);
+    // Tells every live behaviour that the app lost (true) or regained (false) the focus.
+    void DeliverApplicationPause(bool paused);
+    // Ending the app: the launcher stops after this frame.
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // The engine's services for components: physics, input, audio, clients.
+    WorldSystems& systems() { return *systems_; }
+
+    // Delayed calls and routines (behaviours call these through their own methods).
+    void ScheduleCall(Behaviour& target, const std::string& method, float delay, MethodArg arg);
+    void CancelCalls(const Behaviour& target, const std::string* method);
+    bool HasCall(const Behaviour& target, const std::string& method) const;
+    void StartRoutine(Behaviour& owner, Routine routine);
+    void StopRoutines(const Behaviour& owner);
+
+    // Sets a scene's fixed step length and similar settings read from scene data.
+    void SetFixedDeltaTime(float seconds) { time_.fixedDeltaTime = seconds; }
+
+    // Internal: the entity tree changed activity; attaches components and runs Created hooks.
+    void Activate(Entity& entity);
+    void ActivityChanged(Entity& entity, bool active);
+
+private:
+    friend class Entity;
+    friend class SceneLoader;
+
+    struct Slot {
+        std::unique_ptr<Entity> entity;
+        uint32_t generation = 1;
+    };
+    struct DelayedCall {
+        EntityId entity;
+        uint64_t component;
+        std::string method;
+        MethodArg arg;
+        double due;
+        uint64_t sequence;
+    };
+    struct RoutineSlot {
+        EntityId entity;
+        uint64_t component;
+        Routine routine;
+        double due; // on the clock its wait names
+        bool unscaled;
+        uint64_t frame; // for next-frame waits: runs when frameCount > frame
+        bool nextFrame;
+    };
+    struct TimedDestroy {
+        EntityId entity;
+        double due;
+    };
+
+    Entity& NewEntity(const std::string& name, Entity* parent, bool isTemplate);
+    void AttachTree(Entity& entity);
+    void MarkDestroyed(Entity& entity);
+    void FlushDestroys();
+    void DestroyNow(Entity& entity);
+    void ReplaceScene();
+    void RunFixedStep();
+    void RunTicks();
+    void RunDelayed();
+    void ScheduleRoutine(RoutineSlot slot);
+    Behaviour* FindBehaviour(EntityId entity, uint64_t serial) const;
+    void CopyTree(const Entity& original, Entity* parent, std::map<uint64_t, EntityId>& entities,
+                  std::map<uint64_t, Component*>& components, Entity*& root);
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<EntityId> order_;           // live entities (templates included) in creation order
+    std::vector<EntityId> behaviourOwners_; // entities with behaviours, creation order
+    std::vector<EntityId> destroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<DelayedCall> calls_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<RoutineSlot> runningRoutines_; // the ones the delayed-call phase is resuming
+    std::map<std::string, EntityId> templates_;
+    std::vector<std::function<void()>> sceneLeave_;
+    std::unique_ptr<WorldSystems> systems_;
+    Time time_;
+    double accumulator_ = 0;
+    uint64_t nextSerial_ = 1;
+    uint64_t nextCallSequence_ = 1;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    bool quitRequested_ = false;
+    bool orderDirty_ = false;
+};
+
+template <class T> T* Entity::GetInChildren() const {
+    if (T* own = Get<T>()) {
+        return own;
+    }
+    for (EntityId child : children_) {
+        if (Entity* e = world_->Find(child)) {
+            if (T* found = e->GetInChildren<T>()) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// The engine services that components reach through their world: the physics world, input,
+// audio output, the camera and drawing surfaces, stored settings and the service clients. The
+// world owns one set; the launcher and tests choose the backends.
+
+#include "engine/core/EntityId.h"
+
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+class WorldSystems {
+public:
+    explicit WorldSystems(World& world);
+    ~WorldSystems();
+
+    // One physics step; the pairs of entities whose colliders began to touch in it.
+    void PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began);
+
+private:
+    World& world_;
+};
+
+} // namespace engine

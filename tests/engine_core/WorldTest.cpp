@@ -1,0 +1,327 @@
+// The world's frame: when each hook, delayed call and routine runs, destroys, templates, scene
+// loads and kept entities.
+
+#include "engine/core/World.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/ClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Every probe writes "what@frame" into one shared journal.
+std::vector<std::string> journal;
+
+class Probe : public Behaviour {
+    CHROMA_COMPONENT(Probe)
+public:
+    int value = 0;
+    EntityRef partner;
+    Ref<Probe> partnerProbe;
+    bool invokeOnFirstTick = false;
+    bool routineOnCreated = false;
+    bool destroyOnTick = false;
+
+    void Fields(FieldVisitor& v) override {
+        v("value", value);
+        v("partner", partner);
+        v("partnerProbe", partnerProbe);
+    }
+    void Note(const std::string& what) {
+        journal.push_back(what + "@" + std::to_string(world().time().frameCount));
+    }
+    void Created() override {
+        Note("created");
+        if (routineOnCreated) {
+            StartRoutine(Steps());
+        }
+    }
+    void FirstTick() override {
+        Note("first");
+        if (invokeOnFirstTick) {
+            Invoke("Ping", 0);
+        }
+    }
+    void Tick(float) override {
+        Note("tick");
+        if (destroyOnTick) {
+            world().Destroy(entity());
+        }
+    }
+    void FixedTick(float) override { Note("fixed"); }
+    void Destroyed() override { Note("destroyed"); }
+    void Ping() { Note("call"); }
+    Routine Steps() {
+        Note("routine-start");
+        co_await Wait(0.02f);
+        Note("routine-wait");
+        co_await WaitUnscaled(0.02f);
+        Note("routine-unscaled");
+    }
+};
+CHROMA_REGISTER(Probe, [](ClassInfo<Probe>& c) { c.Method("Ping", &Probe::Ping); })
+
+// One per process: a later copy removes itself when it is created.
+class Keeper : public Behaviour {
+    CHROMA_COMPONENT(Keeper)
+public:
+    static inline EntityRef instance;
+    void Created() override {
+        if (instance && instance.Get() != &entity()) {
+            world().Destroy(entity());
+            return;
+        }
+        instance = EntityRef(&entity());
+        world().KeepAcrossScenes(entity());
+    }
+};
+CHROMA_REGISTER(Keeper)
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal.clear();
+        Keeper::instance.Reset();
+        world.time().fixedDeltaTime = 0.02f;
+    }
+    void Frames(int count, float dt = 0.02f) {
+        for (int i = 0; i < count; ++i) {
+            world.Frame(dt);
+        }
+    }
+    bool Logged(const std::string& entry) const {
+        return std::find(journal.begin(), journal.end(), entry) != journal.end();
+    }
+    World world;
+};
+
+TEST_F(WorldTest, HooksRunOnTheFramesTheFrameOrderGives) {
+    Entity& e = world.CreateEntity("probe");
+    auto probe = std::make_unique<Probe>();
+    probe->invokeOnFirstTick = true;
+    probe->routineOnCreated = true;
+    // Created runs at once (frame 0, before any frame), as does a routine up to its first wait.
+    e.AddComponent(std::move(probe));
+    Frames(1);
+    e.Get<Probe>()->destroyOnTick = true;
+    Frames(1);
+
+    const std::vector<std::string> expected = {
+        "created@0",   "routine-start@0", "first@1", "fixed@1", "tick@1",
+        "call@1",      "routine-wait@1",  "fixed@2", "tick@2",  "routine-unscaled@2",
+        "destroyed@2",
+    };
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(WorldTest, TimeScaleZeroStopsScaledTimersButNotZeroDelays) {
+    Entity& e = world.CreateEntity("probe");
+    auto* probe = e.Add<Probe>();
+    world.time().timeScale = 0;
+    probe->Invoke("Ping", 0.5f);
+    Frames(3);
+    EXPECT_FALSE(Logged("call@1"));
+    EXPECT_FALSE(Logged("fixed@1"));
+    EXPECT_TRUE(Logged("tick@1"));
+
+    probe->Invoke("Ping", 0);
+    Frames(1);
+    EXPECT_TRUE(Logged("call@4"));
+    EXPECT_EQ(world.time().time, 0.0);
+
+    world.time().timeScale = 1;
+    Frames(30);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& s) { return s.rfind("call@", 0) == 0; }),
+              2);
+}
+
+TEST_F(WorldTest, AZeroDelayCallScheduledByItselfWaitsForTheNextFrame) {
+    struct Again : Behaviour {
+        CHROMA_COMPONENT(Again)
+        int runs = 0;
+        void Run() {
+            ++runs;
+            Invoke("Run", 0);
+        }
+    };
+    static const Registration<Again> registration(
+        [](ClassInfo<Again>& c) { c.Method("Run", &Again::Run); });
+    auto* again = world.CreateEntity("again").Add<Again>();
+    again->Invoke("Run", 0);
+    Frames(3);
+    EXPECT_EQ(again->runs, 3);
+}
+
+TEST_F(WorldTest, ADestroyedEntityReadsEmptyAndItsCallsAndRoutinesNeverRun) {
+    Entity& e = world.CreateEntity("doomed");
+    auto owned = std::make_unique<Probe>();
+    owned->routineOnCreated = true;
+    auto* probe = static_cast<Probe*>(e.AddComponent(std::move(owned)));
+    EntityRef ref(&e);
+    Ref<Probe> probeRef(probe);
+    probe->Invoke("Ping", 0.5f);
+    world.Destroy(e);
+    EXPECT_TRUE(ref); // still there until the end of the frame
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(probeRef.Get(), nullptr);
+    // A new entity in the freed slot is not found through the old handle.
+    world.CreateEntity("newcomer");
+    EXPECT_FALSE(ref);
+    Frames(40);
+    EXPECT_FALSE(Logged("call@25"));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "routine-wait@1"), 0);
+}
+
+TEST_F(WorldTest, ATemplateCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
+    Entity& outside = world.CreateEntity("outside");
+    Entity& templ = world.CreateTemplate("Pair");
+    Entity& child = world.CreateEntity("child", &templ);
+    auto* rootProbe = templ.Add<Probe>();
+    auto* childProbe = child.Add<Probe>();
+    rootProbe->value = 7;
+    rootProbe->partner = EntityRef(&child);
+    rootProbe->partnerProbe = childProbe;
+    childProbe->partner = EntityRef(&outside);
+    Frames(1);
+    EXPECT_TRUE(journal.empty()) << "a template never ticks";
+
+    Entity* copy = world.Spawn(TemplateRef("Pair"), {1, 2, 0}, 90);
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->Get<Probe>();
+    Entity* copiedChild = copy->FindChild("child");
+    ASSERT_NE(copiedChild, nullptr);
+    EXPECT_EQ(copied->value, 7);
+    EXPECT_EQ(copied->partner.Get(), copiedChild);
+    EXPECT_EQ(copied->partnerProbe.Get(), copiedChild->Get<Probe>());
+    EXPECT_EQ(copiedChild->Get<Probe>()->partner.Get(), &outside);
+    EXPECT_FLOAT_EQ(copy->Position().x, 1);
+    EXPECT_FLOAT_EQ(copy->Rotation(), 90);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "created@1"), 2);
+}
+
+TEST_F(WorldTest, TransformsComposeThroughParents) {
+    Entity& parent = world.CreateEntity("parent");
+    Entity& child = world.CreateEntity("child", &parent);
+    parent.SetLocalPosition({1, 0, 0});
+    parent.SetLocalRotation(90);
+    parent.SetLocalScale({2, 2});
+    child.SetLocalPosition({1, 0, 0});
+    EXPECT_NEAR(child.Position().x, 1, 1e-5);
+    EXPECT_NEAR(child.Position().y, 2, 1e-5);
+    child.SetPosition({5, 5, 0});
+    EXPECT_NEAR(child.Position().x, 5, 1e-5);
+    EXPECT_NEAR(child.Position().y, 5, 1e-5);
+    parent.SetActive(false);
+    EXPECT_FALSE(child.ActiveInScene());
+}
+
+class SceneTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("chroma-scenes-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "scenes" / "templates");
+        Files::SetGameDataDirectory(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir / relative) << text;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(SceneTest, AKeptEntitySurvivesASceneLoadAndALaterCopyRemovesItself) {
+    const std::string scene = R"({"entities": [
+        {"name": "Manager", "components": [{"type": "Keeper"}]},
+        {"name": "Local", "components": [{"type": "Probe", "value": 3, "partner": "Manager"}]}]})";
+    Write("scenes/One.json", scene);
+    Write("scenes/Two.json", scene);
+    ASSERT_TRUE(world.LoadSceneNow("One"));
+    Entity* manager = world.FindByName("Manager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(world.FindByName("Local")->Get<Probe>()->partner.Get(), manager);
+    EntityRef kept(manager);
+    EntityRef local(world.FindByName("Local"));
+
+    world.LoadScene("Two");
+    Frames(1);
+    EXPECT_EQ(world.SceneName(), "Two");
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(local);
+    Frames(1);
+    EXPECT_EQ(world.FindAllByType<Keeper>().size(), 1u);
+    EXPECT_EQ(world.FindAllByType<Probe>().size(), 1u);
+}
+
+TEST_F(SceneTest, BadValuesAreLoggedWithTheirPathAndTheRestLoads) {
+    Log::Take();
+    Write("scenes/Bad.json", R"({"entities": [
+        {"name": "A", "components": [{"type": "Probe", "value": "seven", "colour": 1},
+                                     {"type": "Nothing"}]},
+        {"name": "B", "components": [{"type": "Probe", "value": 2, "partner": "Nobody"}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("Bad"));
+    EXPECT_TRUE(Log::Contains("scenes/Bad.json: entities[0].components[0] (Probe).value"));
+    EXPECT_TRUE(Log::Contains("unknown key \"colour\""));
+    EXPECT_TRUE(Log::Contains("unknown component type \"Nothing\""));
+    EXPECT_TRUE(Log::Contains("no entity named \"Nobody\""));
+    EXPECT_EQ(world.FindByName("B")->Get<Probe>()->value, 2);
+}
+
+TEST_F(SceneTest, ABrokenSceneFileChangesNothing) {
+    Write("scenes/Good.json", R"({"entities": [{"name": "Stays"}]})");
+    Write("scenes/Broken.json", R"({"entities": [{"name": )");
+    ASSERT_TRUE(world.LoadSceneNow("Good"));
+    std::string error;
+    EXPECT_FALSE(world.LoadSceneNow("Broken", &error));
+    EXPECT_NE(error.find("scenes/Broken.json: not valid JSON"), std::string::npos);
+    EXPECT_NE(world.FindByName("Stays"), nullptr);
+    EXPECT_FALSE(world.LoadSceneNow("../etc/passwd", &error));
+    EXPECT_EQ(world.SceneName(), "Good");
+}
+
+TEST_F(SceneTest, TemplatesLoadFromFilesOnFirstSpawn) {
+    Write("scenes/templates/Shot.json",
+          R"({"name": "Shot", "tag": "Bullet", "components": [{"type": "Probe", "value": 9}]})");
+    Entity* shot = world.Spawn(TemplateRef("Shot"), {3, 0, 0});
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->tag, "Bullet");
+    EXPECT_EQ(shot->Get<Probe>()->value, 9);
+    EXPECT_EQ(world.FindAllWithTag("Bullet").size(), 1u);
+    EXPECT_EQ(world.Spawn(TemplateRef("Missing"), {}), nullptr);
+}
+
+TEST(RandomTest, RangesIncludeBothEnds) {
+    Random::Seed(7);
+    bool low = false, high = false;
+    for (int i = 0; i < 1000; ++i) {
+        const int v = Random::Range(1, 3);
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 3);
+        low |= v == 1;
+        high |= v == 3;
+        const float r = Random::Range(-2.0f, 2.0f);
+        ASSERT_GE(r, -2.0f);
+        ASSERT_LE(r, 2.0f);
+    }
+    EXPECT_TRUE(low && high);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(1.5f, 1.5f), 1.5f);
+    Random::Seed(7);
+    const int first = Random::Range(0, 1000000);
+    Random::Seed(7);
+    EXPECT_EQ(Random::Range(0, 1000000), first);
+}
+
+} // namespace
