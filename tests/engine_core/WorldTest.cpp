@@ -116,10 +116,11 @@ TEST_F(WorldTest, HooksRunOnTheFramesTheFrameOrderGives) {
     Frames(1);
 
     const std::vector<std::string> expected = {
-        "created@0",   "routine-start@0", "first@1", "fixed@1", "tick@1",
-        "call@1",      "routine-wait@1",  "fixed@2", "tick@2",  "routine-unscaled@2",
-        "destroyed@2",
+        "created@0", "routine-start@0", "first@1", "fixed@1", "tick@1",
+        "call@1",    "routine-wait@1",  "fixed@2", "tick@2",  "destroyed@2",
     };
+    // The routine's unscaled wait was due on frame 2 too, but the entity was destroyed in that
+    // frame's tick, which drops the routine.
     EXPECT_EQ(journal, expected);
 }
 
