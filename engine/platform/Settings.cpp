@@ -36,6 +36,15 @@ std::string Quoted(std::string_view text) {
     return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A parser message can quote the file's bytes; keep the log line plain ASCII.
+std::string Printable(std::string text) {
+    for (char& c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) c = '?';
+    }
+    return text;
+}
+
 void Load(Store& s) {
     s.loaded = true;
     s.path = Files::ConfigDirectory() / "settings.json";
@@ -57,7 +66,7 @@ void Load(Store& s) {
     try {
         doc = json::parse(*text);
     } catch (const json::parse_error& e) {
-        Log::Warning("Stored settings " + s.path.string() + " are broken (" + e.what() +
+        Log::Warning("Stored settings " + s.path.string() + " are broken (" + Printable(e.what()) +
                      "); using defaults until the next change");
         s.keepAside = true;
         return;

@@ -78,10 +78,10 @@ TEST_F(SettingsTest, ChangesSurviveARestart) {
 
 TEST_F(SettingsTest, BrokenFileFallsBackToDefaultsAndIsKeptAside) {
     const std::string cases[] = {
-        "{\"Mute\": 200,",           // cut short
-        "[100, 200]",                // not an object
-        "",                          // empty
-        "\x89PNG\r\n\x1a\n\x00\x01", // not text at all
+        "{\"Mute\": 200,",   // cut short
+        "[100, 200]",        // not an object
+        "",                  // empty
+        "\x89PNG\r\n\x1a\n", // not text at all
     };
     for (const std::string& broken : cases) {
         SCOPED_TRACE(broken);
@@ -94,6 +94,8 @@ TEST_F(SettingsTest, BrokenFileFallsBackToDefaultsAndIsKeptAside) {
         EXPECT_EQ(Settings::GetInt("Mute"), 0);
         EXPECT_FALSE(Settings::HasKey("Mute"));
         EXPECT_TRUE(WarnedAbout(File().string()));
+        for (char c : Log::Pending().back().text)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "the log line quotes raw bytes of the file";
         // Reads and a Save with nothing changed leave the broken file alone.
         EXPECT_TRUE(Settings::Save());
         EXPECT_EQ(ReadFile(File()), broken);
