@@ -1,0 +1,199 @@
+#include "engine/platform/Settings.h"
+
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <map>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Store {
+    bool loaded = false;
+    fs::path path;
+    std::map<std::string, int32_t, std::less<>> values;
+    // The file on disk holds something we could not take in; move it aside before writing.
+    bool keepAside = false;
+    // Memory holds a change that is not on disk yet (a write failed).
+    bool dirty = false;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+// A key or file name quoted for a log line, with control characters and bad bytes escaped.
+std::string Quoted(std::string_view text) {
+    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A parser message can quote the file's bytes; keep the log line plain ASCII.
+std::string Printable(std::string text) {
+    for (char& c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) c = '?';
+    }
+    return text;
+}
+
+void Load(Store& s) {
+    s.loaded = true;
+    s.path = Files::ConfigDirectory() / "settings.json";
+    s.values.clear();
+    s.keepAside = false;
+    s.dirty = false;
+
+    std::error_code ec;
+    bool exists = fs::exists(s.path, ec);
+    if (!ec && !exists) return; // first start: every key reads as absent
+    auto text = ec ? std::nullopt : Files::ReadText(s.path);
+    if (!text) {
+        Log::Warning("Stored settings " + s.path.string() +
+                     " cannot be read; using defaults until the next change");
+        s.keepAside = true;
+        return;
+    }
+    json doc;
+    try {
+        doc = json::parse(*text);
+    } catch (const json::parse_error& e) {
+        Log::Warning("Stored settings " + s.path.string() + " are broken (" + Printable(e.what()) +
+                     "); using defaults until the next change");
+        s.keepAside = true;
+        return;
+    }
+    if (!doc.is_object()) {
+        Log::Warning("Stored settings " + s.path.string() +
+                     " do not hold a JSON object; using defaults until the next change");
+        s.keepAside = true;
+        return;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        bool fits = false;
+        if (value.is_number_unsigned())
+            fits = value.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
+        else if (value.is_number_integer())
+            fits = value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                   value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (!fits) {
+            Log::Warning("Stored setting " + Quoted(key) + " in " + s.path.string() +
+                         " is not a 32-bit whole number; ignored");
+            s.keepAside = true;
+            continue;
+        }
+        s.values[key] = int32_t(value.get<int64_t>());
+    }
+}
+
+Store& Loaded() {
+    Store& s = TheStore();
+    if (!s.loaded) Load(s);
+    return s;
+}
+
+// Renames the file we could not read to the first free settings.json.broken[.N].
+bool MoveAside(Store& s) {
+    std::error_code ec;
+    if (!fs::exists(s.path, ec) && !ec) return true; // gone meanwhile: nothing to keep
+    for (int n = 1; n <= 1000; ++n) {
+        fs::path target = s.path;
+        target += n == 1 ? ".broken" : ".broken." + std::to_string(n);
+        if (fs::exists(target, ec) || ec) continue;
+        fs::rename(s.path, target, ec);
+        if (ec) break;
+        Log::Warning("Kept the unreadable stored settings as " + target.string());
+        return true;
+    }
+    Log::Error("Cannot move the unreadable stored settings " + s.path.string() +
+               " aside; the change stays in memory only" + (ec ? ": " + ec.message() : ""));
+    return false;
+}
+
+bool Write(Store& s) {
+    s.dirty = true;
+    if (s.keepAside) {
+        if (!MoveAside(s)) return false;
+        s.keepAside = false;
+    }
+    json doc = json::object();
+    for (const auto& [key, value] : s.values)
+        doc[key] = value;
+    std::string error;
+    if (!Files::WriteAtomically(s.path, doc.dump(2) + "\n", &error)) {
+        Log::Error("Cannot store the settings: " + error);
+        return false;
+    }
+    s.dirty = false;
+    return true;
+}
+
+bool ValidKey(std::string_view key) {
+    try {
+        (void)json(std::string(key)).dump();
+        return true;
+    } catch (const json::exception&) {
+        Log::Warning("Stored setting key " + Quoted(key) + " is not valid UTF-8; not stored");
+        return false;
+    }
+}
+
+} // namespace
+
+int32_t Settings::GetInt(std::string_view key, int32_t defaultValue) {
+    Store& s = Loaded();
+    auto it = s.values.find(key);
+    return it == s.values.end() ? defaultValue : it->second;
+}
+
+bool Settings::SetInt(std::string_view key, int32_t value) {
+    if (!ValidKey(key)) return false;
+    Store& s = Loaded();
+    auto it = s.values.find(key);
+    if (it != s.values.end() && it->second == value && !s.dirty) return true;
+    s.values.insert_or_assign(std::string(key), value);
+    return Write(s);
+}
+
+bool Settings::HasKey(std::string_view key) {
+    Store& s = Loaded();
+    return s.values.find(key) != s.values.end();
+}
+
+bool Settings::DeleteKey(std::string_view key) {
+    Store& s = Loaded();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return !s.dirty || Write(s);
+    s.values.erase(it);
+    return Write(s);
+}
+
+bool Settings::DeleteAll() {
+    Store& s = Loaded();
+    s.values.clear();
+    return Write(s);
+}
+
+bool Settings::Save() {
+    Store& s = Loaded();
+    return !s.dirty || Write(s);
+}
+
+void Settings::Reload() {
+    TheStore().loaded = false;
+    Loaded();
+}
+
+fs::path Settings::FilePath() {
+    return Loaded().path;
+}
+
+} // namespace engine

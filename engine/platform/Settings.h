@@ -1,0 +1,45 @@
+#pragma once
+// Stored settings: small integers by key (the sound and hint switches, for example) that live
+// across restarts in Files::ConfigDirectory()/settings.json. Every change is written to disk at
+// once, atomically, so a switch flipped just before a crash is still there on the next start.
+//
+// The file is read on first use. A file that cannot be read or parsed leaves the settings at
+// their defaults with a warning in the engine log; it is left in place until the next change,
+// which first moves it aside to settings.json.broken (or .broken.2, .broken.3, ...) so nothing
+// the player had is lost. An entry whose value is not a 32-bit integer is skipped with a
+// warning, and the file is kept aside the same way before it is next written.
+//
+// Access is process-wide because behaviours read and write settings directly. Tests point
+// Files at a temporary folder and call Reload() to simulate a restart.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Settings {
+public:
+    // The stored value, or `defaultValue` when the key is absent.
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    // Stores the value and writes the file. Returns false when the file could not be written;
+    // the value is still kept in memory and a later change or Save() tries again.
+    static bool SetInt(std::string_view key, int32_t value);
+    static bool HasKey(std::string_view key);
+    // Removes the key (nothing happens when it is absent) and writes the file.
+    static bool DeleteKey(std::string_view key);
+    // Removes every key and writes an empty file.
+    static bool DeleteAll();
+    // Writes any change that an earlier write failed to store. True when the file on disk
+    // matches the settings in memory (or nothing has changed since it was read).
+    static bool Save();
+
+    // Forgets everything in memory and reads the file again from the current configuration
+    // folder, as a fresh start of the game would.
+    static void Reload();
+    // Where the settings live right now.
+    static std::filesystem::path FilePath();
+};
+
+} // namespace engine
