@@ -17,6 +17,10 @@ public:
     explicit WorldSystems(World& world);
     ~WorldSystems();
 
+    // The screen (window or headless surface) in pixels.
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+
     // One physics step; the pairs of entities whose colliders began to touch in it.
     void PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began);
 

@@ -1,0 +1,37 @@
+#pragma once
+// A UI button. A click (a press and release inside it, or the script's "press") runs its
+// actions when the button is interactable and active in the scene; a button that is not
+// interactable is drawn dimmed and does nothing.
+
+#include "engine/base/Color.h"
+#include "engine/core/ColorTarget.h"
+#include "engine/core/Component.h"
+#include "engine/core/UiAction.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Button : public Component, public ColorTarget {
+    CHROMA_COMPONENT(Button)
+public:
+    bool interactable = true;
+    std::string picture = "button";
+    Color color{1, 1, 1, 1};
+    std::vector<UiAction> onClick;
+
+    void Fields(FieldVisitor& v) override {
+        v("interactable", interactable);
+        v("picture", picture);
+        v("color", color);
+        v("onClick", onClick);
+    }
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+
+    // Runs the actions; false when the button is not interactable or not active.
+    bool Click();
+};
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/core/InputField.h"
+
+#include "engine/core/ClassRegistry.h"
+
+namespace engine {
+
+CHROMA_REGISTER(InputField)
+
+namespace {
+// The byte length of the UTF-8 sequence starting with `lead`, or 0 for a bad lead byte.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xe0) == 0xc0) {
+        return 2;
+    }
+    if ((lead & 0xf0) == 0xe0) {
+        return 3;
+    }
+    if ((lead & 0xf8) == 0xf0) {
+        return 4;
+    }
+    return 0;
+}
+} // namespace
+
+size_t InputField::CharacterCount(const std::string& utf8) {
+    size_t count = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xc0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void InputField::Type(const std::string& typed) {
+    size_t i = 0;
+    while (i < typed.size()) {
+        const size_t length = SequenceLength(static_cast<unsigned char>(typed[i]));
+        if (length == 0 || i + length > typed.size()) {
+            ++i; // not UTF-8: dropped
+            continue;
+        }
+        bool valid = true;
+        for (size_t k = 1; k < length; ++k) {
+            valid &= (static_cast<unsigned char>(typed[i + k]) & 0xc0) == 0x80;
+        }
+        const std::string character = typed.substr(i, length);
+        i += valid ? length : 1;
+        if (!valid) {
+            continue;
+        }
+        const unsigned char first = static_cast<unsigned char>(character[0]);
+        if (length == 1 && (first < 0x20 || first == 0x7f)) {
+            continue;
+        }
+        if (!allowed.empty() && allowed.find(character) == std::string::npos) {
+            continue;
+        }
+        if (characterLimit > 0 && CharacterCount(text) >= static_cast<size_t>(characterLimit)) {
+            break;
+        }
+        text += character;
+    }
+}
+
+void InputField::Backspace() {
+    if (text.empty()) {
+        return;
+    }
+    size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) {
+        --end;
+    }
+    text.erase(end);
+}
+
+} // namespace engine

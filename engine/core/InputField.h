@@ -1,0 +1,50 @@
+#pragma once
+// A UI text input field. A click focuses it; typed text is added while it has the focus, up
+// to `characterLimit` characters (0 for no limit) and only characters from `allowed` when that
+// is set; Backspace removes the last character, Enter or a click elsewhere ends the edit. The
+// placeholder shows while the text is empty.
+
+#include "engine/base/Color.h"
+#include "engine/core/ColorTarget.h"
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace engine {
+
+class InputField : public Component, public ColorTarget {
+    CHROMA_COMPONENT(InputField)
+public:
+    std::string text;
+    std::string placeholder = "Enter name...";
+    int32_t characterLimit = 0;
+    std::string allowed; // empty: any printable character
+    float fontSize = 36;
+    Color color{1, 1, 1, 1};
+    Color placeholderColor{0.7f, 0.7f, 0.75f, 0.8f};
+    std::string picture = "field";
+
+    void Fields(FieldVisitor& v) override {
+        v("text", text);
+        v("placeholder", placeholder);
+        v("characterLimit", characterLimit);
+        v("allowed", allowed);
+        v("fontSize", fontSize);
+        v("color", color);
+        v("placeholderColor", placeholderColor);
+        v("picture", picture);
+    }
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+
+    // Adds typed UTF-8 text, keeping the limit and the allowed characters; control characters
+    // are dropped.
+    void Type(const std::string& typed);
+    void Backspace();
+    bool focused = false;
+
+    // The number of characters (code points) of the text.
+    static size_t CharacterCount(const std::string& utf8);
+};
+
+} // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// A UI text label in its element's box: size in reference units, colour, alignment (left,
+// center or right; vertically centred), bold or regular.
+
+#include "engine/base/Color.h"
+#include "engine/core/ColorTarget.h"
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace engine {
+
+class Label : public Component, public ColorTarget {
+    CHROMA_COMPONENT(Label)
+public:
+    std::string text;
+    float fontSize = 36;
+    Color color{1, 1, 1, 1};
+    std::string alignment = "center";
+    bool bold = false;
+
+    void Fields(FieldVisitor& v) override {
+        v("text", text);
+        v("fontSize", fontSize);
+        v("color", color);
+        v("alignment", alignment);
+        v("bold", bold);
+    }
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+};
+
+} // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/core/SpriteDisplay.h"
+
+#include "engine/core/ClassRegistry.h"
+
+namespace engine {
+
+CHROMA_REGISTER(SpriteDisplay)
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Draws a picture on its entity: centred on the entity's world position, turned with it, sized
+// `size` world units times the entity's world scale, tinted by `color`. Higher sorting orders
+// draw on top; equal ones keep their creation order.
+
+#include "engine/base/Color.h"
+#include "engine/base/Vec2.h"
+#include "engine/core/ColorTarget.h"
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace engine {
+
+class SpriteDisplay : public Component, public ColorTarget {
+    CHROMA_COMPONENT(SpriteDisplay)
+public:
+    std::string picture = "white";
+    Color color;
+    int32_t sortingOrder = 0;
+    Vec2 size{1, 1};
+    bool flipX = false;
+
+    void Fields(FieldVisitor& v) override {
+        v("picture", picture);
+        v("color", color);
+        v("sortingOrder", sortingOrder);
+        v("size", size);
+        v("flipX", flipX);
+    }
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+};
+
+} // namespace engine

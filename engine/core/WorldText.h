@@ -1,0 +1,36 @@
+#pragma once
+// A text drawn in the scene at its entity: `fontSize` is the height of a line in world units
+// (times the entity's world scale), centred on the entity unless aligned otherwise. It sorts
+// with the sprite displays by `sortingOrder`.
+
+#include "engine/base/Color.h"
+#include "engine/core/ColorTarget.h"
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace engine {
+
+class WorldText : public Component, public ColorTarget {
+    CHROMA_COMPONENT(WorldText)
+public:
+    std::string text;
+    Color color;
+    float fontSize = 0.5f;
+    int32_t sortingOrder = 10;
+    std::string alignment = "center"; // left, center or right of the entity
+    bool bold = true;
+
+    void Fields(FieldVisitor& v) override {
+        v("text", text);
+        v("color", color);
+        v("fontSize", fontSize);
+        v("sortingOrder", sortingOrder);
+        v("alignment", alignment);
+        v("bold", bold);
+    }
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+};
+
+} // namespace engine
