@@ -134,6 +134,8 @@ json FieldJson::Write(const FieldPtr& field) {
                 return p->Empty() ? json(nullptr) : json(p->name());
             } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
                 return std::isfinite(*p) ? json(*p) : json(nullptr);
+            } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+                return p->has_value() ? json(**p) : json(nullptr);
             } else {
                 return json(*p);
             }
@@ -167,6 +169,16 @@ bool FieldJson::Read(const FieldPtr& field, const json& value, std::string* erro
             } else if constexpr (std::is_same_v<T, std::string>) {
                 if (!value.is_string()) {
                     return Fail(error, "expected a text");
+                }
+                *p = value.get<std::string>();
+                return true;
+            } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+                if (value.is_null()) {
+                    p->reset();
+                    return true;
+                }
+                if (!value.is_string()) {
+                    return Fail(error, "expected a text or null");
                 }
                 *p = value.get<std::string>();
                 return true;

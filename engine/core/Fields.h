@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -26,8 +27,10 @@ class ComponentRefBase;
 class TemplateRef;
 
 // A pointer to one field of a supported scalar type.
-using FieldPtr = std::variant<bool*, int32_t*, int64_t*, float*, double*, std::string*, Color*,
-                              Vec2*, Vec3*, EntityRef*, ComponentRefBase*, TemplateRef*>;
+// An optional text reads and writes null for none.
+using FieldPtr = std::variant<bool*, int32_t*, int64_t*, float*, double*, std::string*,
+                              std::optional<std::string>*, Color*, Vec2*, Vec3*, EntityRef*,
+                              ComponentRefBase*, TemplateRef*>;
 
 // Element access for a vector field, so visitors can size it and walk its elements.
 class ArrayAccess {

@@ -5,6 +5,8 @@
 #include "engine/core/ComponentRef.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/WorldSystems.h"
+#include "engine/platform/AdClient.h"
+#include "engine/platform/GamesClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -667,6 +669,13 @@ void World::RunTicks() {
 }
 
 void World::RunDelayed() {
+    // The service clients hand over their results here, on the main thread, like delayed calls.
+    if (AdClient* ads = AdClient::Installed()) {
+        ads->Deliver();
+    }
+    if (GamesClient* games = GamesClient::Installed()) {
+        games->Deliver();
+    }
     for (size_t i = 0; i < timedDestroys_.size();) {
         if (timedDestroys_[i].due <= time_.time) {
             EntityId id = timedDestroys_[i].entity;

@@ -5,6 +5,7 @@
 
 #include "engine/core/EntityId.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // The screen (window or headless surface) in pixels.
     int screenWidth = 1920;
     int screenHeight = 1080;
+
+    // Names of the sounds played since the state line last took them.
+    std::vector<std::string> soundsPlayed;
 
     // One physics step; the pairs of entities whose colliders began to touch in it.
     void PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began);

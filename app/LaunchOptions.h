@@ -1,0 +1,40 @@
+#pragma once
+// The desktop launcher's command line (the game itself has none):
+//
+//   chroma-strike [--headless] [--scene NAME] [--seed N] [--dt SECONDS] [--seconds S]
+//                 [--size WxH] [--data-dir DIR] [--config-dir DIR] [--script FILE]
+//                 [--dump-every S] [--autopilot] [--screenshot FILE --at S] [--help]
+//   chroma-strike save show FILE
+//   chroma-strike save write FILE
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+    bool headless = false;
+    bool help = false;
+    std::string scene; // empty: the intro scene
+    std::optional<uint64_t> seed;
+    double dt = 1.0 / 60.0;
+    std::optional<double> seconds;
+    int width = 1920;
+    int height = 1080;
+    bool sizeGiven = false;
+    std::string dataDir;
+    std::string configDir;
+    std::string script;
+    std::optional<double> dumpEvery;
+    bool autopilot = false;
+    std::string screenshot;
+    std::optional<double> screenshotAt;
+    // "save show FILE" / "save write FILE": everything after "save".
+    std::vector<std::string> saveCommand;
+
+    // Reads the arguments (without the program name). On a bad one returns nothing and fills
+    // `error` with a one-line reason.
+    static std::optional<LaunchOptions> Parse(const std::vector<std::string>& args,
+                                              std::string* error);
+    static const char* Usage();
+};
