@@ -12,8 +12,8 @@ class Resampler {
 public:
     // The lowest and highest pitch factors accepted; anything outside is clamped, and a pitch
     // that is not a number counts as 1.
-    static constexpr double kMinPitch = 0.1;
-    static constexpr double kMaxPitch = 10.0;
+    static constexpr double kMinPitch = 0.25;
+    static constexpr double kMaxPitch = 4.0;
 
     static double ClampPitch(double pitch);
 
