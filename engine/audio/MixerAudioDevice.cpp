@@ -1,0 +1,209 @@
+#include "engine/audio/MixerAudioDevice.h"
+
+#include "engine/audio/Resampler.h"
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+constexpr int kPreferredRate = 44100;
+constexpr int kPreferredChannels = 2;
+// About 23 ms at 44.1 kHz: short enough that a shot is heard with its muzzle flash.
+constexpr int kBufferFrames = 1024;
+constexpr int kFirstMixerChannels = 16;
+
+int ToMixerVolume(float volume) {
+    return int(std::lround(volume * float(MIX_MAX_VOLUME)));
+}
+
+} // namespace
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
+    if (s_alive) {
+        Log::Warning("audio: a mixer device is already open; this one stays silent");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("audio: no audio driver (") + SDL_GetError() +
+                     "); playing silently");
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudioDevice> device(new MixerAudioDevice());
+    if (!device->OpenOutput()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    s_alive = true;
+    return device;
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+    if (!s_alive) return; // only Open hands out devices, and only one at a time
+    CloseOutput();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s_alive = false;
+}
+
+bool MixerAudioDevice::OpenOutput() {
+    // No format changes allowed: SDL converts to whatever the hardware wants, and our chunks are
+    // always 16-bit frames at the rate and channel count that the query below reports.
+    if (Mix_OpenAudioDevice(kPreferredRate, AUDIO_S16SYS, kPreferredChannels, kBufferFrames,
+                            nullptr, 0) != 0) {
+        Log::Warning(std::string("audio: cannot open the output (") + Mix_GetError() +
+                     "); playing silently");
+        return false;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || rate <= 0 ||
+        channels < 1) {
+        Log::Warning("audio: the output has an unexpected format; playing silently");
+        Mix_CloseAudio();
+        return false;
+    }
+    m_rate = rate;
+    m_outputChannels = channels;
+    m_open = true;
+    m_mixerChannels = 0;
+    EnsureMixerChannels(int(m_channels.size()));
+    SetMasterVolume(m_master);
+    return true;
+}
+
+void MixerAudioDevice::CloseOutput() {
+    if (!m_open) return;
+    Mix_HaltChannel(-1);
+    for (auto& [key, entry] : m_cache)
+        Mix_FreeChunk(entry->chunk);
+    m_cache.clear();
+    Mix_CloseAudio();
+    m_open = false;
+    m_mixerChannels = 0;
+}
+
+void MixerAudioDevice::EnsureMixerChannels(int count) {
+    if (!m_open || count <= m_mixerChannels) return;
+    int wanted = std::max(kFirstMixerChannels, m_mixerChannels);
+    while (wanted < count)
+        wanted *= 2;
+    m_mixerChannels = Mix_AllocateChannels(wanted);
+}
+
+int MixerAudioDevice::CreateChannel() {
+    m_channels.emplace_back();
+    EnsureMixerChannels(int(m_channels.size()));
+    return int(m_channels.size()) - 1;
+}
+
+void MixerAudioDevice::Play(int channel, const Clip& clip, float volume, float pitch, bool loop) {
+    if (channel < 0 || size_t(channel) >= m_channels.size()) {
+        Log::Warning("audio: play on unknown channel " + std::to_string(channel));
+        return;
+    }
+    Channel& c = m_channels[size_t(channel)];
+    c.clip = &clip;
+    c.volume = ClampVolume(volume);
+    c.pitch = float(Resampler::ClampPitch(pitch));
+    c.loop = loop;
+    c.active = !clip.samples.empty();
+    if (m_open) Start(channel);
+}
+
+void MixerAudioDevice::Start(int channel) {
+    Channel& c = m_channels[size_t(channel)];
+    Mix_Chunk* chunk = c.active ? ChunkFor(*c.clip, c.pitch, c.loop) : nullptr;
+    if (!chunk) {
+        c.active = false;
+        Mix_HaltChannel(channel);
+        return;
+    }
+    ApplyVolume(channel);
+    // Playing a busy channel halts it first, so the clip restarts from its beginning.
+    if (Mix_PlayChannel(channel, chunk, c.loop ? -1 : 0) < 0)
+        Log::Warning(std::string("audio: cannot play (") + Mix_GetError() + ")");
+}
+
+void MixerAudioDevice::Stop(int channel) {
+    if (channel < 0 || size_t(channel) >= m_channels.size()) return;
+    m_channels[size_t(channel)].active = false;
+    if (m_open) Mix_HaltChannel(channel);
+}
+
+bool MixerAudioDevice::IsPlaying(int channel) const {
+    if (channel < 0 || size_t(channel) >= m_channels.size()) return false;
+    if (!m_open) {
+        const Channel& c = m_channels[size_t(channel)];
+        return c.active && c.loop;
+    }
+    return Mix_Playing(channel) != 0;
+}
+
+void MixerAudioDevice::ApplyVolume(int channel) {
+    const float volume = m_channels[size_t(channel)].volume;
+#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
+    Mix_Volume(channel, ToMixerVolume(volume));
+#else
+    // Before 2.6 the mixer has no master volume: scale each channel instead.
+    Mix_Volume(channel, ToMixerVolume(volume * m_master));
+#endif
+}
+
+void MixerAudioDevice::SetMasterVolume(float volume) {
+    m_master = ClampVolume(volume);
+    if (!m_open) return;
+#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
+    Mix_MasterVolume(ToMixerVolume(m_master));
+#else
+    for (size_t i = 0; i < m_channels.size(); ++i)
+        ApplyVolume(int(i));
+#endif
+}
+
+Mix_Chunk* MixerAudioDevice::ChunkFor(const Clip& clip, float pitch, bool loop) {
+    const int pitchMilli = int(std::lround(double(pitch) * 1000.0));
+    const Key key{&clip, clip.samples.data(), clip.samples.size(), pitchMilli, loop};
+    if (auto found = m_cache.find(key); found != m_cache.end()) return found->second->chunk;
+
+    const Clip converted = Resampler::Resample(clip, pitchMilli / 1000.0, m_rate, loop);
+    const size_t frames = converted.samples.size();
+    const size_t bytes = frames * size_t(m_outputChannels) * sizeof(int16_t);
+    if (frames == 0 || bytes > std::numeric_limits<Uint32>::max()) return nullptr;
+
+    auto entry = std::make_unique<Chunk>();
+    entry->pcm.resize(frames * size_t(m_outputChannels));
+    for (size_t f = 0; f < frames; ++f)
+        for (int ch = 0; ch < m_outputChannels; ++ch)
+            entry->pcm[f * size_t(m_outputChannels) + size_t(ch)] = converted.samples[f];
+    // The chunk only points at our buffer; the buffer lives in the cache as long as the chunk.
+    entry->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry->pcm.data()), Uint32(bytes));
+    if (!entry->chunk) {
+        Log::Warning(std::string("audio: cannot prepare a clip (") + Mix_GetError() + ")");
+        return nullptr;
+    }
+    Mix_Chunk* chunk = entry->chunk;
+    m_cache.emplace(key, std::move(entry));
+    return chunk;
+}
+
+bool MixerAudioDevice::Reopen() {
+    CloseOutput();
+    if (!OpenOutput()) return false;
+    for (size_t i = 0; i < m_channels.size(); ++i) {
+        Channel& c = m_channels[i];
+        if (c.active && c.loop)
+            Start(int(i));
+        else
+            c.active = false;
+    }
+    return true;
+}
+
+} // namespace engine
