@@ -5,12 +5,14 @@
 
 #include "engine/core/EntityId.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+class AudioDevice;
 class World;
 
 class WorldSystems {
@@ -22,6 +24,10 @@ public:
     int screenWidth = 1920;
     int screenHeight = 1080;
 
+    // The sound output: silent until the launcher opens the mixer.
+    AudioDevice& audio() { return *audio_; }
+    void SetAudio(std::unique_ptr<AudioDevice> audio);
+
     // Names of the sounds played since the state line last took them.
     std::vector<std::string> soundsPlayed;
 
@@ -30,6 +36,7 @@ public:
 
 private:
     World& world_;
+    std::unique_ptr<AudioDevice> audio_;
 };
 
 } // namespace engine

@@ -1,0 +1,125 @@
+#include "state/GameSaveLoad.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "gameplay/PauseMenu.h"
+#include "state/SaveFileError.h"
+#include "state/SaveSystem.h"
+
+CHROMA_REGISTER(GameSaveLoad, [](engine::ClassInfo<GameSaveLoad>& c) {
+    c.Method("LoadData", &GameSaveLoad::LoadData);
+    c.Method("SaveData", &GameSaveLoad::SaveData);
+    c.Static("CValue", GameSaveLoad::CValue);
+    c.Static("Gem", GameSaveLoad::Gem);
+    c.Static("GamesPlayed", GameSaveLoad::GamesPlayed);
+    c.Static("scoreValue", GameSaveLoad::scoreValue);
+    c.Static("LifeTimeCoinsL", GameSaveLoad::LifeTimeCoinsL);
+    c.Static("highScoreL", GameSaveLoad::highScoreL);
+    c.Static("RedBallsL", GameSaveLoad::RedBallsL);
+    c.Static("BlueSquaresL", GameSaveLoad::BlueSquaresL);
+    c.Static("GreenTrianglesL", GameSaveLoad::GreenTrianglesL);
+    c.Static("YellowRectanglesL", GameSaveLoad::YellowRectanglesL);
+    c.Static("PowerUps", GameSaveLoad::PowerUps);
+    c.Static("PlayerName", GameSaveLoad::PlayerName);
+    c.Static("MaxLevel", GameSaveLoad::MaxLevel);
+    c.Static("TotalUpgrades", GameSaveLoad::TotalUpgrades);
+    c.Static("timer", GameSaveLoad::timer);
+})
+
+void GameSaveLoad::Created() {
+    Invoke("LoadData", 0);
+    timer = 6;
+}
+
+void GameSaveLoad::Tick(float dt) {
+    timer -= dt;
+    if (!(timer > 0)) {
+        Invoke("SaveData", 0);
+        timer = 20;
+    }
+    CopyRegistryToMirrors();
+    if (scoreValue >= highScoreL) {
+        highScoreL = scoreValue;
+    }
+    if (PauseMenu::GameIsPaused) {
+        timer = 1.5f;
+    }
+    if (PauseMenu::GameBeganToEnd) {
+        timer = 1.5f;
+    }
+    if (PauseMenu::GameEnded && endScreenSaveIn_ < 0) {
+        endScreenSaveIn_ = kEndScreenSaveDelay;
+    }
+    if (endScreenSaveIn_ >= 0) {
+        endScreenSaveIn_ -= world().time().unscaledDeltaTime;
+        if (endScreenSaveIn_ < 0) {
+            SaveData();
+        }
+    }
+}
+
+void GameSaveLoad::Destroyed() {
+    // The scene is being left or the app is ending: write what memory holds now, before the
+    // next scene's registry loads the file.
+    CopyRegistryToMirrors();
+    if (scoreValue >= highScoreL) {
+        highscoreL = scoreValue;
+    }
+    SaveData();
+}
+
+void GameSaveLoad::CopyRegistryToMirrors() {
+    coins = CValue;
+    gems = Gem;
+    gamesplayed = GamesPlayed;
+    lifetimecoinsL = LifeTimeCoinsL;
+    highscoreL = highScoreL;
+    redballsL = RedBallsL;
+    bluesquaresL = BlueSquaresL;
+    greentrianglesL = GreenTrianglesL;
+    yellowrectanglesL = YellowRectanglesL;
+    powerups = PowerUps;
+    playername = PlayerName;
+    maxlevel = MaxLevel;
+    totalupgrades = TotalUpgrades;
+}
+
+void GameSaveLoad::LoadData() {
+    std::optional<PlayerData> record;
+    try {
+        record = SaveSystem::LoadPlayer();
+    } catch (const SaveFileError& error) {
+        // Unreadable: keep what memory holds; the next save keeps the damaged file aside first.
+        engine::Log::Warning(std::string("The save file cannot be read: ") + error.what());
+        return;
+    }
+    if (!record) {
+        SaveData();
+        Invoke("LoadData", 0.4f);
+        return;
+    }
+    coins = CValue = record->coins;
+    gems = Gem = record->gems;
+    gamesplayed = GamesPlayed = record->gamesplayed;
+    lifetimecoinsL = LifeTimeCoinsL = record->lifetimecoinsL;
+    highscoreL = highScoreL = record->highscoreL;
+    redballsL = RedBallsL = record->redballsL;
+    bluesquaresL = BlueSquaresL = record->bluesquaresL;
+    greentrianglesL = GreenTrianglesL = record->greentrianglesL;
+    yellowrectanglesL = YellowRectanglesL = record->yellowrectanglesL;
+    powerups = PowerUps = record->powerups;
+    playername = PlayerName = record->playername;
+    maxlevel = MaxLevel = record->maxlevel;
+    totalupgrades = TotalUpgrades = record->totalupgrades;
+}
+
+void GameSaveLoad::SaveData() {
+    endScreenSaveIn_ = -1;
+    try {
+        SaveSystem::SavePlayer(*this);
+    } catch (const SaveFileError& error) {
+        // Not retried: the next scheduled save writes again.
+        engine::Log::Warning(std::string("The game could not be saved: ") + error.what());
+    }
+}
