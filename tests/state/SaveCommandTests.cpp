@@ -117,7 +117,7 @@ TEST_F(SaveCommandTest, WriteRefusesBadInputAndWritesNothing) {
     };
     struct Case {
         std::string input;
-        std::string message; // part of the error line
+        std::string message; // expected in the error line
     };
     const std::vector<Case> cases = {
         {without("gems"), "'gems' is missing"},

@@ -190,6 +190,18 @@ TEST(SaveFileReader, MembersAreFoundByNameInAnyOrder) {
     EXPECT_EQ(record->playername, "Reverse");
     EXPECT_EQ(record->maxlevel, 12);
     EXPECT_EQ(record->totalupgrades, 13);
+
+    // By name also means that a member left out is noticed, whatever else the file holds.
+    members.erase(members.end() - 2); // gems
+    GraphBuilder lacking;
+    lacking.Begin("PlayerData", members);
+    lacking.bytes.resize(lacking.bytes.size() + 100, 0);
+    try {
+        SaveFileReader::Read(lacking.bytes);
+        ADD_FAILURE() << "read without an error";
+    } catch (const SaveFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("lacks member 'gems'"), std::string::npos) << e.what();
+    }
 }
 
 TEST(SaveFileReader, RootOfAnotherClassReadsAsNone) {
@@ -225,7 +237,7 @@ TEST(SaveFileReader, DamagedFilesAreErrors) {
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
-        const char* message; // part of the error text
+        const char* message; // expected in the error text
     };
     auto set = [](size_t at, std::vector<uint8_t> with) {
         return [=](std::vector<uint8_t>& b) {
