@@ -1,0 +1,118 @@
+#include "state/SaveSystem.h"
+
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
+#include "state/SaveFileError.h"
+#include "state/SaveFileReader.h"
+#include "state/SaveFileWriter.h"
+#include "state/Utf8Text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+} // namespace
+
+fs::path SaveSystem::SavePath() {
+    return engine::Files::DataDirectory() / "player.fun";
+}
+
+void SaveSystem::SavePlayer(const PlayerData& record) {
+    SaveTo(SavePath(), record);
+}
+
+std::optional<PlayerData> SaveSystem::LoadPlayer() {
+    Examined found = Examine(SavePath());
+    if (found.state == FileState::Unreadable)
+        throw SaveFileError("cannot load " + SavePath().string() + ": " + found.reason);
+    return found.record;
+}
+
+void SaveSystem::SaveTo(const fs::path& path, const PlayerData& record) {
+    std::vector<uint8_t> bytes = SaveFileWriter::Write(record);
+    Examined old = Examine(path);
+    if (old.state == FileState::Unreadable || old.state == FileState::OtherClass)
+        KeepAside(path, old.reason);
+    std::string error;
+    if (!engine::Files::WriteAtomically(path, bytes, &error))
+        throw SaveFileError("cannot save: " + error);
+}
+
+SaveSystem::Examined SaveSystem::Examine(const fs::path& path) {
+    Examined result;
+    auto unreadable = [&](std::string why) {
+        result.state = FileState::Unreadable;
+        result.reason = std::move(why);
+        return result;
+    };
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return result;
+    if (ec) return unreadable("cannot look at the file: " + ec.message());
+    if (status.type() != fs::file_type::regular) return unreadable("not a regular file");
+
+    // Read at most one byte past the limit, so a file that grows meanwhile is still refused.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return unreadable(std::string("cannot open the file: ") + std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    char chunk[4096];
+    while (bytes.size() <= kMaxFileSize) {
+        in.read(chunk, sizeof chunk);
+        if (in.gcount() <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    }
+    if (in.bad()) return unreadable("cannot read the file");
+    if (bytes.size() > kMaxFileSize) return unreadable("the file is far too large for a save file");
+
+    try {
+        std::string rootClass;
+        result.record = SaveFileReader::Read(bytes, &rootClass);
+        if (result.record) {
+            result.state = FileState::Loaded;
+        } else {
+            result.state = FileState::OtherClass;
+            result.reason = "the file holds a record of class '" + Utf8Text::Printable(rootClass) +
+                            "', not PlayerData";
+        }
+    } catch (const SaveFileError& e) {
+        return unreadable(e.what());
+    }
+    return result;
+}
+
+fs::path SaveSystem::KeepAside(const fs::path& path, const std::string& reason) {
+    std::string stem = path.string() + ".unreadable-" + UtcStamp();
+    fs::path aside = stem;
+    std::error_code ec;
+    for (int n = 2; n <= 100 && fs::symlink_status(aside, ec).type() != fs::file_type::not_found;
+         ++n)
+        aside = stem + "-" + std::to_string(n);
+    // rename() would replace a file of the same name; the search above leaves none in the way.
+    bool nameFree = fs::symlink_status(aside, ec).type() == fs::file_type::not_found;
+    if (!nameFree || std::rename(path.c_str(), aside.c_str()) != 0) {
+        std::string why = nameFree ? std::strerror(errno) : "no free name beside it";
+        engine::Log::Error("cannot keep the unreadable save file " + path.string() +
+                           " aside: " + why);
+        throw SaveFileError("cannot keep the unreadable save file " + path.string() +
+                            " aside: " + why);
+    }
+    engine::Log::Warning("save file " + path.string() + " could not be loaded (" + reason +
+                         "); kept it aside as " + aside.string());
+    return aside;
+}

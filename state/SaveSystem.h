@@ -1,0 +1,59 @@
+#pragma once
+// SaveSystem writes and reads the save file player.fun in the data directory, which carries the
+// game state registry across restarts. A save goes through a temporary file that replaces the old
+// one only once it is whole, so a crash or a full disk mid-save leaves the previous file intact.
+//
+// A save never destroys a file it could not read: when the file in place does not load as a
+// PlayerData record (damaged, or a record of another class), the save first renames it to
+// player.fun.unreadable-<UTC time> beside it and logs a line. The damaged file is then gone from
+// its place, so it is kept aside once, however often the game saves afterwards.
+
+#include "state/PlayerData.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class SaveSystem {
+public:
+    // What a file on disk holds, without throwing; the registry decides from this.
+    enum class FileState {
+        Missing,    // no file there
+        Loaded,     // a PlayerData record, in `record`
+        OtherClass, // a well-formed graph whose root is of another class
+        Unreadable, // cannot be read or does not parse; `reason` says why
+    };
+    struct Examined {
+        FileState state = FileState::Missing;
+        std::optional<PlayerData> record;
+        std::string reason; // one line, for OtherClass and Unreadable
+    };
+
+    // No save file is anywhere near this size; a larger file is refused unread.
+    static constexpr uintmax_t kMaxFileSize = 1 << 20;
+
+    // The data directory followed by "player.fun".
+    static std::filesystem::path SavePath();
+
+    // Writes the save file from `player`'s mirror fields (the registry behaviour).
+    template <PlayerMirrors T> static void SavePlayer(const T& player) {
+        SavePlayer(PlayerData(player));
+    }
+    // Writes the save file from `record`. Throws SaveFileError when the write fails (the old file
+    // is then as it was) or when an unreadable file in place cannot be kept aside.
+    static void SavePlayer(const PlayerData& record);
+
+    // The stored record; none when there is no file or it holds another class. Throws
+    // SaveFileError with the reason when a file is there but cannot be read or parsed.
+    static std::optional<PlayerData> LoadPlayer();
+
+    // The same two operations on any path (the save command uses them).
+    static void SaveTo(const std::filesystem::path& path, const PlayerData& record);
+    static Examined Examine(const std::filesystem::path& path);
+
+    // Renames the file at `path` to <path>.unreadable-<UTC time> (with -2, -3, ... when that name
+    // is taken) and logs why. Returns the new path; throws SaveFileError when the rename fails.
+    static std::filesystem::path KeepAside(const std::filesystem::path& path,
+                                           const std::string& reason);
+};

@@ -1,0 +1,166 @@
+// Saving and loading player.fun in the data folder: atomic replacement, a failed write that keeps
+// the old file, and damaged or foreign files kept aside before a save replaces them.
+
+#include "SaveFixtures.h"
+
+#include "state/SaveFileError.h"
+#include "state/SaveFileReader.h"
+#include "state/SaveFileWriter.h"
+#include "state/SaveSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace savetest;
+
+namespace {
+
+// Stands in for the registry behaviour: the thirteen mirror fields by name.
+struct Mirrors {
+    int32_t coins = 5;
+    int32_t gems = 6;
+    int32_t gamesplayed = 7;
+    int64_t lifetimecoinsL = 8'000'000'000;
+    int64_t highscoreL = 9;
+    int64_t redballsL = 10;
+    int64_t bluesquaresL = 11;
+    int64_t greentrianglesL = 12;
+    int64_t yellowrectanglesL = 13;
+    int64_t powerups = 14;
+    std::optional<std::string> playername = "Ace";
+    int32_t maxlevel = 15;
+    int64_t totalupgrades = 16;
+};
+
+// Limits the size of files this process may write, as a full disk would; restored on exit.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+class SaveSystemTest : public SaveFolderTest {};
+
+} // namespace
+
+TEST_F(SaveSystemTest, NoFileLoadsAsNoneWithoutAMessage) {
+    EXPECT_EQ(SaveSystem::SavePath(), dir_ / "player.fun");
+    EXPECT_EQ(SaveSystem::LoadPlayer(), std::nullopt);
+    EXPECT_EQ(SaveSystem::Examine(SaveSystem::SavePath()).state, SaveSystem::FileState::Missing);
+    EXPECT_TRUE(engine::Log::Pending().empty());
+}
+
+TEST_F(SaveSystemTest, SavesTheMirrorsAndLoadsThemBack) {
+    Mirrors player;
+    SaveSystem::SavePlayer(player);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"player.fun"}); // no temporary left behind
+    EXPECT_EQ(FileBytes(SaveSystem::SavePath()), SaveFileWriter::Write(PlayerData(player)));
+
+    auto loaded = SaveSystem::LoadPlayer();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, PlayerData(player));
+    EXPECT_EQ(loaded->lifetimecoinsL, 8'000'000'000);
+
+    // A later save replaces the record whole.
+    player.playername.reset();
+    player.coins = 0;
+    SaveSystem::SavePlayer(player);
+    EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData(player));
+    EXPECT_TRUE(engine::Log::Pending().empty());
+}
+
+TEST_F(SaveSystemTest, DamagedFileIsAnErrorAndIsKeptAsideOnceBeforeTheNextSave) {
+    std::vector<uint8_t> damaged = FileBytes(Fixture("values.fun"));
+    damaged.resize(200);
+    WriteBytes(SaveSystem::SavePath(), damaged);
+
+    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveFileError);
+    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveFileError);
+    EXPECT_EQ(FileBytes(SaveSystem::SavePath()), damaged); // loading leaves it where it is
+
+    Mirrors player;
+    SaveSystem::SavePlayer(player);
+    SaveSystem::SavePlayer(player);
+    std::vector<std::string> entries = Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], "player.fun");
+    EXPECT_EQ(entries[1].rfind("player.fun.unreadable-", 0), 0u) << entries[1];
+    EXPECT_EQ(FileBytes(dir_ / entries[1]), damaged);
+    EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData(player));
+
+    auto lines = engine::Log::Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Warning);
+    EXPECT_NE(lines[0].text.find(entries[1]), std::string::npos) << lines[0].text;
+}
+
+TEST_F(SaveSystemTest, RecordOfAnotherClassLoadsAsNoneAndIsKeptAside) {
+    std::vector<uint8_t> other = FileBytes(Fixture("values.fun"));
+    size_t className = LibraryRecordEnd(other) + 6;
+    other[className + 9] = 'X'; // "PlayerDatX"
+    WriteBytes(SaveSystem::SavePath(), other);
+
+    EXPECT_EQ(SaveSystem::LoadPlayer(), std::nullopt);
+    SaveSystem::Examined found = SaveSystem::Examine(SaveSystem::SavePath());
+    EXPECT_EQ(found.state, SaveSystem::FileState::OtherClass);
+    EXPECT_NE(found.reason.find("PlayerDatX"), std::string::npos) << found.reason;
+
+    SaveSystem::SavePlayer(PlayerData());
+    EXPECT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData());
+}
+
+TEST_F(SaveSystemTest, UnusableFilesAreUnreadable) {
+    auto path = SaveSystem::SavePath();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", [&] { WriteBytes(path, {}); }},
+        {"far too large",
+         [&] { WriteBytes(path, std::vector<uint8_t>(SaveSystem::kMaxFileSize + 1, 0)); }},
+        {"a folder", [&] { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(SaveSystem::Examine(path).state, SaveSystem::FileState::Unreadable);
+        EXPECT_THROW(SaveSystem::LoadPlayer(), SaveFileError);
+        // A save still goes through, with the unusable thing moved out of its way.
+        SaveSystem::SavePlayer(PlayerData());
+        EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+    }
+}
+
+TEST_F(SaveSystemTest, FailedWriteIsAnErrorAndKeepsTheOldFile) {
+    Mirrors player;
+    SaveSystem::SavePlayer(player);
+    const std::vector<uint8_t> before = FileBytes(SaveSystem::SavePath());
+
+    PlayerData bigger(player);
+    bigger.playername = std::string(600, 'n');
+    {
+        FileSizeLimit full(64);
+        EXPECT_THROW(SaveSystem::SavePlayer(bigger), SaveFileError);
+    }
+    EXPECT_EQ(FileBytes(SaveSystem::SavePath()), before);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"player.fun"});
+}
