@@ -245,13 +245,14 @@ void Input::StepVirtualFinger(double dtSeconds) {
 // Takes the contact one frame forward: every move up to and including at most one press or
 // release, so each press and each release gets a frame of its own.
 void Input::Advance(Contact& c) {
-    const ScreenPoint before = c.position;
     bool transition = false;
+    bool moved = false;
     size_t used = 0;
     for (; used < c.pending.size(); ++used) {
         const Event& e = c.pending[used];
         if (e.type == EventType::Move) {
             c.position = e.position;
+            moved = true;
             continue;
         }
         if (transition) break;
@@ -268,7 +269,7 @@ void Input::Advance(Contact& c) {
     }
     c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<std::ptrdiff_t>(used));
     if (!transition && c.down) {
-        c.phase = c.position == before ? TouchPhase::Stationary : TouchPhase::Moved;
+        c.phase = moved ? TouchPhase::Moved : TouchPhase::Stationary;
     }
     c.shown = transition || c.down;
 }

@@ -8,11 +8,11 @@
 // them; the camera turns them into world points.
 //
 // Touch phases follow the mobile engines the game was designed for. A finger that went down
-// since the last frame is Began, one that moved is Moved, one held still is Stationary. A lifted
-// finger is Ended and a cancelled one Cancelled, each reported for exactly one frame, and in that
-// frame it still counts in TouchCount(); the frame after, it is gone. Every transition is shown
-// for at least one frame: a finger pressed and lifted between two frames is Began in the first
-// and Ended in the next, never lost.
+// since the last frame is Began; one the device reported moving is Moved (also when it came back
+// to where it was); one held still is Stationary. A lifted finger is Ended and a cancelled one
+// Cancelled, each reported for exactly one frame, and in that frame it still counts in
+// TouchCount(); the frame after, it is gone. Every transition is shown for at least one frame: a
+// finger pressed and lifted between two frames is Began in the first and Ended in the next.
 //
 // Three kinds of device make touches: the left mouse button, each touchscreen finger, and a
 // virtual finger that the keyboard and the gamepad drive (Space or the pad's A button held puts

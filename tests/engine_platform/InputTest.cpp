@@ -49,7 +49,7 @@ std::vector<PhaseCase> PhaseCases() {
          {{[](Input& in) { in.MouseButton(true, 10, 20); }, 1, TouchPhase::Began, {{10, 20}}},
           {Nothing, 1, TouchPhase::Stationary, {{10, 20}}},
           {[](Input& in) { in.MouseMove(30, 40); }, 1, TouchPhase::Moved, {{30, 40}}},
-          {[](Input& in) { in.MouseMove(30, 40); }, 1, TouchPhase::Stationary, {{30, 40}}},
+          {Nothing, 1, TouchPhase::Stationary, {{30, 40}}},
           {[](Input& in) { in.MouseButton(false, 35, 45); }, 1, TouchPhase::Ended, {{35, 45}}},
           {Nothing, 0}}},
         {"press and release inside one frame",
