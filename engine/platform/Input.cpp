@@ -1,0 +1,358 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+float Finite(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// Stick deflection with the dead zone taken out and the rest stretched back to 0..1.
+float StickValue(float v) {
+    const float magnitude = std::fabs(v);
+    if (magnitude <= Input::StickDeadZone) return 0.0f;
+    const float scaled = (magnitude - Input::StickDeadZone) / (1.0f - Input::StickDeadZone);
+    return std::copysign(std::min(scaled, 1.0f), v);
+}
+
+size_t Index(InputKey key) {
+    return static_cast<size_t>(key);
+}
+size_t Index(GamepadButton button) {
+    return static_cast<size_t>(button);
+}
+
+bool IsDown(TouchPhase phase) {
+    return phase == TouchPhase::Began || phase == TouchPhase::Moved ||
+           phase == TouchPhase::Stationary;
+}
+
+} // namespace
+
+Input::Input() {
+    virtualPosition_ = {width_ * 0.5f, height_ * 0.5f};
+}
+
+void Input::SetScreenSize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    virtualPosition_.x = static_cast<float>(double(virtualPosition_.x) * width / width_);
+    virtualPosition_.y = static_cast<float>(double(virtualPosition_.y) * height / height_);
+    width_ = width;
+    height_ = height;
+    virtualPosition_ = Clamp(virtualPosition_);
+}
+
+void Input::SetVirtualFingerSpeed(float screenHeightsPerSecond) {
+    virtualSpeed_ = std::max(Finite(screenHeightsPerSecond), 0.0f);
+}
+
+ScreenPoint Input::Clamp(ScreenPoint p) const {
+    return {std::clamp(Finite(p.x), 0.0f, static_cast<float>(width_)),
+            std::clamp(Finite(p.y), 0.0f, static_cast<float>(height_))};
+}
+
+Input::Contact* Input::Find(TouchSource source, int64_t id) {
+    for (Contact& c : contacts_) {
+        if (c.source == source && c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+Input::Contact& Input::FindOrAdd(TouchSource source, int64_t id) {
+    if (Contact* c = Find(source, id)) return *c;
+    Contact& c = contacts_.emplace_back();
+    c.source = source;
+    c.id = id;
+    return c;
+}
+
+void Input::Press(TouchSource source, int64_t id, ScreenPoint position) {
+    Contact& c = FindOrAdd(source, id);
+    if (c.fedDown) {
+        Move(source, id, position);
+        return;
+    }
+    const auto transitions = std::count_if(c.pending.begin(), c.pending.end(), [](const Event& e) {
+        return e.type != EventType::Move;
+    });
+    if (static_cast<size_t>(transitions) >= MaxPendingTransitions) return;
+    c.fedDown = true;
+    c.pending.push_back({EventType::Down, position, ++order_});
+}
+
+void Input::Move(TouchSource source, int64_t id, ScreenPoint position) {
+    Contact* c = Find(source, id);
+    if (!c || !c->fedDown) return;
+    // Moves between two presses or releases collapse into the last one.
+    if (!c->pending.empty() && c->pending.back().type == EventType::Move) {
+        c->pending.back().position = position;
+        return;
+    }
+    c->pending.push_back({EventType::Move, position, ++order_});
+}
+
+void Input::Release(TouchSource source, int64_t id, ScreenPoint position, EventType type) {
+    Contact* c = Find(source, id);
+    if (!c || !c->fedDown) return;
+    c->fedDown = false;
+    c->pending.push_back({type, position, ++order_});
+}
+
+void Input::MouseButton(bool down, float x, float y) {
+    mousePosition_ = {Finite(x), Finite(y)};
+    if (down) {
+        Press(TouchSource::Mouse, 0, mousePosition_);
+    } else {
+        Release(TouchSource::Mouse, 0, mousePosition_, EventType::Up);
+    }
+}
+
+void Input::MouseMove(float x, float y) {
+    mousePosition_ = {Finite(x), Finite(y)};
+    Move(TouchSource::Mouse, 0, mousePosition_);
+}
+
+void Input::TouchDown(int64_t fingerId, float x, float y) {
+    Press(TouchSource::Finger, fingerId, {Finite(x), Finite(y)});
+}
+
+void Input::TouchMove(int64_t fingerId, float x, float y) {
+    Move(TouchSource::Finger, fingerId, {Finite(x), Finite(y)});
+}
+
+void Input::TouchUp(int64_t fingerId, float x, float y) {
+    Release(TouchSource::Finger, fingerId, {Finite(x), Finite(y)}, EventType::Up);
+}
+
+void Input::TouchCancel(int64_t fingerId) {
+    Contact* c = Find(TouchSource::Finger, fingerId);
+    if (!c) return;
+    ScreenPoint last = c->position;
+    for (const Event& e : c->pending)
+        last = e.position;
+    Release(TouchSource::Finger, fingerId, last, EventType::Cancel);
+}
+
+void Input::CancelAllTouches() {
+    for (Contact& c : contacts_) {
+        if (!c.fedDown) continue;
+        ScreenPoint last = c.position;
+        for (const Event& e : c.pending)
+            last = e.position;
+        c.fedDown = false;
+        c.pending.push_back({EventType::Cancel, last, ++order_});
+    }
+}
+
+void Input::UpdateVirtualFinger() {
+    const bool want = keyHeld_[Index(InputKey::Space)] || padHeld_[Index(GamepadButton::A)];
+    const Contact* c = Find(TouchSource::Virtual, 0);
+    const bool fedDown = c && c->fedDown;
+    if (want && !fedDown) {
+        Press(TouchSource::Virtual, 0, virtualPosition_);
+    } else if (!want && fedDown) {
+        Release(TouchSource::Virtual, 0, virtualPosition_, EventType::Up);
+    }
+}
+
+void Input::Key(InputKey key, bool down) {
+    if (key == InputKey::Count) return;
+    const size_t i = Index(key);
+    if (down && !keyHeld_[i]) keyPressedPending_[i] = true;
+    keyHeld_[i] = down;
+    UpdateVirtualFinger();
+}
+
+void Input::PadButton(GamepadButton button, bool down) {
+    if (button == GamepadButton::Count) return;
+    const size_t i = Index(button);
+    if (down && !padHeld_[i]) padPressedPending_[i] = true;
+    padHeld_[i] = down;
+    UpdateVirtualFinger();
+}
+
+void Input::PadAxis(GamepadAxis axis, float value) {
+    const float v = std::clamp(Finite(value), -1.0f, 1.0f);
+    if (axis == GamepadAxis::LeftX) {
+        stickX_ = v;
+    } else {
+        stickY_ = v;
+    }
+}
+
+void Input::PadReset() {
+    padHeld_.fill(false);
+    stickX_ = 0.0f;
+    stickY_ = 0.0f;
+    UpdateVirtualFinger();
+}
+
+void Input::Text(std::string_view utf8) {
+    // Whole chunks only, so a character is never cut in two.
+    if (pendingText_.size() + utf8.size() > MaxTextPerFrame) return;
+    pendingText_.append(utf8);
+}
+
+void Input::Focus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    pendingFocusChanges_.push_back(focused);
+    if (!focused) {
+        CancelAllTouches();
+        keyHeld_.fill(false);
+        padHeld_.fill(false);
+        stickX_ = 0.0f;
+        stickY_ = 0.0f;
+    }
+}
+
+void Input::RequestQuit() {
+    quit_ = true;
+}
+
+void Input::StepVirtualFinger(double dtSeconds) {
+    auto held = [this](InputKey a, InputKey b, GamepadButton pad) {
+        return keyHeld_[Index(a)] || keyHeld_[Index(b)] || padHeld_[Index(pad)];
+    };
+    float dx = 0.0f;
+    float dy = 0.0f;
+    if (held(InputKey::Left, InputKey::A, GamepadButton::DpadLeft)) dx -= 1.0f;
+    if (held(InputKey::Right, InputKey::D, GamepadButton::DpadRight)) dx += 1.0f;
+    if (held(InputKey::Up, InputKey::W, GamepadButton::DpadUp)) dy -= 1.0f;
+    if (held(InputKey::Down, InputKey::S, GamepadButton::DpadDown)) dy += 1.0f;
+    dx += StickValue(stickX_);
+    dy += StickValue(stickY_);
+    // Diagonals are no faster than straight moves.
+    const float length = std::hypot(dx, dy);
+    if (length > 1.0f) {
+        dx /= length;
+        dy /= length;
+    }
+    if (dx == 0.0f && dy == 0.0f) return;
+    const float step = static_cast<float>(dtSeconds) * virtualSpeed_ * static_cast<float>(height_);
+    const ScreenPoint moved =
+        Clamp({virtualPosition_.x + dx * step, virtualPosition_.y + dy * step});
+    if (moved == virtualPosition_) return;
+    virtualPosition_ = moved;
+    Move(TouchSource::Virtual, 0, virtualPosition_);
+}
+
+// Takes the contact one frame forward: every move up to and including at most one press or
+// release, so each press and each release gets a frame of its own.
+void Input::Advance(Contact& c) {
+    bool transition = false;
+    bool moved = false;
+    size_t used = 0;
+    for (; used < c.pending.size(); ++used) {
+        const Event& e = c.pending[used];
+        if (e.type == EventType::Move) {
+            c.position = e.position;
+            moved = true;
+            continue;
+        }
+        if (transition) break;
+        transition = true;
+        c.position = e.position;
+        if (e.type == EventType::Down) {
+            c.down = true;
+            c.phase = TouchPhase::Began;
+            c.beganOrder = e.order;
+        } else {
+            c.down = false;
+            c.phase = e.type == EventType::Up ? TouchPhase::Ended : TouchPhase::Cancelled;
+        }
+    }
+    c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<std::ptrdiff_t>(used));
+    if (!transition && c.down) {
+        c.phase = moved ? TouchPhase::Moved : TouchPhase::Stationary;
+    }
+    c.shown = transition || c.down;
+}
+
+void Input::BeginFrame(double dtSeconds) {
+    if (!std::isfinite(dtSeconds) || dtSeconds < 0.0) dtSeconds = 0.0;
+
+    // Contacts whose end was shown last frame are gone now, unless pressed again since.
+    std::erase_if(contacts_, [](const Contact& c) { return !c.down && c.pending.empty(); });
+
+    StepVirtualFinger(dtSeconds);
+    for (Contact& c : contacts_)
+        Advance(c);
+
+    // Priority: the device that went down last comes first; one device's fingers keep the order
+    // in which they went down.
+    touches_.clear();
+    std::array<uint64_t, 3> deviceOrder{};
+    for (const Contact& c : contacts_) {
+        if (!c.shown) continue;
+        uint64_t& latest = deviceOrder[static_cast<size_t>(c.source)];
+        latest = std::max(latest, c.beganOrder);
+    }
+    std::vector<const Contact*> shown;
+    for (const Contact& c : contacts_) {
+        if (c.shown) shown.push_back(&c);
+    }
+    std::sort(shown.begin(), shown.end(), [&](const Contact* a, const Contact* b) {
+        const uint64_t da = deviceOrder[static_cast<size_t>(a->source)];
+        const uint64_t db = deviceOrder[static_cast<size_t>(b->source)];
+        if (da != db) return da > db;
+        return a->beganOrder < b->beganOrder;
+    });
+    for (const Contact* c : shown) {
+        touches_.push_back(
+            {c->position, c->phase, c->source, c->source == TouchSource::Finger ? c->id : 0});
+    }
+
+    keyPressed_ = keyPressedPending_;
+    keyPressedPending_.fill(false);
+    padPressed_ = padPressedPending_;
+    padPressedPending_.fill(false);
+    frameText_ = std::move(pendingText_);
+    pendingText_.clear();
+    frameFocusChanges_ = std::move(pendingFocusChanges_);
+    pendingFocusChanges_.clear();
+}
+
+Touch Input::GetTouch(int index) const {
+    if (index >= 0 && index < TouchCount()) return touches_[static_cast<size_t>(index)];
+    return Touch{mousePosition_, TouchPhase::Ended, TouchSource::Mouse, 0};
+}
+
+bool Input::PointerDown() const {
+    return TouchCount() > 0 && IsDown(touches_.front().phase);
+}
+
+ScreenPoint Input::PointerPosition() const {
+    return TouchCount() > 0 ? touches_.front().position : mousePosition_;
+}
+
+bool Input::PointerPressed() const {
+    return TouchCount() > 0 && touches_.front().phase == TouchPhase::Began;
+}
+
+bool Input::PointerReleased() const {
+    return TouchCount() > 0 && touches_.front().phase == TouchPhase::Ended;
+}
+
+bool Input::KeyHeld(InputKey key) const {
+    return key != InputKey::Count && keyHeld_[Index(key)];
+}
+
+bool Input::KeyPressed(InputKey key) const {
+    return key != InputKey::Count && keyPressed_[Index(key)];
+}
+
+bool Input::PadHeld(GamepadButton button) const {
+    return button != GamepadButton::Count && padHeld_[Index(button)];
+}
+
+bool Input::PadPressed(GamepadButton button) const {
+    return button != GamepadButton::Count && padPressed_[Index(button)];
+}
+
+} // namespace engine

@@ -1,0 +1,203 @@
+#pragma once
+// Input: the touches, pointer and keys that the game reads, the same for every device. The
+// backends feed device-neutral events (mouse, touchscreen fingers, keyboard, gamepad, focus, text)
+// whenever they arrive; BeginFrame turns everything fed since the previous frame into this
+// frame's state, which then stays fixed until the next BeginFrame.
+//
+// Positions are screen pixels: x to the right and y DOWN from the top-left corner, as SDL gives
+// them; the camera turns them into world points.
+//
+// Touch phases follow the mobile engines the game was designed for. A finger that went down
+// since the last frame is Began; one the device reported moving is Moved (also when it came back
+// to where it was); one held still is Stationary. A lifted finger is Ended and a cancelled one
+// Cancelled, each reported for exactly one frame, and in that frame it still counts in
+// TouchCount(); the frame after, it is gone. Every transition is shown for at least one frame: a
+// finger pressed and lifted between two frames is Began in the first and Ended in the next.
+//
+// Three kinds of device make touches: the left mouse button, each touchscreen finger, and a
+// virtual finger that the keyboard and the gamepad drive (Space or the pad's A button held puts
+// it down; arrows, WASD, the d-pad and the left stick move it at a set speed, also while it is up,
+// so the next press starts where it was steered to). When several devices are down, the one that
+// went down most recently owns the first touch; the fingers of one touchscreen keep the order in
+// which they went down.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+// The device behind a touch.
+enum class TouchSource { Mouse, Finger, Virtual };
+
+struct ScreenPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
+struct Touch {
+    ScreenPoint position; // screen px, y down
+    TouchPhase phase = TouchPhase::Ended;
+    TouchSource source = TouchSource::Mouse;
+    int64_t fingerId = 0; // the touchscreen's finger id; 0 for the mouse and the virtual finger
+};
+
+enum class InputKey { Left, Right, Up, Down, W, A, S, D, Space, Enter, Escape, Backspace, Count };
+enum class GamepadButton { A, B, Start, DpadLeft, DpadRight, DpadUp, DpadDown, Count };
+enum class GamepadAxis { LeftX, LeftY };
+
+class Input {
+public:
+    // The virtual finger's speed in screen heights per second, so it feels the same at any size.
+    static constexpr float DefaultVirtualFingerSpeed = 1.0f;
+    // Stick deflections below this are rest; above it the range is stretched back to 0..1.
+    static constexpr float StickDeadZone = 0.2f;
+    // Text typed in one frame beyond this many bytes is dropped.
+    static constexpr size_t MaxTextPerFrame = 4096;
+
+    Input();
+
+    // --- Feeding (any time between frames) ---
+
+    // The drawing surface in pixels (at least 1 x 1). The virtual finger keeps its relative place.
+    void SetScreenSize(int width, int height);
+    void SetVirtualFingerSpeed(float screenHeightsPerSecond);
+
+    // The left mouse button; other buttons are not touches.
+    void MouseButton(bool down, float x, float y);
+    // Moves the pointer, and the mouse's touch while the button is down.
+    void MouseMove(float x, float y);
+
+    // Touchscreen fingers. A second Down for a finger that is already down moves it; Move and Up
+    // for a finger that is not down are ignored.
+    void TouchDown(int64_t fingerId, float x, float y);
+    void TouchMove(int64_t fingerId, float x, float y);
+    void TouchUp(int64_t fingerId, float x, float y);
+    // The system took the finger away (a gesture, a call): it ends as Cancelled.
+    void TouchCancel(int64_t fingerId);
+    // Cancels every touch that is down, of every device.
+    void CancelAllTouches();
+
+    void Key(InputKey key, bool down);
+    void PadButton(GamepadButton button, bool down);
+    // Stick deflection from -1 to 1 (y positive is down, as on screen); clamped, NaN reads 0.
+    void PadAxis(GamepadAxis axis, float value);
+    // A pad was unplugged: its buttons are released and the stick centred.
+    void PadReset();
+
+    // UTF-8 text typed for the input field.
+    void Text(std::string_view utf8);
+    // Window focus. Losing it cancels every touch and releases every key and pad button, so
+    // nothing stays stuck down while the player is away.
+    void Focus(bool focused);
+    void RequestQuit();
+
+    // Turns what was fed since the last frame into this frame's state. dtSeconds is the real,
+    // unscaled frame time (the virtual finger moves while the game is paused too).
+    void BeginFrame(double dtSeconds);
+
+    // --- Reading (fixed during a frame) ---
+
+    // Touches this frame, the lifted and cancelled ones of this frame included.
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    // Touch `index` in priority order; an index out of range reads as a lifted
+    // mouse finger at the pointer, so a careless read never sees a finger down.
+    Touch GetTouch(int index) const;
+    const std::vector<Touch>& Touches() const { return touches_; }
+    // The touch that steers: GetTouch(0). With no touch it is a lifted finger at the pointer.
+    Touch FirstTouch() const { return GetTouch(0); }
+
+    // Whether the first touch is down (Began, Moved or Stationary).
+    bool PointerDown() const;
+    // The first touch's position, or where the mouse last was when there is no touch.
+    ScreenPoint PointerPosition() const;
+    // The first touch began this frame / ended this frame (a cancel is not a release).
+    bool PointerPressed() const;
+    bool PointerReleased() const;
+
+    bool KeyHeld(InputKey key) const;
+    // The key went down since the last frame (also when it was already released again).
+    bool KeyPressed(InputKey key) const;
+    bool PadHeld(GamepadButton button) const;
+    bool PadPressed(GamepadButton button) const;
+
+    // Text typed since the last frame.
+    const std::string& TypedText() const { return frameText_; }
+    bool HasFocus() const { return focused_; }
+    // Every focus change since the last frame, in order (the new state of each); the core
+    // delivers the application-pause hook from these.
+    const std::vector<bool>& FocusChanges() const { return frameFocusChanges_; }
+    // Set once a quit was asked for; stays set.
+    bool QuitRequested() const { return quit_; }
+
+    ScreenPoint VirtualFingerPosition() const { return virtualPosition_; }
+    int ScreenWidth() const { return width_; }
+    int ScreenHeight() const { return height_; }
+
+private:
+    enum class EventType { Down, Move, Up, Cancel };
+    struct Event {
+        EventType type;
+        ScreenPoint position;
+        uint64_t order;
+    };
+    // One finger of one device, from its press until the frame that reports its end.
+    struct Contact {
+        TouchSource source;
+        int64_t id;
+        bool fedDown = false;       // state after every event fed so far
+        std::vector<Event> pending; // fed since the last frame, oldest first
+        bool down = false;          // state as of this frame
+        bool shown = false;         // reported this frame
+        ScreenPoint position;
+        TouchPhase phase = TouchPhase::Ended;
+        uint64_t beganOrder = 0;
+    };
+    // A contact queues at most this many presses and releases; a press beyond it is dropped
+    // with everything up to its release, so the frames never fall far behind the device.
+    static constexpr size_t MaxPendingTransitions = 8;
+
+    Contact* Find(TouchSource source, int64_t id);
+    Contact& FindOrAdd(TouchSource source, int64_t id);
+    void Press(TouchSource source, int64_t id, ScreenPoint position);
+    void Move(TouchSource source, int64_t id, ScreenPoint position);
+    void Release(TouchSource source, int64_t id, ScreenPoint position, EventType type);
+    void UpdateVirtualFinger();
+    void StepVirtualFinger(double dtSeconds);
+    ScreenPoint Clamp(ScreenPoint p) const;
+    static void Advance(Contact& contact);
+
+    int width_ = 1920;
+    int height_ = 1080;
+    float virtualSpeed_ = DefaultVirtualFingerSpeed;
+    uint64_t order_ = 0;
+    std::vector<Contact> contacts_;
+    std::vector<Touch> touches_;
+    ScreenPoint mousePosition_;
+    ScreenPoint virtualPosition_;
+
+    static constexpr size_t KeyCount = static_cast<size_t>(InputKey::Count);
+    static constexpr size_t PadCount = static_cast<size_t>(GamepadButton::Count);
+    std::array<bool, KeyCount> keyHeld_{};
+    std::array<bool, KeyCount> keyPressedPending_{};
+    std::array<bool, KeyCount> keyPressed_{};
+    std::array<bool, PadCount> padHeld_{};
+    std::array<bool, PadCount> padPressedPending_{};
+    std::array<bool, PadCount> padPressed_{};
+    float stickX_ = 0.0f;
+    float stickY_ = 0.0f;
+
+    std::string pendingText_;
+    std::string frameText_;
+    bool focused_ = true;
+    std::vector<bool> pendingFocusChanges_;
+    std::vector<bool> frameFocusChanges_;
+    bool quit_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/platform/SdlInput.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/Input.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// Keys by their place on the keyboard, so WASD sits under the left hand on every layout.
+std::optional<InputKey> KeyFor(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_LEFT:
+        return InputKey::Left;
+    case SDL_SCANCODE_RIGHT:
+        return InputKey::Right;
+    case SDL_SCANCODE_UP:
+        return InputKey::Up;
+    case SDL_SCANCODE_DOWN:
+        return InputKey::Down;
+    case SDL_SCANCODE_W:
+        return InputKey::W;
+    case SDL_SCANCODE_A:
+        return InputKey::A;
+    case SDL_SCANCODE_S:
+        return InputKey::S;
+    case SDL_SCANCODE_D:
+        return InputKey::D;
+    case SDL_SCANCODE_SPACE:
+        return InputKey::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return InputKey::Enter;
+    case SDL_SCANCODE_ESCAPE:
+        return InputKey::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+        return InputKey::Backspace;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<GamepadButton> ButtonFor(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+        return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_START:
+        return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return GamepadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return GamepadButton::DpadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return GamepadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return GamepadButton::DpadDown;
+    default:
+        return std::nullopt;
+    }
+}
+
+float ValidScale(float s) {
+    return std::isfinite(s) && s > 0.0f ? s : 1.0f;
+}
+
+} // namespace
+
+SdlInput::~SdlInput() {
+    for (SDL_GameController* pad : pads_)
+        SDL_GameControllerClose(pad);
+}
+
+void SdlInput::SetPixelScale(float x, float y) {
+    scaleX_ = ValidScale(x);
+    scaleY_ = ValidScale(y);
+}
+
+bool SdlInput::Feed(const SDL_Event& event, Input& input) {
+    const float width = static_cast<float>(input.ScreenWidth());
+    const float height = static_cast<float>(input.ScreenHeight());
+    switch (event.type) {
+    case SDL_QUIT:
+        input.RequestQuit();
+        return true;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            input.Focus(false);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            input.Focus(true);
+        } else {
+            return false;
+        }
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID) return true;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            input.MouseButton(event.type == SDL_MOUSEBUTTONDOWN,
+                              static_cast<float>(event.button.x) * scaleX_,
+                              static_cast<float>(event.button.y) * scaleY_);
+        }
+        return true;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
+        input.MouseMove(static_cast<float>(event.motion.x) * scaleX_,
+                        static_cast<float>(event.motion.y) * scaleY_);
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
+        const float x = event.tfinger.x * width;
+        const float y = event.tfinger.y * height;
+        const int64_t id = event.tfinger.fingerId;
+        if (event.type == SDL_FINGERDOWN) {
+            input.TouchDown(id, x, y);
+        } else if (event.type == SDL_FINGERMOTION) {
+            input.TouchMove(id, x, y);
+        } else {
+            input.TouchUp(id, x, y);
+        }
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat) return true;
+        if (auto key = KeyFor(event.key.keysym.scancode)) {
+            input.Key(*key, event.type == SDL_KEYDOWN);
+        }
+        return true;
+    case SDL_TEXTINPUT:
+        input.Text(event.text.text);
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (auto button = ButtonFor(event.cbutton.button)) {
+            input.PadButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN);
+        }
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            input.PadAxis(GamepadAxis::LeftX, static_cast<float>(event.caxis.value) / 32767.0f);
+        } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            input.PadAxis(GamepadAxis::LeftY, static_cast<float>(event.caxis.value) / 32767.0f);
+        }
+        return true;
+    case SDL_CONTROLLERDEVICEADDED: {
+        // `which` is a device index here; SDL_GameControllerOpen on an already open pad hands
+        // back the same controller with one more reference, so it is only opened once.
+        SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
+        if (!pad) {
+            Log::Warning(std::string("gamepad could not be opened: ") + SDL_GetError());
+            return true;
+        }
+        for (SDL_GameController* open : pads_) {
+            if (open == pad) {
+                SDL_GameControllerClose(pad);
+                return true;
+            }
+        }
+        pads_.push_back(pad);
+        const char* name = SDL_GameControllerName(pad);
+        Log::Info(std::string("gamepad connected: ") + (name ? name : "unnamed"));
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+        // `which` is the joystick instance id here.
+        for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == event.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                break;
+            }
+        }
+        input.PadReset();
+        Log::Info("gamepad disconnected");
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,407 @@
+#include "engine/platform/Input.h"
+#include "engine/platform/SdlInput.h"
+
+#include <SDL2/SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using engine::GamepadAxis;
+using engine::GamepadButton;
+using engine::Input;
+using engine::InputKey;
+using engine::ScreenPoint;
+using engine::TouchPhase;
+using engine::TouchSource;
+
+namespace engine {
+void PrintTo(const ScreenPoint& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+} // namespace engine
+
+namespace {
+
+// One frame of a phase case: what is fed before BeginFrame, and what the first touch shows.
+struct Frame {
+    std::function<void(Input&)> feed;
+    int count;
+    std::optional<TouchPhase> phase = std::nullopt;
+    std::optional<ScreenPoint> position = std::nullopt;
+};
+
+struct PhaseCase {
+    const char* name;
+    std::vector<Frame> frames;
+};
+
+void Nothing(Input&) {}
+
+std::vector<PhaseCase> PhaseCases() {
+    return {
+        {"mouse down, hold, move, up",
+         {{[](Input& in) { in.MouseButton(true, 10, 20); }, 1, TouchPhase::Began, {{10, 20}}},
+          {Nothing, 1, TouchPhase::Stationary, {{10, 20}}},
+          {[](Input& in) { in.MouseMove(30, 40); }, 1, TouchPhase::Moved, {{30, 40}}},
+          {Nothing, 1, TouchPhase::Stationary, {{30, 40}}},
+          {[](Input& in) { in.MouseButton(false, 35, 45); }, 1, TouchPhase::Ended, {{35, 45}}},
+          {Nothing, 0}}},
+        {"press and release inside one frame",
+         {{[](Input& in) {
+               in.MouseButton(true, 5, 5);
+               in.MouseButton(false, 5, 5);
+           },
+           1, TouchPhase::Began},
+          {Nothing, 1, TouchPhase::Ended},
+          {Nothing, 0}}},
+        {"two taps inside one frame",
+         {{[](Input& in) {
+               for (int i = 0; i < 2; ++i) {
+                   in.TouchDown(7, 1, 1);
+                   in.TouchUp(7, 1, 1);
+               }
+           },
+           1, TouchPhase::Began},
+          {Nothing, 1, TouchPhase::Ended},
+          {Nothing, 1, TouchPhase::Began},
+          {Nothing, 1, TouchPhase::Ended},
+          {Nothing, 0}}},
+        {"moves after a press land in the press frame, moves before a lift in the lift frame",
+         {{[](Input& in) {
+               in.TouchDown(1, 0, 0);
+               in.TouchMove(1, 50, 60);
+           },
+           1,
+           TouchPhase::Began,
+           {{50, 60}}},
+          {[](Input& in) {
+               in.TouchMove(1, 70, 80);
+               in.TouchUp(1, 70, 80);
+           },
+           1,
+           TouchPhase::Ended,
+           {{70, 80}}},
+          {Nothing, 0}}},
+        {"cancelled finger",
+         {{[](Input& in) { in.TouchDown(3, 100, 100); }, 1, TouchPhase::Began},
+          {[](Input& in) { in.TouchCancel(3); }, 1, TouchPhase::Cancelled, {{100, 100}}},
+          {[](Input& in) { in.TouchUp(3, 0, 0); }, 0}}},
+        {"losing focus cancels a held button; its late release is ignored",
+         {{[](Input& in) { in.MouseButton(true, 1, 2); }, 1, TouchPhase::Began},
+          {[](Input& in) { in.Focus(false); }, 1, TouchPhase::Cancelled},
+          {[](Input& in) { in.MouseButton(false, 1, 2); }, 0}}},
+        {"a second press of a finger that is down moves it",
+         {{[](Input& in) { in.TouchDown(4, 1, 1); }, 1, TouchPhase::Began},
+          {[](Input& in) { in.TouchDown(4, 9, 9); }, 1, TouchPhase::Moved, {{9, 9}}}}},
+        {"moves and lifts of a finger that never went down are ignored",
+         {{[](Input& in) {
+               in.TouchMove(5, 1, 1);
+               in.TouchUp(5, 1, 1);
+               in.MouseMove(3, 3);
+           },
+           0}}},
+    };
+}
+
+TEST(Input, PhasesAcrossFrames) {
+    for (const PhaseCase& c : PhaseCases()) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            const Frame& f = c.frames[i];
+            f.feed(input);
+            input.BeginFrame(1.0 / 60);
+            ASSERT_EQ(input.TouchCount(), f.count);
+            if (f.phase) {
+                EXPECT_EQ(input.FirstTouch().phase, *f.phase);
+            }
+            if (f.position) {
+                EXPECT_EQ(input.FirstTouch().position, *f.position);
+            }
+        }
+    }
+}
+
+TEST(Input, StateHoldsStillBetweenFrames) {
+    Input input;
+    input.BeginFrame(0.016);
+    input.MouseButton(true, 10, 10);
+    input.MouseMove(20, 20);
+    // Nothing fed since the last frame shows before the next one.
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_FALSE(input.PointerDown());
+    input.BeginFrame(0.016);
+    EXPECT_TRUE(input.PointerDown());
+    EXPECT_TRUE(input.PointerPressed());
+    EXPECT_EQ(input.PointerPosition(), (ScreenPoint{20, 20}));
+    input.MouseButton(false, 20, 20);
+    input.BeginFrame(0.016);
+    EXPECT_FALSE(input.PointerDown());
+    EXPECT_TRUE(input.PointerReleased());
+    EXPECT_EQ(input.TouchCount(), 1);
+    input.MouseMove(300, 400);
+    input.BeginFrame(0.016);
+    // With no touch the pointer is the hovering mouse, and a careless read sees a lifted finger.
+    EXPECT_EQ(input.PointerPosition(), (ScreenPoint{300, 400}));
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+}
+
+TEST(Input, TapBurstNeverFallsFarBehind) {
+    Input input;
+    for (int i = 0; i < 500; ++i) {
+        input.MouseButton(true, 1, 1);
+        input.MouseButton(false, 1, 1);
+    }
+    int frames = 0;
+    int began = 0;
+    do {
+        input.BeginFrame(0.016);
+        if (input.TouchCount() > 0 && input.FirstTouch().phase == TouchPhase::Began) ++began;
+        ++frames;
+    } while (input.TouchCount() > 0 && frames < 1000);
+    EXPECT_GE(began, 2);
+    EXPECT_LE(frames, 20);
+    // The next tap after the burst is seen at once.
+    input.MouseButton(true, 2, 2);
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+}
+
+TEST(Input, VirtualFingerMovesAtScreenHeightsPerSecondAndStaysOnScreen) {
+    Input input;
+    input.SetScreenSize(1280, 720);
+    EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{640, 360}));
+
+    // The keys move the finger while it is up; no touch appears.
+    input.Key(InputKey::Right, true);
+    input.BeginFrame(0.5);
+    EXPECT_FLOAT_EQ(input.VirtualFingerPosition().x, 640 + 360);
+    EXPECT_EQ(input.TouchCount(), 0);
+    input.Key(InputKey::Right, false);
+
+    // Space puts it down where it was steered to; held keys then move the touch.
+    input.Key(InputKey::Space, true);
+    input.BeginFrame(0.1);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.FirstTouch().source, TouchSource::Virtual);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.FirstTouch().position.x, 1000);
+    input.Key(InputKey::W, true);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(input.FirstTouch().position.y, 360 - 180);
+    input.BeginFrame(10.0);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{1000, 0}));
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Stationary) << "held against the edge";
+    input.Key(InputKey::W, false);
+
+    // Diagonals are no faster than straight moves.
+    input.Key(InputKey::Down, true);
+    input.Key(InputKey::A, true);
+    input.BeginFrame(1.0);
+    const ScreenPoint p = input.FirstTouch().position;
+    EXPECT_NEAR(1000 - p.x, 720 / std::sqrt(2.0f), 0.01);
+    EXPECT_NEAR(p.y, 720 / std::sqrt(2.0f), 0.01);
+    input.BeginFrame(100.0);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{0, 720}));
+
+    // A smaller screen keeps the finger at the same place relative to it.
+    input.SetScreenSize(640, 360);
+    EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{0, 360}));
+}
+
+TEST(Input, GamepadDrivesTheSameVirtualFinger) {
+    Input input;
+    input.SetScreenSize(1000, 1000);
+    input.PadAxis(GamepadAxis::LeftX, 0.1f); // inside the dead zone
+    input.BeginFrame(1.0);
+    EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{500, 500}));
+    input.PadAxis(GamepadAxis::LeftX, -1.0f);
+    input.PadButton(GamepadButton::A, true);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.FirstTouch().position.x, 250);
+
+    // Space and A hold the one finger together: it lifts when the last of them is released.
+    input.Key(InputKey::Space, true);
+    input.PadButton(GamepadButton::A, false);
+    input.BeginFrame(0.0);
+    EXPECT_NE(input.FirstTouch().phase, TouchPhase::Ended);
+    input.Key(InputKey::Space, false);
+    input.BeginFrame(0.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+
+    // An unplugged pad leaves nothing held.
+    input.PadButton(GamepadButton::DpadUp, true);
+    input.PadReset();
+    input.BeginFrame(1.0);
+    EXPECT_FLOAT_EQ(input.VirtualFingerPosition().y, 500);
+}
+
+TEST(Input, MostRecentDeviceOwnsTheFirstTouch) {
+    Input input;
+    input.TouchDown(11, 1, 1);
+    input.TouchDown(12, 2, 2);
+    input.BeginFrame(0.016);
+    ASSERT_EQ(input.TouchCount(), 2);
+    // Fingers of one touchscreen keep the order they went down in.
+    EXPECT_EQ(input.FirstTouch().fingerId, 11);
+
+    input.MouseButton(true, 3, 3);
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.FirstTouch().source, TouchSource::Mouse);
+    input.Key(InputKey::Space, true);
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.FirstTouch().source, TouchSource::Virtual);
+    EXPECT_EQ(input.TouchCount(), 4);
+
+    input.Key(InputKey::Space, false);
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.FirstTouch().source, TouchSource::Virtual);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.FirstTouch().source, TouchSource::Mouse);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Stationary);
+
+    // A finger going down again makes the touchscreen the latest device.
+    input.TouchUp(12, 2, 2);
+    input.TouchDown(13, 4, 4);
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.FirstTouch().fingerId, 11);
+}
+
+TEST(Input, KeysTextAndFocusAreReportedForOneFrame) {
+    Input input;
+    input.Key(InputKey::Enter, true);
+    input.Key(InputKey::Enter, false);
+    input.Text("Zo");
+    input.Text("ë");
+    input.Focus(false);
+    input.Focus(false);
+    input.Focus(true);
+    input.BeginFrame(0.016);
+    EXPECT_TRUE(input.KeyPressed(InputKey::Enter));
+    EXPECT_FALSE(input.KeyHeld(InputKey::Enter));
+    EXPECT_EQ(input.TypedText(), "Zoë");
+    EXPECT_EQ(input.FocusChanges(), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(input.HasFocus());
+    input.BeginFrame(0.016);
+    EXPECT_FALSE(input.KeyPressed(InputKey::Enter));
+    EXPECT_EQ(input.TypedText(), "");
+    EXPECT_TRUE(input.FocusChanges().empty());
+}
+
+TEST(Input, FocusLossReleasesHeldKeys) {
+    Input input;
+    input.Key(InputKey::Right, true);
+    input.Key(InputKey::Space, true);
+    input.BeginFrame(0.0);
+    input.Focus(false);
+    input.BeginFrame(0.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Cancelled);
+    const ScreenPoint before = input.VirtualFingerPosition();
+    input.Focus(true);
+    input.BeginFrame(1.0);
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_EQ(input.VirtualFingerPosition(), before) << "no key may stay stuck down";
+}
+
+SDL_Event MouseButtonEvent(Uint32 type, Uint32 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event FingerEvent(Uint32 type, SDL_TouchID device, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = 42;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat;
+    return e;
+}
+
+TEST(SdlInput, TranslatesEventsWithoutCountingAFingerTwice) {
+    Input input;
+    input.SetScreenSize(1000, 500);
+    engine::SdlInput sdl;
+    sdl.SetPixelScale(2.0f, 2.0f);
+
+    // A real touch, and the mouse press SDL makes up from it: one touch, at the finger.
+    sdl.Feed(FingerEvent(SDL_FINGERDOWN, 1, 0.25f, 0.5f), input);
+    sdl.Feed(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 1, 1), input);
+    input.BeginFrame(0.016);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.FirstTouch().source, TouchSource::Finger);
+    EXPECT_EQ(input.FirstTouch().fingerId, 42);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{250, 250}));
+    sdl.Feed(FingerEvent(SDL_FINGERUP, 1, 0.25f, 0.5f), input);
+
+    // A real mouse press, and the touch SDL makes up from it: one touch, scaled to pixels.
+    sdl.Feed(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 0, 100, 50), input);
+    sdl.Feed(FingerEvent(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0.1f, 0.1f), input);
+    input.BeginFrame(0.016);
+    input.BeginFrame(0.016);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.FirstTouch().source, TouchSource::Mouse);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{200, 100}));
+
+    // Key repeats are not presses; layout-independent keys; focus and quit.
+    sdl.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A), input);
+    input.BeginFrame(0.016);
+    EXPECT_TRUE(input.KeyPressed(InputKey::A));
+    sdl.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, 1), input);
+    input.BeginFrame(0.016);
+    EXPECT_FALSE(input.KeyPressed(InputKey::A));
+    EXPECT_TRUE(input.KeyHeld(InputKey::A));
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_TRUE(sdl.Feed(focus, input));
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "é", sizeof(text.text.text));
+    sdl.Feed(text, input);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    sdl.Feed(quit, input);
+    input.BeginFrame(0.016);
+    EXPECT_FALSE(input.HasFocus());
+    EXPECT_FALSE(input.KeyHeld(InputKey::A));
+    EXPECT_EQ(input.TypedText(), "é");
+    EXPECT_TRUE(input.QuitRequested());
+
+    // The stick moves the virtual finger, scaled from SDL's axis range.
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -32768;
+    sdl.Feed(axis, input);
+    const float y = input.VirtualFingerPosition().y;
+    input.BeginFrame(0.1);
+    EXPECT_FLOAT_EQ(input.VirtualFingerPosition().y, y - 50);
+}
+
+} // namespace
