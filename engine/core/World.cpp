@@ -4,6 +4,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/UiInput.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/AdClient.h"
 #include "engine/platform/GamesClient.h"
@@ -559,6 +560,13 @@ void World::DeliverApplicationPause(bool paused) {
 }
 
 void World::Frame(float realDeltaTime) {
+    // 1. The backend fed the input before this call; focus changes become the application
+    // pause hook, and presses reach the UI, before anything moves.
+    for (bool focused : systems_->input().FocusChanges()) {
+        DeliverApplicationPause(!focused);
+    }
+    uiInput_.Route(*this);
+
     // 2. Clocks. A stall is clamped so nothing teleports; the scaled time drives every timer.
     const float real = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);
     const float scale = std::max(0.0f, time_.timeScale);

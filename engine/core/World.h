@@ -22,6 +22,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/core/Time.h"
+#include "engine/core/UiInput.h"
 
 #include <cstdint>
 #include <functional>
@@ -198,6 +199,7 @@ private:
     std::map<std::string, EntityId> templates_;
     std::vector<std::function<void()>> sceneLeave_;
     std::unique_ptr<WorldSystems> systems_;
+    UiInput uiInput_;
     Time time_;
     double accumulator_ = 0;
     uint64_t nextSerial_ = 1;

@@ -4,6 +4,7 @@
 // world owns one set; the launcher and tests choose the backends.
 
 #include "engine/core/EntityId.h"
+#include "engine/platform/Input.h"
 
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ public:
     int screenWidth = 1920;
     int screenHeight = 1080;
 
+    // Touches, pointer, keys and focus, fed by the backend before each frame.
+    Input& input() { return input_; }
+
     // The sound output: silent until the launcher opens the mixer.
     AudioDevice& audio() { return *audio_; }
     void SetAudio(std::unique_ptr<AudioDevice> audio);
@@ -36,6 +40,7 @@ public:
 
 private:
     World& world_;
+    Input input_;
     std::unique_ptr<AudioDevice> audio_;
 };
 

@@ -1,0 +1,86 @@
+#include "engine/core/UiInput.h"
+
+#include "engine/core/Button.h"
+#include "engine/core/InputField.h"
+#include "engine/core/UiRect.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+
+namespace engine {
+
+namespace {
+
+void Collect(const World& world, Entity& e, std::vector<Entity*>& out) {
+    if (!e.activeSelf() || e.DestroyPending()) {
+        return;
+    }
+    if (e.Get<UiRect>()) {
+        out.push_back(&e);
+    }
+    for (EntityId child : e.Children()) {
+        if (Entity* c = world.Find(child)) {
+            Collect(world, *c, out);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<Entity*> UiInput::DrawOrder(const World& world) {
+    std::vector<Entity*> out;
+    world.ForEachLive([&](Entity& e) {
+        if (!e.Parent() && e.activeSelf()) {
+            Collect(world, e, out);
+        }
+    });
+    return out;
+}
+
+void UiInput::Route(World& world) {
+    Input& input = world.systems().input();
+    if (input.PointerPressed()) {
+        const ScreenPoint p = input.PointerPosition();
+        Entity* hit = nullptr;
+        const auto order = DrawOrder(world);
+        for (auto it = order.rbegin(); it != order.rend() && !hit; ++it) {
+            Entity* e = *it;
+            if ((e->Get<Button>() || e->Get<InputField>()) &&
+                e->Get<UiRect>()->ScreenBox().Contains({p.x, p.y})) {
+                hit = e;
+            }
+        }
+        pressed_ = hit ? hit->id() : EntityId{};
+        for (InputField* field : world.FindAllByType<InputField>()) {
+            field->focused = hit && field == hit->Get<InputField>();
+        }
+    }
+    if (input.PointerReleased()) {
+        Entity* e = world.Find(pressed_);
+        pressed_ = {};
+        const ScreenPoint p = input.PointerPosition();
+        if (e && e->ActiveInScene() && e->Get<UiRect>()->ScreenBox().Contains({p.x, p.y})) {
+            if (Button* button = e->Get<Button>()) {
+                button->Click();
+            }
+        }
+    }
+    const bool typing = !input.TypedText().empty() || input.KeyPressed(InputKey::Backspace) ||
+                        input.KeyPressed(InputKey::Enter);
+    if (!typing) {
+        return;
+    }
+    for (InputField* field : world.FindAllByType<InputField>()) {
+        if (!field->focused) {
+            continue;
+        }
+        if (input.KeyPressed(InputKey::Backspace)) {
+            field->Backspace();
+        }
+        field->Type(input.TypedText());
+        if (input.KeyPressed(InputKey::Enter)) {
+            field->focused = false;
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Routes the frame's pointer and typing to the UI: a press and release over the same button
+// clicks it; a press on an input field gives it the focus (a press elsewhere takes it away);
+// typed text, Backspace and Enter go to the focused field. The topmost element under the
+// pointer gets the press. Touches still reach the game as well.
+
+#include "engine/core/EntityId.h"
+
+#include <vector>
+
+namespace engine {
+
+class Entity;
+class World;
+
+class UiInput {
+public:
+    // Called once per frame, after the backend has fed the input.
+    void Route(World& world);
+    // UI entities with a rect, active in the scene, in drawing order (later ones on top).
+    static std::vector<Entity*> DrawOrder(const World& world);
+
+private:
+    EntityId pressed_;
+};
+
+} // namespace engine
