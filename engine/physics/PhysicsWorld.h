@@ -1,0 +1,148 @@
+#pragma once
+// The 2D physics of a scene, on Box2D. Every body belongs to an owner, a 64-bit id the caller
+// chooses (the engine uses its entity ids); the physics world knows nothing else about entities.
+//
+// The world has no gravity, bodies never turn, and every shape is a trigger area (a Box2D sensor):
+// bodies pass through each other and only report that they began to overlap. Moving things are
+// dynamic bodies and walls are static; Box2D pairs two shapes only when one of them is on a
+// dynamic body, so two walls never report a contact with each other.
+//
+// Contacts are collected while Box2D steps and are read after the step through BeganContacts();
+// nothing here calls back into game code. Every function may be called at any time outside Step().
+// A body id stays valid until its body is destroyed; after that every call with it does nothing and
+// the getters answer with empty values, so a stale id never reaches a freed Box2D body.
+
+#include "engine/physics/BodyPair.h"
+#include "engine/physics/Vec2.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class b2World;
+class b2Body;
+class b2Shape;
+
+namespace engine {
+
+class ContactRecorder;
+
+enum class BodyKind { Static, Dynamic };
+
+// A handle to a body: the slot it lives in and the slot's generation at creation. The
+// generation moves on when the body is destroyed, so an old handle to a reused slot reads empty.
+struct BodyId {
+    uint32_t index = 0;
+    uint32_t generation = 0; // 0 never names a body: a default BodyId is empty
+
+    friend constexpr bool operator==(BodyId, BodyId) = default;
+};
+
+// Two owners whose shapes began to overlap; ownerA <= ownerB.
+struct ContactBegin {
+    uint64_t ownerA;
+    uint64_t ownerB;
+
+    friend constexpr bool operator==(ContactBegin, ContactBegin) = default;
+};
+
+class PhysicsWorld {
+public:
+    // A polygon collider has at most this many corners (Box2D's own limit).
+    static constexpr size_t kMaxPolygonPoints = 8;
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // A new body with no shapes yet, at rest. A position that is not finite is logged and
+    // replaced by the origin.
+    BodyId CreateBody(uint64_t owner, BodyKind kind, Vec2 position);
+    // Removes the body and its shapes, and drops it from the contacts of the last step so a
+    // destroyed body is never reported. Destroying an empty or stale id does nothing.
+    void DestroyBody(BodyId id);
+    bool Contains(BodyId id) const;
+    // The owner given at creation, or 0 for an empty or stale id.
+    uint64_t Owner(BodyId id) const;
+
+    // Shapes, in the body's own frame. Bad sizes or points (zero, negative, not finite, a
+    // polygon that is not convex or has more than kMaxPolygonPoints corners, an edge chain with
+    // points on top of each other) are logged and the shape is not added.
+    void AddCircle(BodyId id, float radius, Vec2 offset = {});
+    void AddBox(BodyId id, float halfWidth, float halfHeight, Vec2 offset = {},
+                float angleDegrees = 0);
+    void AddPolygon(BodyId id, std::span<const Vec2> points);
+    // A line through the points (at least two), closed back to the first one when loop is set
+    // (then at least three). It reports contacts where a shape crosses the line.
+    void AddEdgeChain(BodyId id, std::span<const Vec2> points, bool loop);
+    // Removes every shape of the body, so colliders can be rebuilt at a new scale. A pair that
+    // was touching and still touches through the rebuilt shapes at the next step does not count
+    // as a new contact.
+    void ClearShapes(BodyId id);
+
+    // A disabled body takes part in no contact and no query; it keeps its shapes. Disabling also
+    // drops the body from the contacts of the last step. Enabling it again while it overlaps
+    // something reports that contact anew at the next step.
+    void SetEnabled(BodyId id, bool enabled);
+    bool IsEnabled(BodyId id) const;
+
+    // Moves the body at once (a teleport). A contact this makes begins at the next step. A value
+    // that is not finite is logged and ignored.
+    void SetPosition(BodyId id, Vec2 position);
+    Vec2 Position(BodyId id) const;
+    // Velocity in units per second; a static body ignores it and reads as zero.
+    void SetVelocity(BodyId id, Vec2 velocity);
+    Vec2 Velocity(BodyId id) const;
+
+    // One fixed step of dt seconds: moves the dynamic bodies and gathers the contacts that began.
+    // A dt that is negative or not finite is logged and the step does nothing.
+    void Step(float dt);
+
+    // Pairs of owners whose shapes began to overlap during the last Step. Each pair appears once
+    // per step even when several shapes of the two bodies touch, ordered by owner ids. The list
+    // shrinks when a body is destroyed or disabled: copy it before calling code that may do so.
+    const std::vector<ContactBegin>& BeganContacts() const { return m_began; }
+
+    // The owners (once each, in ascending order) of the enabled bodies with a circle, box or
+    // polygon that contains the point. Edge chains have no inside and are never found.
+    std::vector<uint64_t> QueryPoint(Vec2 point) const;
+
+    size_t BodyCount() const { return m_bodyCount; }
+
+    // The generation a slot takes when its body is destroyed; it wraps past the largest value
+    // to 1, because 0 marks an empty id.
+    static constexpr uint32_t NextGeneration(uint32_t generation) {
+        return generation == UINT32_MAX ? 1 : generation + 1;
+    }
+
+private:
+    struct Slot {
+        b2Body* body = nullptr; // null while the slot is free
+        uint64_t owner = 0;
+        uint32_t generation = 1;
+        uint32_t nextFree = 0; // the next free slot while this one is free
+    };
+
+    b2Body* Find(BodyId id) const;
+    void Attach(BodyId id, const b2Shape& shape);
+    // Removes the last step's contacts that name the slot.
+    void DropBegan(uint32_t slot);
+    void CollectBegan();
+
+    std::unique_ptr<ContactRecorder> m_recorder;
+    std::unique_ptr<b2World> m_world;
+    std::vector<Slot> m_slots;
+    uint32_t m_firstFree = UINT32_MAX; // UINT32_MAX when no slot is free
+    size_t m_bodyCount = 0;
+
+    std::vector<ContactBegin> m_began;
+    std::vector<BodyPair> m_beganSlots; // the slots of m_began's pairs, entry for entry
+    // Pairs that were touching when one of their bodies had its shapes cleared; their begin at
+    // the next step is the same contact going on, not a new one.
+    std::vector<BodyPair> m_rebuiltPairs;
+};
+
+} // namespace engine
