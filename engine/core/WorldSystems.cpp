@@ -1,19 +1,129 @@
 #include "engine/core/WorldSystems.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Body.h"
+#include "engine/core/Collider.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
-WorldSystems::WorldSystems(World& world) : world_(world), audio_(AudioDevice::Silent()) {}
+WorldSystems::WorldSystems(World& world)
+    : world_(world), audio_(AudioDevice::Silent()), physics_(std::make_unique<PhysicsWorld>()) {}
+
+WorldSystems::~WorldSystems() = default;
 
 void WorldSystems::SetAudio(std::unique_ptr<AudioDevice> audio) {
     audio_ = audio ? std::move(audio) : AudioDevice::Silent();
 }
-WorldSystems::~WorldSystems() = default;
 
-void WorldSystems::PhysicsStep(float, std::vector<std::pair<EntityId, EntityId>>& began) {
+BodyId WorldSystems::BodyOf(EntityId entity) const {
+    auto found = bodyIndex_.find(entity.Packed());
+    return found == bodyIndex_.end() ? BodyId{} : bodies_[found->second].body;
+}
+
+void WorldSystems::BuildShapes(Entity& entity, BodyEntry& entry) {
+    physics_->ClearShapes(entry.body);
+    for (const auto& component : entity.Components()) {
+        if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+            if (collider->enabled) {
+                collider->AddShapes(*physics_, entry.body, entry.scale);
+            }
+        }
+    }
+}
+
+void WorldSystems::AttachPhysics(Entity& entity) {
+    const uint64_t key = entity.id().Packed();
+    auto found = bodyIndex_.find(key);
+    if (found != bodyIndex_.end()) {
+        // Another collider (or the Body) joined an entity that already has its body.
+        BuildShapes(entity, bodies_[found->second]);
+        return;
+    }
+    const Body* body = entity.Get<Body>();
+    const Placement placement = entity.WorldPlacement();
+    BodyEntry entry;
+    entry.entity = entity.id();
+    entry.dynamic = body && body->IsDynamic();
+    entry.position = placement.position.XY();
+    entry.scale = placement.scale;
+    entry.body = physics_->CreateBody(key, entry.dynamic ? BodyKind::Dynamic : BodyKind::Static,
+                                      entry.position);
+    BuildShapes(entity, entry);
+    bodyIndex_[key] = bodies_.size();
+    bodies_.push_back(entry);
+}
+
+void WorldSystems::DetachPhysics(Entity& entity) {
+    auto found = bodyIndex_.find(entity.id().Packed());
+    if (found == bodyIndex_.end()) {
+        return;
+    }
+    const size_t index = found->second;
+    physics_->DestroyBody(bodies_[index].body);
+    bodyIndex_.erase(found);
+    if (index + 1 != bodies_.size()) {
+        bodies_[index] = bodies_.back();
+        bodyIndex_[bodies_[index].entity.Packed()] = index;
+    }
+    bodies_.pop_back();
+}
+
+void WorldSystems::SetPhysicsEnabled(Entity& entity, bool enabled) {
+    const BodyId body = BodyOf(entity.id());
+    if (!(body == BodyId{})) {
+        physics_->SetEnabled(body, enabled);
+    }
+}
+
+std::vector<Entity*> WorldSystems::QueryPoint(Vec2 point) const {
+    std::vector<Entity*> found;
+    for (uint64_t owner : physics_->QueryPoint(point)) {
+        Entity* e = world_.Find(EntityId::Unpack(owner));
+        if (e && !e->DestroyPending() && e->ActiveInScene()) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
+void WorldSystems::PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began) {
     began.clear();
-    (void)world_;
+    // Entities moved by code since the last step move their bodies (a teleport).
+    for (BodyEntry& entry : bodies_) {
+        Entity* e = world_.Find(entry.entity);
+        if (!e) {
+            continue;
+        }
+        const Placement placement = e->WorldPlacement();
+        const Vec2 position = placement.position.XY();
+        if (!(position == entry.position)) {
+            entry.position = position;
+            physics_->SetPosition(entry.body, position);
+        }
+        if (!(placement.scale == entry.scale)) {
+            entry.scale = placement.scale;
+            BuildShapes(*e, entry);
+        }
+    }
+    physics_->Step(dt);
+    // Moving bodies hand their new positions back to their entities.
+    for (BodyEntry& entry : bodies_) {
+        if (!entry.dynamic) {
+            continue;
+        }
+        const Vec2 position = physics_->Position(entry.body);
+        if (position == entry.position) {
+            continue;
+        }
+        entry.position = position;
+        if (Entity* e = world_.Find(entry.entity)) {
+            e->SetPosition({position.x, position.y, e->Position().z});
+        }
+    }
+    for (const ContactBegin& contact : physics_->BeganContacts()) {
+        began.emplace_back(EntityId::Unpack(contact.ownerA), EntityId::Unpack(contact.ownerB));
+    }
 }
 
 } // namespace engine

@@ -1,19 +1,23 @@
 #pragma once
-// The engine services that components reach through their world: the physics world, input,
-// audio output, the camera and drawing surfaces, stored settings and the service clients. The
-// world owns one set; the launcher and tests choose the backends.
+// The engine services that components reach through their world: the physics world and the
+// bodies of entities, input, audio output, the screen size, and the journal of sounds played.
+// The world owns one set; the launcher and tests choose the backends.
 
+#include "engine/base/Vec2.h"
 #include "engine/core/EntityId.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
 class AudioDevice;
+class Entity;
 class World;
 
 class WorldSystems {
@@ -24,6 +28,8 @@ public:
     // The screen (window or headless surface) in pixels.
     int screenWidth = 1920;
     int screenHeight = 1080;
+    // Set by the launcher's --autopilot: a bot plays instead of a person.
+    bool autopilot = false;
 
     // Touches, pointer, keys and focus, fed by the backend before each frame.
     Input& input() { return input_; }
@@ -31,17 +37,40 @@ public:
     // The sound output: silent until the launcher opens the mixer.
     AudioDevice& audio() { return *audio_; }
     void SetAudio(std::unique_ptr<AudioDevice> audio);
-
     // Names of the sounds played since the state line last took them.
     std::vector<std::string> soundsPlayed;
 
-    // One physics step; the pairs of entities whose colliders began to touch in it.
+    // Physics. An entity with a Body or colliders has one body, made when it is attached and
+    // rebuilt when its colliders or its world scale change.
+    PhysicsWorld& physics() { return *physics_; }
+    void AttachPhysics(Entity& entity);
+    void DetachPhysics(Entity& entity);
+    void SetPhysicsEnabled(Entity& entity, bool enabled);
+    BodyId BodyOf(EntityId entity) const;
+    // The active entities whose shapes contain the point.
+    std::vector<Entity*> QueryPoint(Vec2 point) const;
+    size_t BodyCount() const { return bodies_.size(); }
+
+    // One physics step: moved entities move their bodies, Box2D steps, dynamic entities take
+    // their bodies' positions; `began` gets the pairs of entities whose shapes began to touch.
     void PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began);
 
 private:
+    struct BodyEntry {
+        EntityId entity;
+        BodyId body;
+        bool dynamic = false;
+        Vec2 position;
+        Vec2 scale;
+    };
+    void BuildShapes(Entity& entity, BodyEntry& entry);
+
     World& world_;
     Input input_;
     std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<BodyEntry> bodies_;
+    std::unordered_map<uint64_t, size_t> bodyIndex_; // entity id -> index in bodies_
 };
 
 } // namespace engine

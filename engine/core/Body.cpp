@@ -1,0 +1,38 @@
+#include "engine/core/Body.h"
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+
+namespace engine {
+
+CHROMA_REGISTER(Body)
+
+void Body::Attached() {
+    world().systems().AttachPhysics(entity());
+    SetVelocity(velocity_);
+}
+
+void Body::Detached() {
+    velocity_ = Velocity();
+    world().systems().DetachPhysics(entity());
+}
+
+void Body::ActiveChanged(bool active) {
+    world().systems().SetPhysicsEnabled(entity(), active);
+}
+
+Vec2 Body::Velocity() const {
+    const BodyId body = world().systems().BodyOf(entityId());
+    return body == BodyId{} ? velocity_ : world().systems().physics().Velocity(body);
+}
+
+void Body::SetVelocity(Vec2 velocity) {
+    velocity_ = velocity;
+    const BodyId body = world().systems().BodyOf(entityId());
+    if (!(body == BodyId{})) {
+        world().systems().physics().SetVelocity(body, velocity);
+    }
+}
+
+} // namespace engine

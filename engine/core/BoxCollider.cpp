@@ -1,0 +1,17 @@
+#include "engine/core/BoxCollider.h"
+
+#include "engine/core/ClassRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+CHROMA_REGISTER(BoxCollider)
+
+void BoxCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const {
+    physics.AddBox(body, size.x * std::abs(scale.x) / 2, size.y * std::abs(scale.y) / 2,
+                   {offset.x * scale.x, offset.y * scale.y}, angle);
+}
+
+} // namespace engine

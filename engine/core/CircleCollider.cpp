@@ -1,0 +1,17 @@
+#include "engine/core/CircleCollider.h"
+
+#include "engine/core/ClassRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+CHROMA_REGISTER(CircleCollider)
+
+void CircleCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const {
+    const float s = std::max(std::abs(scale.x), std::abs(scale.y));
+    physics.AddCircle(body, radius * s, {offset.x * scale.x, offset.y * scale.y});
+}
+
+} // namespace engine

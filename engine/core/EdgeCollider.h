@@ -1,0 +1,23 @@
+#pragma once
+// An edge chain collider: a line through `points`, closed when `loop` is set. It reports
+// shapes that cross it.
+
+#include "engine/core/Collider.h"
+
+#include <vector>
+
+namespace engine {
+
+class EdgeCollider : public Collider {
+    CHROMA_COMPONENT(EdgeCollider)
+public:
+    std::vector<Vec2> points;
+    bool loop = false;
+    void Fields(FieldVisitor& v) override {
+        v("points", points);
+        v("loop", loop);
+    }
+    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const override;
+};
+
+} // namespace engine

@@ -1,0 +1,109 @@
+// Bodies and colliders in the world: contacts reach both entities once, moves cross between
+// entities and bodies, destroyed and inactive entities take part in nothing.
+
+#include "engine/core/Body.h"
+#include "engine/core/BoxCollider.h"
+#include "engine/core/CircleCollider.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class Toucher : public Behaviour {
+    CHROMA_COMPONENT(Toucher)
+public:
+    std::vector<std::string> touched;
+    bool destroyOther = false;
+    void TriggerContact(Entity& other) override {
+        touched.push_back(other.name + "@" + std::to_string(world().time().frameCount));
+        if (destroyOther) {
+            world().Destroy(other);
+        }
+    }
+};
+CHROMA_REGISTER(Toucher)
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    Entity& Ball(const std::string& name, Vec3 at, bool dynamic = true) {
+        Entity& e = world.CreateEntity(name);
+        e.SetPosition(at);
+        e.Add<Toucher>();
+        auto body = std::make_unique<Body>();
+        body->kind = dynamic ? "dynamic" : "static";
+        e.AddComponent(std::move(body));
+        e.Add<CircleCollider>();
+        return e;
+    }
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            world.Frame(0.02f);
+        }
+    }
+    World world;
+};
+
+TEST_F(PhysicsTest, OverlappingSensorsTouchOnceAndBothSidesHearIt) {
+    Entity& a = Ball("a", {0, 0, 0});
+    Entity& b = Ball("b", {0.5f, 0, 0});
+    Ball("far", {10, 0, 0});
+    Steps(3);
+    EXPECT_EQ(a.Get<Toucher>()->touched, std::vector<std::string>{"b@1"});
+    EXPECT_EQ(b.Get<Toucher>()->touched, std::vector<std::string>{"a@1"});
+    // Apart, then together again: a new contact.
+    b.SetPosition({5, 0, 0});
+    Steps(1);
+    b.SetPosition({0.2f, 0, 0});
+    Steps(1);
+    EXPECT_EQ(a.Get<Toucher>()->touched.size(), 2u);
+}
+
+TEST_F(PhysicsTest, VelocityMovesTheEntityAndAWallStillTouches) {
+    Entity& wall = Ball("wall", {3, 0, 0}, false);
+    wall.Get<CircleCollider>()->radius = 0.5f;
+    Entity& mover = Ball("mover", {0, 0, 0});
+    mover.Get<Body>()->SetVelocity({10, 0});
+    Steps(10); // 2 units
+    EXPECT_NEAR(mover.Position().x, 2.0f, 1e-3);
+    Steps(5);
+    EXPECT_EQ(wall.Get<Toucher>()->touched.size(), 1u);
+    // The mover is now on the wall: a point there finds both.
+    EXPECT_EQ(world.systems().QueryPoint({3, 0}).size(), 2u);
+    EXPECT_TRUE(world.systems().QueryPoint({0, 5}).empty());
+}
+
+TEST_F(PhysicsTest, DestroyedAndInactiveEntitiesTakePartInNoContact) {
+    Entity& killer = Ball("killer", {0, 0, 0});
+    killer.Get<Toucher>()->destroyOther = true;
+    Entity& victim = Ball("victim", {0.3f, 0, 0});
+    Entity& hidden = Ball("hidden", {-0.3f, 0, 0});
+    hidden.SetActive(false);
+    Steps(1);
+    // The victim was destroyed by the first side's handler, so it never hears of the contact.
+    EXPECT_TRUE(victim.Get<Toucher>()->touched.empty());
+    EXPECT_EQ(killer.Get<Toucher>()->touched, std::vector<std::string>{"victim@1"});
+    Steps(1);
+    EXPECT_EQ(world.systems().BodyCount(), 2u);
+    EXPECT_EQ(killer.Get<Toucher>()->touched.size(), 1u);
+    EXPECT_TRUE(hidden.Get<Toucher>()->touched.empty());
+}
+
+TEST_F(PhysicsTest, ATemplateSpawnGetsItsOwnBody) {
+    Entity& templ = world.CreateTemplate("Shot");
+    templ.Add<Body>();
+    templ.Add<BoxCollider>();
+    EXPECT_EQ(world.systems().BodyCount(), 0u) << "templates have no bodies";
+    Entity* shot = world.Spawn(TemplateRef("Shot"), {1, 1, 0});
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(world.systems().BodyCount(), 1u);
+    world.Destroy(*shot);
+    Steps(1);
+    EXPECT_EQ(world.systems().BodyCount(), 0u);
+}
+
+} // namespace
