@@ -81,11 +81,14 @@ TEST_F(PhysicsTest, DestroyedAndInactiveEntitiesTakePartInNoContact) {
     Entity& killer = Ball("killer", {0, 0, 0});
     killer.Get<Toucher>()->destroyOther = true;
     Entity& victim = Ball("victim", {0.3f, 0, 0});
+    // The victim is destroyed by the first side's handler, so it must not hear of the contact.
+    victim.Get<Toucher>()->destroyOther = true;
+    EntityRef victimRef(&victim);
     Entity& hidden = Ball("hidden", {-0.3f, 0, 0});
     hidden.SetActive(false);
     Steps(1);
-    // The victim was destroyed by the first side's handler, so it never hears of the contact.
-    EXPECT_TRUE(victim.Get<Toucher>()->touched.empty());
+    EXPECT_FALSE(victimRef);
+    EXPECT_TRUE(killer.ActiveInScene()) << "the victim's handler never ran";
     EXPECT_EQ(killer.Get<Toucher>()->touched, std::vector<std::string>{"victim@1"});
     Steps(1);
     EXPECT_EQ(world.systems().BodyCount(), 2u);
