@@ -30,14 +30,20 @@ bool ParseName(const std::string& name, std::string& group, std::string& variant
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
+    // The repetitions themselves, or their median when only the aggregates are reported.
+    const bool repetitions = std::any_of(
+        runs.begin(), runs.end(), [](const Run& run) { return run.run_type == Run::RT_Iteration; });
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+        if (repetitions ? run.run_type != Run::RT_Iteration : run.aggregate_name != "median")
+            continue;
+        if (run.iterations == 0) continue; // a run that failed
         std::string group, variant;
         long size = 0;
         const std::string name = run.run_name.function_name + "/" + run.run_name.args;
         if (!ParseName(name, group, variant, size)) continue;
-        m_times[{group, size}][variant].push_back(run.real_accumulated_time /
-                                                  double(run.iterations));
+        const double seconds =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        m_times[{group, size}][variant].push_back(seconds);
         if (std::find(m_variantOrder.begin(), m_variantOrder.end(), variant) ==
             m_variantOrder.end())
             m_variantOrder.push_back(variant);
