@@ -1,1 +1,26 @@
-int main() { return 0; }
+// chroma-strike: the game, its headless runner and its save-file tools.
+
+#include "app/LaunchOptions.h"
+#include "app/Launcher.h"
+#include "state/SaveCommand.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = LaunchOptions::Parse(args, &error);
+    if (!options) {
+        std::cerr << "chroma-strike: " << error << "\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << LaunchOptions::Usage();
+        return 0;
+    }
+    if (!args.empty() && args[0] == "save") {
+        return SaveCommand::Run(options->saveCommand, std::cin, std::cout, std::cerr);
+    }
+    Launcher launcher(std::move(*options));
+    return launcher.Run();
+}

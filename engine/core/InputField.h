@@ -22,7 +22,7 @@ public:
     float fontSize = 36;
     Color color{1, 1, 1, 1};
     Color placeholderColor{0.7f, 0.7f, 0.75f, 0.8f};
-    std::string picture = "field";
+    std::string picture = "panel";
 
     void Fields(FieldVisitor& v) override {
         v("text", text);

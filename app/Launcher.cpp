@@ -1,0 +1,307 @@
+#include "app/Launcher.h"
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Button.h"
+#include "engine/core/Camera.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/FieldJson.h"
+#include "engine/core/InputField.h"
+#include "engine/core/SceneRenderer.h"
+#include "engine/core/StateLine.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+#include "engine/platform/FakeAdClient.h"
+#include "engine/platform/FakeGamesClient.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Script.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Canvas.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+// The scene the app opens with, and the engine's own test scene when the game has none yet.
+constexpr const char* kIntroScene = "Intro";
+constexpr const char* kFallbackScene = "Sandbox";
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+// A script finger is a touchscreen finger of its own, apart from the mouse and the keys.
+constexpr int64_t kScriptFinger = 0x5c1;
+constexpr double kEpsilon = 1e-6;
+
+} // namespace
+
+Launcher::Launcher(LaunchOptions options) : options_(std::move(options)) {}
+
+Launcher::~Launcher() {
+    // The world goes first: its behaviours save and stop their sounds while the services and
+    // the platform still exist.
+    world_.reset();
+    offscreen_.reset();
+    window_.reset();
+    ads_.reset();
+    games_.reset();
+    engine::Platform::Stop();
+}
+
+bool Launcher::Setup() {
+    if (!options_.dataDir.empty()) {
+        engine::Files::SetDataDirectory(options_.dataDir);
+    }
+    if (!options_.configDir.empty()) {
+        engine::Files::SetConfigDirectory(options_.configDir);
+    }
+    engine::Settings::Reload();
+    if (options_.seed) {
+        engine::Random::Seed(*options_.seed);
+    }
+    if (!options_.script.empty()) {
+        std::string error;
+        auto script = engine::Script::Load(options_.script, &error);
+        if (!script) {
+            std::cerr << "chroma-strike: " << error << "\n";
+            return false;
+        }
+        script_ = std::make_unique<engine::Script>(std::move(*script));
+    }
+    engine::Platform::CatchTermination();
+    if (!engine::Platform::Start(options_.headless)) {
+        return false;
+    }
+    // The advertising and games services answer as scripted (the headless runner's "ads" and
+    // "games" lines); with no script they stay quiet and record what the game asked.
+    ads_ = std::make_unique<engine::FakeAdClient>();
+    games_ = std::make_unique<engine::FakeGamesClient>();
+    engine::AdClient::Install(ads_.get());
+    engine::GamesClient::Install(games_.get());
+
+    world_ = std::make_unique<engine::World>();
+    auto& systems = world_->systems();
+    systems.autopilot = options_.autopilot;
+    int width = options_.width;
+    int height = options_.height;
+    if (!options_.headless) {
+        if (!options_.sizeGiven) {
+            width = kWindowWidth;
+            height = kWindowHeight;
+        }
+        window_ = engine::Canvas::OpenWindow("Chroma Strike", width, height);
+        if (!window_) {
+            std::cerr << "chroma-strike: no window could be opened (try --headless)\n";
+            return false;
+        }
+        width = window_->Width();
+        height = window_->Height();
+        systems.SetAudio(engine::AudioDevice::OpenMixer());
+    }
+    systems.screenWidth = width;
+    systems.screenHeight = height;
+    systems.input().SetScreenSize(width, height);
+
+    std::string scene = options_.scene;
+    if (scene.empty()) {
+        const auto intro =
+            engine::Files::GameDataDirectory() / "scenes" / (std::string(kIntroScene) + ".json");
+        scene = std::filesystem::exists(intro) ? kIntroScene : kFallbackScene;
+    }
+    std::string error;
+    if (!world_->LoadSceneNow(scene, &error)) {
+        std::cerr << "chroma-strike: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+int Launcher::Run() {
+    if (!Setup()) {
+        return 2;
+    }
+    return Loop();
+}
+
+int Launcher::Loop() {
+    auto& input = world_->systems().input();
+    const bool headless = options_.headless;
+    // Headless with no end time given ends when nothing timed is left to do.
+    double end = options_.seconds.value_or(-1);
+    if (headless && end < 0) {
+        if (script_ && !script_->Commands().empty()) {
+            end = script_->Commands().back().t;
+        }
+        if (options_.screenshotAt) {
+            end = std::max(end, *options_.screenshotAt);
+        }
+    }
+    double nextDump = options_.dumpEvery.value_or(0);
+    double now = 0;
+    double last = engine::Platform::Now();
+    for (uint64_t frame = 0;; ++frame) {
+        if (!RunScript(now)) {
+            return 3;
+        }
+        if (!engine::Platform::PumpEvents(input) || world_->QuitRequested()) {
+            break;
+        }
+        double dt = options_.dt;
+        if (!headless) {
+            const double current = engine::Platform::Now();
+            dt = current - last;
+            last = current;
+        }
+        input.BeginFrame(dt);
+        world_->Frame(static_cast<float>(dt));
+        now = headless ? static_cast<double>(frame + 1) * options_.dt : now + dt;
+
+        if (window_) {
+            Draw(*window_);
+        }
+        if (options_.screenshotAt && !screenshotTaken_ &&
+            now + kEpsilon >= *options_.screenshotAt) {
+            if (!TakeScreenshot()) {
+                return 4;
+            }
+        }
+        if (window_) {
+            window_->Present();
+        }
+        if (options_.dumpEvery) {
+            while (now + kEpsilon >= nextDump) {
+                Dump();
+                nextDump += *options_.dumpEvery;
+            }
+        }
+        if (world_->QuitRequested() || (end >= 0 && now + kEpsilon >= end)) {
+            break;
+        }
+    }
+    // Lines due at the very end (a last dump or quit) still run.
+    if (!RunScript(now + kEpsilon)) {
+        return 3;
+    }
+    return 0;
+}
+
+void Launcher::Draw(engine::Canvas& canvas) {
+    engine::SceneRenderer::Draw(*world_, canvas);
+}
+
+bool Launcher::TakeScreenshot() {
+    screenshotTaken_ = true;
+    engine::Canvas* canvas = window_.get();
+    if (!canvas) {
+        if (!offscreen_) {
+            offscreen_ = engine::Canvas::Offscreen(world_->systems().screenWidth,
+                                                   world_->systems().screenHeight);
+        }
+        if (!offscreen_) {
+            std::cerr << "chroma-strike: no drawing surface for the screenshot\n";
+            return false;
+        }
+        canvas = offscreen_.get();
+        Draw(*canvas);
+    }
+    std::string error;
+    if (!canvas->SavePng(options_.screenshot, &error)) {
+        std::cerr << "chroma-strike: screenshot not saved: " << error << "\n";
+        return false;
+    }
+    engine::Log::Info("Screenshot saved to " + options_.screenshot);
+    return true;
+}
+
+void Launcher::Dump() {
+    std::cout << engine::StateLine::Format(engine::StateLine::Take(*world_)) << "\n";
+    std::cout.flush();
+}
+
+bool Launcher::RunScript(double now) {
+    if (!script_) {
+        return true;
+    }
+    const auto& commands = script_->Commands();
+    auto& input = world_->systems().input();
+    while (nextLine_ < commands.size() && commands[nextLine_].t <= now + kEpsilon) {
+        const engine::ScriptCommand& command = commands[nextLine_++];
+        const std::string where = options_.script + ":" + std::to_string(command.line) + ": ";
+        auto fail = [&](const std::string& reason) {
+            std::cerr << "chroma-strike: " << where << reason << "\n";
+            return false;
+        };
+        const auto& action = command.action;
+        if (auto* touch = std::get_if<engine::ScriptTouch>(&action)) {
+            engine::Vec2 screen{static_cast<float>(touch->x), static_cast<float>(touch->y)};
+            if (touch->space == engine::ScriptSpace::World) {
+                engine::Camera* camera = engine::Camera::Main(*world_);
+                if (!camera) {
+                    return fail("a touch in world units needs a camera in the scene");
+                }
+                screen = camera->WorldToScreen(screen);
+            }
+            switch (touch->phase) {
+            case engine::TouchPhase::Began:
+                input.TouchDown(kScriptFinger, screen.x, screen.y);
+                break;
+            case engine::TouchPhase::Moved:
+                input.TouchMove(kScriptFinger, screen.x, screen.y);
+                break;
+            case engine::TouchPhase::Stationary:
+                break;
+            case engine::TouchPhase::Ended:
+                input.TouchUp(kScriptFinger, screen.x, screen.y);
+                break;
+            case engine::TouchPhase::Cancelled:
+                input.TouchCancel(kScriptFinger);
+                break;
+            }
+        } else if (auto* press = std::get_if<engine::ScriptPress>(&action)) {
+            engine::Entity* e = world_->FindByName(press->button);
+            engine::Button* button = e ? e->Get<engine::Button>() : nullptr;
+            if (!button) {
+                engine::Log::Warning(where + "no button named \"" + press->button + "\"");
+            } else {
+                button->Click();
+            }
+        } else if (auto* type = std::get_if<engine::ScriptType>(&action)) {
+            engine::Entity* e = world_->FindByName(type->field);
+            engine::InputField* field = e ? e->Get<engine::InputField>() : nullptr;
+            if (!field) {
+                engine::Log::Warning(where + "no input field named \"" + type->field + "\"");
+            } else if (e->ActiveInScene()) {
+                field->Type(type->text);
+            }
+        } else if (std::holds_alternative<engine::ScriptAppPause>(action)) {
+            world_->DeliverApplicationPause(true);
+        } else if (auto* set = std::get_if<engine::ScriptSet>(&action)) {
+            const std::string name = set->className + "." + set->fieldName;
+            const auto* field = engine::ClassRegistry::Instance().FindStatic(name);
+            if (!field) {
+                return fail("no process-wide field " + name);
+            }
+            std::string error;
+            if (!engine::FieldJson::Read(field->field, set->value, &error)) {
+                return fail(name + ": " + error);
+            }
+        } else if (auto* ads = std::get_if<engine::ScriptAds>(&action)) {
+            std::string error;
+            if (!ads_->ApplyScript(ads->config, &error)) {
+                return fail(error);
+            }
+        } else if (auto* games = std::get_if<engine::ScriptGames>(&action)) {
+            std::string error;
+            if (!games_->ApplyScript(games->config, &error)) {
+                return fail(error);
+            }
+        } else if (std::holds_alternative<engine::ScriptDump>(action)) {
+            Dump();
+        } else if (std::holds_alternative<engine::ScriptQuit>(action)) {
+            world_->Quit();
+        }
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop launcher: sets the game up from the command line, then runs the one frame loop,
+// with a window and sound, or headless (an exact frame time, no window, no audio device) for
+// tests and bots. A script feeds touches, presses, typing and service answers at given times;
+// state lines go to standard output, everything else to standard error.
+
+#include "app/LaunchOptions.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Canvas;
+class FakeAdClient;
+class FakeGamesClient;
+class Script;
+class World;
+} // namespace engine
+
+class Launcher {
+public:
+    explicit Launcher(LaunchOptions options);
+    ~Launcher();
+
+    // Runs until the time is up, the game quits, or the window closes; the exit status.
+    int Run();
+
+private:
+    bool Setup();
+    int Loop();
+    // Runs the script lines whose time has come; false (after a message) on a line that
+    // cannot be carried out.
+    bool RunScript(double now);
+    void Dump();
+    bool TakeScreenshot();
+    void Draw(engine::Canvas& canvas);
+
+    LaunchOptions options_;
+    std::unique_ptr<engine::FakeAdClient> ads_;
+    std::unique_ptr<engine::FakeGamesClient> games_;
+    std::unique_ptr<engine::Script> script_;
+    size_t nextLine_ = 0;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::Canvas> window_;
+    std::unique_ptr<engine::Canvas> offscreen_;
+    bool screenshotTaken_ = false;
+    bool sdlVideo_ = false;
+};

@@ -1,0 +1,92 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/SdlInput.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+std::unique_ptr<SdlInput> sdlInput;
+bool started = false;
+volatile std::sig_atomic_t terminationRequested = 0;
+
+void OnTermination(int) {
+    terminationRequested = 1;
+}
+} // namespace
+
+bool Platform::Start(bool headless) {
+    if (started) {
+        return true;
+    }
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    // SDL's own signal handlers would turn a Ctrl+C into a quit event only while events are
+    // pumped; ours works in every mode.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (!headless) {
+        flags |= SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
+    }
+    if (SDL_Init(flags) != 0) {
+        Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return false;
+    }
+    if (!headless) {
+        SDL_StartTextInput();
+    }
+    sdlInput = std::make_unique<SdlInput>();
+    started = true;
+    return true;
+}
+
+void Platform::Stop() {
+    if (!started) {
+        return;
+    }
+    sdlInput.reset();
+    SDL_Quit();
+    started = false;
+}
+
+bool Platform::PumpEvents(Input& input) {
+    if (!sdlInput) {
+        return !terminationRequested;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        sdlInput->Feed(event, input);
+    }
+    return !terminationRequested && !input.QuitRequested();
+}
+
+void Platform::SetPixelScale(float x, float y) {
+    if (sdlInput) {
+        sdlInput->SetPixelScale(x, y);
+    }
+}
+
+double Platform::Now() {
+    static const Uint64 frequency = SDL_GetPerformanceFrequency();
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency);
+}
+
+void Platform::CatchTermination() {
+    std::signal(SIGINT, OnTermination);
+    std::signal(SIGTERM, OnTermination);
+}
+
+bool Platform::TerminationRequested() {
+    return terminationRequested != 0;
+}
+
+} // namespace engine

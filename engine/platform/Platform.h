@@ -1,0 +1,34 @@
+#pragma once
+// The process's own platform: starting and stopping SDL, the event pump that feeds the input,
+// a steady clock, and a flag that a termination signal raises so the game can end cleanly
+// (and save) instead of being cut off.
+
+#include <memory>
+
+namespace engine {
+
+class Input;
+class SdlInput;
+
+class Platform {
+public:
+    // Starts SDL with video, events, audio and game controllers. Headless uses SDL's dummy
+    // video and audio drivers, so nothing needs a display. False (logged) on failure.
+    static bool Start(bool headless);
+    static void Stop();
+
+    // Feeds every pending window event to the input. Returns false once the window was closed
+    // or a termination signal arrived.
+    static bool PumpEvents(Input& input);
+    // Drawing pixels per window point, for a HiDPI window.
+    static void SetPixelScale(float x, float y);
+
+    // Seconds on a steady clock.
+    static double Now();
+
+    // SIGINT and SIGTERM set a flag instead of killing the process.
+    static void CatchTermination();
+    static bool TerminationRequested();
+};
+
+} // namespace engine
