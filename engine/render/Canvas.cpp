@@ -1,0 +1,278 @@
+#include "engine/render/Canvas.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/PictureLibrary.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/TextCache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+Uint8 Byte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return Uint8(std::lround(v * 255.0f));
+}
+
+void Tint(SDL_Texture* texture, Color tint) {
+    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+}
+
+float Clamp01(float v) {
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+} // NaN gives 0
+
+} // namespace
+
+Canvas::Canvas(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer)
+    : window_(window), surface_(surface), renderer_(renderer),
+      pictures_(&PictureLibrary::Builtin()), text_(std::make_unique<TextCache>(renderer)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Canvas::~Canvas() {
+    // Textures belong to the renderer and go before it; the renderer before its target.
+    text_.reset();
+    DropTextures();
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::unique_ptr<Canvas> Canvas::OpenWindow(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("window: no video: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+        std::max(height, 1), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        Log::Error(std::string("window: cannot open: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                     "), drawing in software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Log::Error(std::string("window: no renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<Canvas>(new Canvas(window, nullptr, renderer));
+}
+
+std::unique_ptr<Canvas> Canvas::Offscreen(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("offscreen canvas: size must be positive, not " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return nullptr;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error(std::string("offscreen canvas: no surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::Error(std::string("offscreen canvas: no renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<Canvas>(new Canvas(nullptr, surface, renderer));
+}
+
+int Canvas::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Canvas::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void Canvas::UsePictures(const PictureLibrary& library) {
+    DropTextures();
+    missing_.clear();
+    pictures_ = &library;
+}
+
+bool Canvas::HasPicture(const std::string& name) const {
+    return pictures_->Find(name) != nullptr;
+}
+
+void Canvas::DropTextures() {
+    for (auto& [name, upload] : textures_)
+        if (upload.texture) SDL_DestroyTexture(upload.texture);
+    textures_.clear();
+}
+
+SDL_Texture* Canvas::Texture(const std::string& name, int* width, int* height) {
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        *width = it->second.width;
+        *height = it->second.height;
+        return it->second.texture;
+    }
+    const Image* image = pictures_->Find(name);
+    if (!image || image->Empty()) {
+        if (missing_.insert(name).second) Log::Warning("picture not found: " + name);
+        return nullptr;
+    }
+    Upload upload{nullptr, image->width, image->height};
+    upload.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image->width, image->height);
+    if (upload.texture) {
+        SDL_UpdateTexture(upload.texture, nullptr, image->rgba.data(), image->width * 4);
+        SDL_SetTextureBlendMode(upload.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(upload.texture, SDL_ScaleModeLinear);
+    } else {
+        Log::Warning("picture " + name + " cannot be uploaded: " + SDL_GetError());
+    }
+    // A failed upload is remembered too, so it is not retried and logged every frame.
+    textures_[name] = upload;
+    *width = upload.width;
+    *height = upload.height;
+    return upload.texture;
+}
+
+void Canvas::Clear(Color color) {
+    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_RenderClear(renderer_);
+}
+
+void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, float h,
+                         float rotationDeg, Color tint) {
+    int pw = 0, ph = 0;
+    SDL_Texture* texture = Texture(name, &pw, &ph);
+    if (!texture || w == 0 || h == 0 || !std::isfinite(cx + cy + w + h)) return;
+    int flip = SDL_FLIP_NONE;
+    if (w < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (h < 0) flip |= SDL_FLIP_VERTICAL;
+    w = std::fabs(w);
+    h = std::fabs(h);
+    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    Tint(texture, tint);
+    // SDL turns clockwise on screen.
+    double angle = std::isfinite(rotationDeg) ? -double(rotationDeg) : 0.0;
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void Canvas::DrawPictureFilled(const std::string& name, float left, float top, float w, float h,
+                               float fraction, Color tint) {
+    int pw = 0, ph = 0;
+    SDL_Texture* texture = Texture(name, &pw, &ph);
+    fraction = Clamp01(fraction);
+    if (!texture || fraction <= 0 || w <= 0 || h <= 0) return;
+    int srcWidth = std::clamp(int(std::lround(float(pw) * fraction)), 1, pw);
+    SDL_Rect src{0, 0, srcWidth, ph};
+    SDL_FRect dst{left, top, w * fraction, h};
+    Tint(texture, tint);
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+}
+
+void Canvas::DrawPictureSliced(const std::string& name, float left, float top, float w, float h,
+                               int border, Color tint) {
+    int pw = 0, ph = 0;
+    SDL_Texture* texture = Texture(name, &pw, &ph);
+    if (!texture || w <= 0 || h <= 0) return;
+    int bx = std::clamp(border, 0, (pw - 1) / 2), by = std::clamp(border, 0, (ph - 1) / 2);
+    float dx = std::min(float(bx), w / 2), dy = std::min(float(by), h / 2);
+    const int sx[4] = {0, bx, pw - bx, pw};
+    const int sy[4] = {0, by, ph - by, ph};
+    const float tx[4] = {left, left + dx, left + w - dx, left + w};
+    const float ty[4] = {top, top + dy, top + h - dy, top + h};
+    Tint(texture, tint);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            SDL_FRect dst{tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        }
+    }
+}
+
+void Canvas::FillRect(float left, float top, float w, float h, Color color) {
+    if (w <= 0 || h <= 0) return;
+    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_FRect rect{left, top, w, h};
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+namespace {
+
+int PixelSize(float sizePx) {
+    if (!(sizePx >= 1.0f)) return 1;
+    if (sizePx > 1000.0f) return 1000;
+    return int(std::lround(sizePx));
+}
+
+} // namespace
+
+std::pair<int, int> Canvas::DrawText(const std::string& utf8, float left, float top, float boxW,
+                                     float boxH, float sizePx, Color color, TextAlign align,
+                                     bool bold) {
+    const TextCache::Entry& entry = text_->Get(utf8, PixelSize(sizePx), bold, align);
+    if (!entry.texture) return {entry.width, entry.height};
+    float x = left;
+    if (align == TextAlign::Center) x = left + (boxW - float(entry.width)) / 2;
+    if (align == TextAlign::Right) x = left + boxW - float(entry.width);
+    float y = top + (boxH - float(entry.height)) / 2;
+    // Whole pixels keep the glyphs crisp.
+    SDL_FRect dst{std::round(x), std::round(y), float(entry.width), float(entry.height)};
+    Tint(entry.texture, color);
+    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+    return {entry.width, entry.height};
+}
+
+std::pair<int, int> Canvas::MeasureText(const std::string& utf8, float sizePx, bool bold) {
+    const TextCache::Entry& entry = text_->Get(utf8, PixelSize(sizePx), bold, TextAlign::Left);
+    return {entry.width, entry.height};
+}
+
+void Canvas::Present() {
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+Image Canvas::Capture() const {
+    Image image(Width(), Height());
+    if (image.Empty()) return image;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             image.width * 4) != 0) {
+        Log::Warning(std::string("canvas: cannot read pixels: ") + SDL_GetError());
+        return Image();
+    }
+    return image;
+}
+
+bool Canvas::SavePng(const std::filesystem::path& file, std::string* error) const {
+    Image image = Capture();
+    if (image.Empty()) {
+        if (error) *error = std::string("cannot read the canvas: ") + SDL_GetError();
+        return false;
+    }
+    return PngFile::Save(file, image, error);
+}
+
+} // namespace engine

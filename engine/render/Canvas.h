@@ -1,0 +1,103 @@
+#pragma once
+// The drawing surface: one SDL renderer, either a window's or a software renderer drawing
+// into memory (headless runs, screenshots, tests; works with SDL_VIDEODRIVER=dummy). It draws
+// pictures of the picture library by name (uploaded to textures the first time each is
+// drawn), plain rectangles and text, in pixels from the top left of the output. It knows
+// nothing of entities or cameras; the core converts world and UI coordinates before calling.
+//
+// Rotations are in degrees counter-clockwise. A negative width or height mirrors a picture.
+// A tint multiplies the picture's colour and opacity. Unknown picture names draw nothing and
+// are logged once each.
+
+#include "engine/render/Color.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextAlign.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+class PictureLibrary;
+class TextCache;
+
+class Canvas {
+public:
+    // A window of that size in screen units, HiDPI aware and resizable, with vsync. nullptr,
+    // with the reason logged, when no window can be opened.
+    static std::unique_ptr<Canvas> OpenWindow(const std::string& title, int width, int height);
+    // Draws into memory; needs no display. nullptr, logged, on failure.
+    static std::unique_ptr<Canvas> Offscreen(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // The output size in pixels (on a HiDPI window larger than the window's size).
+    int Width() const;
+    int Height() const;
+    // The window, for the platform layer's events; nullptr offscreen.
+    SDL_Window* Window() const { return window_; }
+
+    // The pictures drawn by name; the builtin library unless replaced. Replacing drops every
+    // uploaded texture. The library must outlive the canvas.
+    void UsePictures(const PictureLibrary& library);
+    bool HasPicture(const std::string& name) const;
+
+    void Clear(Color color);
+    // The picture centred on (cx, cy), w by h pixels, turned counter-clockwise.
+    void DrawPicture(const std::string& name, float cx, float cy, float w, float h,
+                     float rotationDeg, Color tint);
+    // The left part of the picture: `fraction` of its width (clamped to 0..1), drawn into the
+    // same fraction of the box from its left edge, as a filling bar does.
+    void DrawPictureFilled(const std::string& name, float left, float top, float w, float h,
+                           float fraction, Color tint);
+    // The picture stretched over a box with its corners kept whole: the outer `border`
+    // picture pixels on each side are drawn unscaled (shrunk only when the box is smaller).
+    void DrawPictureSliced(const std::string& name, float left, float top, float w, float h,
+                           int border, Color tint);
+    void FillRect(float left, float top, float w, float h, Color color);
+
+    // Text in DejaVu Sans (bold optional), `sizePx` high, placed in the box by `align` and
+    // centred vertically; lines break at "\n". Returns the drawn width and height in pixels.
+    std::pair<int, int> DrawText(const std::string& utf8, float left, float top, float boxW,
+                                 float boxH, float sizePx, Color color, TextAlign align,
+                                 bool bold = false);
+    std::pair<int, int> MeasureText(const std::string& utf8, float sizePx, bool bold = false);
+
+    // Shows the frame (windows); offscreen it does nothing.
+    void Present();
+    // The pixels drawn so far.
+    Image Capture() const;
+    // Captures and writes a PNG atomically. False with `error` filled on failure.
+    bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+private:
+    Canvas(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
+    SDL_Texture* Texture(const std::string& name, int* width, int* height);
+    void DropTextures();
+
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    const PictureLibrary* pictures_;
+    std::unordered_map<std::string, Upload> textures_;
+    std::set<std::string> missing_;
+    std::unique_ptr<TextCache> text_;
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/render/Color.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+uint32_t ToByte(float v) {
+    if (!(v > 0.0f)) return 0; // also catches NaN
+    if (v >= 1.0f) return 255;
+    return uint32_t(std::lround(v * 255.0f));
+}
+
+} // namespace
+
+uint32_t Color::ToPixel() const {
+    return ToByte(r) | (ToByte(g) << 8) | (ToByte(b) << 16) | (ToByte(a) << 24);
+}
+
+Color Color::FromPixel(uint32_t pixel) {
+    return {float(pixel & 0xff) / 255.0f, float((pixel >> 8) & 0xff) / 255.0f,
+            float((pixel >> 16) & 0xff) / 255.0f, float((pixel >> 24) & 0xff) / 255.0f};
+}
+
+Color Color::Hex(uint32_t rgb, float alpha) {
+    return {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f,
+            float(rgb & 0xff) / 255.0f, alpha};
+}
+
+Color Color::Mix(const Color& other, float t) const {
+    return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t,
+            a + (other.a - a) * t};
+}
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// The pictures of the game, by role name. Every picture is made in code (see GamePictures,
+// SpacePictures and UiPictures) the first time the builtin library is asked for; canvases
+// upload them to textures when they first draw them. Pure CPU: it needs no SDL.
+//
+// Builtin names:
+//   ship, ship_frame, muzzle_flash, debris, shield_ring
+//   enemy_ball (red), enemy_square (blue), enemy_triangle (green), enemy_rectangle (yellow)
+//   bullet (white, for tinting), bullet_red, bullet_blue, bullet_green, bullet_yellow
+//   coin, gem, powerup_shield, powerup_freeze, powerup_doubler, powerup_magnet
+//   explosion, smoke, particle, circle
+//   planet_1 ... planet_6, background_tile, star_field
+//   panel, button, button_disabled, icon_sound_on, icon_sound_off, icon_pause, icon_close,
+//   icon_level_up, white
+
+#include "engine/render/Image.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class PictureLibrary {
+public:
+    // Every picture the game names, made on first use.
+    static const PictureLibrary& Builtin();
+
+    // The picture of that name, or nullptr when there is none.
+    const Image* Find(const std::string& name) const;
+    // Every name, in alphabetical order.
+    std::vector<std::string> Names() const;
+    // Adds a picture or replaces the one of the same name.
+    void Add(std::string name, Image image);
+    size_t Size() const { return pictures_.size(); }
+
+private:
+    std::map<std::string, Image> pictures_;
+};
+
+} // namespace engine

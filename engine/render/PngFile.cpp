@@ -1,0 +1,137 @@
+#include "engine/render/PngFile.h"
+
+#include "engine/base/Files.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+bool PngReady() {
+    static const bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    return ready;
+}
+
+// An SDL stream that writes into a growing byte vector.
+struct MemoryStream {
+    std::vector<uint8_t>* bytes;
+    size_t position = 0;
+};
+
+MemoryStream* StreamOf(SDL_RWops* rw) {
+    return static_cast<MemoryStream*>(rw->hidden.unknown.data1);
+}
+
+Sint64 StreamSize(SDL_RWops* rw) {
+    return Sint64(StreamOf(rw)->bytes->size());
+}
+
+Sint64 StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    MemoryStream* s = StreamOf(rw);
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? Sint64(s->position)
+                                          : Sint64(s->bytes->size());
+    Sint64 target = base + offset;
+    if (target < 0) return SDL_SetError("seek before the start");
+    s->position = size_t(target);
+    return target;
+}
+
+size_t StreamRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    MemoryStream* s = StreamOf(rw);
+    size_t n = size * count;
+    if (n == 0) return 0;
+    if (s->bytes->size() < s->position + n) s->bytes->resize(s->position + n);
+    std::memcpy(s->bytes->data() + s->position, data, n);
+    s->position += n;
+    return count;
+}
+
+int StreamClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+} // namespace
+
+std::optional<Image> PngFile::Load(const std::filesystem::path& file, std::string* error) {
+    PngReady();
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        SetError(error, "cannot read " + file.string() + ": " + IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        SetError(error, "cannot convert " + file.string() + ": " + SDL_GetError());
+        return std::nullopt;
+    }
+    Image image(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&image.rgba[size_t(y) * size_t(image.width)],
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(image.width) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+std::optional<std::vector<uint8_t>> PngFile::Encode(const Image& image, std::string* error) {
+    if (image.Empty()) {
+        SetError(error, "an empty picture cannot be written as PNG");
+        return std::nullopt;
+    }
+    PngReady();
+    // The surface only borrows the pixels; SDL does not write to them while saving.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        SetError(error, std::string("cannot wrap the pixels: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    MemoryStream stream{&bytes};
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(surface);
+        SetError(error, std::string("out of memory: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = StreamSize;
+    rw->seek = StreamSeek;
+    rw->read = StreamRead;
+    rw->write = StreamWrite;
+    rw->close = StreamClose;
+    rw->hidden.unknown.data1 = &stream;
+    int result = IMG_SavePNG_RW(surface, rw, 1);
+    SDL_FreeSurface(surface);
+    if (result != 0 || bytes.empty()) {
+        SetError(error, std::string("cannot encode PNG: ") + IMG_GetError());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool PngFile::Save(const std::filesystem::path& file, const Image& image, std::string* error) {
+    auto bytes = Encode(image, error);
+    if (!bytes) return false;
+    return Files::WriteAtomically(file, *bytes, error);
+}
+
+} // namespace engine

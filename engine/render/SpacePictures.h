@@ -1,0 +1,15 @@
+#pragma once
+// The pictures of space behind the play: planets of six looks, a background tile of deep
+// space with nebula and faint stars, and a transparent star field for a parallax layer. The
+// tiles repeat without a seam in both directions, so two of them side by side scroll as one.
+
+namespace engine {
+
+class PictureLibrary;
+
+class SpacePictures {
+public:
+    static void AddTo(PictureLibrary& library);
+};
+
+} // namespace engine

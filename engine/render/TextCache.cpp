@@ -1,0 +1,146 @@
+#include "engine/render/TextCache.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace engine {
+
+namespace {
+
+// SDL2_ttf is started once for the process and left running: fonts of every canvas need it,
+// and closing it under a font still open would crash.
+bool TtfReady() {
+    static const bool ready = [] {
+        if (TTF_WasInit() || TTF_Init() == 0) return true;
+        Log::Error(std::string("text: SDL2_ttf could not start: ") + TTF_GetError());
+        return false;
+    }();
+    return ready;
+}
+
+} // namespace
+
+size_t TextCache::KeyHash::operator()(const Key& key) const {
+    size_t h = std::hash<std::string>()(std::get<0>(key));
+    h ^= size_t(std::get<1>(key)) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= size_t(std::get<2>(key) ? 1 : 2) + size_t(std::get<3>(key)) * 31 + (h << 6) + (h >> 2);
+    return h;
+}
+
+TextCache::TextCache(SDL_Renderer* renderer, size_t capacity)
+    : renderer_(renderer), capacity_(capacity < 1 ? 1 : capacity) {}
+
+TextCache::~TextCache() {
+    for (auto& slot : entries_)
+        if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font);
+}
+
+std::string TextCache::FontFile(bool bold) {
+    static const char* const folders[] = {
+        "/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/",
+        "/usr/share/fonts/dejavu-sans-fonts/", "/usr/local/share/fonts/"};
+    std::error_code ec;
+    for (const char* name : {bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf", "DejaVuSans.ttf"}) {
+        for (const char* folder : folders) {
+            std::string path = std::string(folder) + name;
+            if (std::filesystem::is_regular_file(path, ec)) return path;
+        }
+    }
+    return {};
+}
+
+TTF_Font* TextCache::Font(int sizePx, bool bold) {
+    auto key = std::make_pair(sizePx, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (!TtfReady()) return nullptr;
+    static const std::string regularFile = FontFile(false);
+    static const std::string boldFile = FontFile(true);
+    const std::string& file = bold ? boldFile : regularFile;
+    if (file.empty()) {
+        static bool told = false;
+        if (!told) Log::Error("text: no DejaVu Sans font found (install fonts-dejavu-core)");
+        told = true;
+        return nullptr;
+    }
+    if (bold && file == regularFile) {
+        static bool told = false;
+        if (!told) Log::Warning("text: DejaVu Sans Bold not found, bold text uses " + file);
+        told = true;
+    }
+    // Many sizes in use at once is rare; past a bound every font is closed and reopened on
+    // demand. Rendered textures do not depend on their font staying open.
+    if (fonts_.size() >= 48) {
+        for (auto& [k, f] : fonts_)
+            TTF_CloseFont(f);
+        fonts_.clear();
+    }
+    TTF_Font* font = TTF_OpenFont(file.c_str(), sizePx);
+    if (!font) {
+        Log::Error("text: cannot open " + file + ": " + TTF_GetError());
+        return nullptr;
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+TextCache::Entry TextCache::Render(const std::string& utf8, int sizePx, bool bold,
+                                   TextAlign align) {
+    Entry entry;
+    if (utf8.empty()) return entry;
+    TTF_Font* font = Font(sizePx, bold);
+    if (!font) return entry;
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_LEFT);
+    // A wrap length of 0 breaks lines at "\n" only.
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!surface) {
+        // Text made only of line breaks or zero-width characters has nothing to show.
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0 || w > 0)
+            Log::Warning(std::string("text: cannot render \"") + utf8 + "\": " + TTF_GetError());
+        return entry;
+    }
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!entry.texture) {
+        Log::Warning(std::string("text: cannot make a texture: ") + SDL_GetError());
+        return entry;
+    }
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    return entry;
+}
+
+const TextCache::Entry& TextCache::Get(const std::string& utf8, int sizePx, bool bold,
+                                       TextAlign align) {
+    if (utf8.empty()) return empty_;
+    // Alignment only changes text of several lines; one-line texts share one entry.
+    int alignKey = utf8.find('\n') == std::string::npos ? 0 : int(align) + 1;
+    Key key{utf8, sizePx, bold, alignKey};
+    if (auto it = index_.find(key); it != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return it->second->entry;
+    }
+    Entry entry = Render(utf8, sizePx, bold, align);
+    entries_.push_front(Slot{key, entry});
+    index_[key] = entries_.begin();
+    while (entries_.size() > capacity_) {
+        Slot& last = entries_.back();
+        if (last.entry.texture) SDL_DestroyTexture(last.entry.texture);
+        index_.erase(last.key);
+        entries_.pop_back();
+    }
+    return entries_.front().entry;
+}
+
+} // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/render/Canvas.h"
+#include "engine/base/Log.h"
+#include "engine/render/PictureLibrary.h"
+#include "engine/render/PngFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <unistd.h>
+
+using engine::Canvas;
+using engine::Color;
+using engine::Image;
+using engine::PictureLibrary;
+using engine::PngFile;
+using engine::TextAlign;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba Split(uint32_t p) {
+    return {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff), int(p >> 24)};
+}
+
+bool Near(uint32_t pixel, Rgba want, int tolerance = 12) {
+    Rgba got = Split(pixel);
+    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+           std::abs(got.b - want.b) <= tolerance;
+}
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        engine::Log::Take();
+        folder_ = fs::temp_directory_path() /
+                  ("chroma-render-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        engine::Log::SetEcho(true);
+    }
+    fs::path folder_;
+};
+
+// Columns of row y that are not the background colour.
+int LitColumns(const Image& image, int y) {
+    int lit = 0;
+    for (int x = 0; x < image.width; ++x)
+        lit += Near(image.At(x, y), {0, 0, 0, 255}) ? 0 : 1;
+    return lit;
+}
+
+} // namespace
+
+TEST_F(CanvasTest, PictureAndTextSurviveAPngRoundTrip) {
+    auto canvas = Canvas::Offscreen(320, 180);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->Width(), 320);
+    EXPECT_EQ(canvas->Height(), 180);
+    canvas->Clear(Color::Black());
+    canvas->DrawPicture("white", 60, 60, 80, 80, 0, Color{1, 0, 0, 1});
+    canvas->DrawPicture("coin", 250, 50, 64, 64, 0, Color::White());
+    auto [tw, th] = canvas->DrawText("Score 1,234", 0, 120, 320, 60, 32, Color{0, 1, 0, 1},
+                                     TextAlign::Center, true);
+    EXPECT_GT(tw, 100);
+    EXPECT_GT(th, 20);
+    EXPECT_EQ(canvas->MeasureText("Score 1,234", 32, true), std::make_pair(tw, th));
+
+    fs::path file = folder_ / "shots" / "frame.png";
+    std::string error;
+    ASSERT_TRUE(canvas->SavePng(file, &error)) << error;
+    auto loaded = PngFile::Load(file, &error);
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_EQ(loaded->width, 320);
+    ASSERT_EQ(loaded->height, 180);
+
+    EXPECT_TRUE(Near(loaded->At(60, 60), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(loaded->At(25, 25), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(loaded->At(10, 10), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(loaded->At(160, 60), {0, 0, 0, 255}));
+    // The coin is golden: more red than blue at its centre.
+    Rgba coin = Split(loaded->At(250, 40));
+    EXPECT_GT(coin.r, coin.b + 60);
+    // The text is green and lies in its box.
+    int green = 0;
+    for (int y = 120; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            green += Near(loaded->At(x, y), {0, 255, 0, 255}, 30);
+    EXPECT_GT(green, 100);
+    // Nothing strays between the pictures and the text box.
+    for (int y = 102; y < 118; ++y)
+        EXPECT_EQ(LitColumns(*loaded, y), 0) << y;
+    // No temporary file is left beside the picture.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+}
+
+TEST_F(CanvasTest, SavePngReportsAFolderThatCannotBeMade) {
+    auto canvas = Canvas::Offscreen(8, 8);
+    ASSERT_NE(canvas, nullptr);
+    std::ofstream(folder_ / "plain-file") << "x";
+    std::string error;
+    EXPECT_FALSE(canvas->SavePng(folder_ / "plain-file" / "shot.png", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(PngFile::Load(folder_ / "missing.png", &error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
+TEST_F(CanvasTest, FilledPictureShowsTheClampedFraction) {
+    struct Case {
+        float fraction;
+        int lit; // of a 100-pixel bar
+    };
+    const Case cases[] = {{-0.5f, 0},
+                          {0.0f, 0},
+                          {0.25f, 25},
+                          {0.5f, 50},
+                          {1.0f, 100},
+                          {1.5f, 100},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    auto canvas = Canvas::Offscreen(200, 10);
+    ASSERT_NE(canvas, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        canvas->Clear(Color::Black());
+        canvas->DrawPictureFilled("white", 50, 0, 100, 10, c.fraction, Color::White());
+        Image frame = canvas->Capture();
+        EXPECT_NEAR(LitColumns(frame, 5), c.lit, 1);
+        // The bar fills from its left edge.
+        if (c.lit > 0) {
+            EXPECT_FALSE(Near(frame.At(51, 5), {0, 0, 0, 255}));
+        }
+        EXPECT_TRUE(Near(frame.At(49, 5), {0, 0, 0, 255}));
+    }
+}
+
+TEST_F(CanvasTest, RotationIsCounterClockwiseAndNegativeWidthMirrors) {
+    // Left half red, right half blue.
+    PictureLibrary pictures;
+    Image arrow(2, 1);
+    arrow.rgba = {Color{1, 0, 0, 1}.ToPixel(), Color{0, 0, 1, 1}.ToPixel()};
+    pictures.Add("arrow", arrow);
+    auto canvas = Canvas::Offscreen(100, 100);
+    ASSERT_NE(canvas, nullptr);
+    canvas->UsePictures(pictures);
+
+    canvas->Clear(Color::Black());
+    canvas->DrawPicture("arrow", 50, 50, 80, 40, 90, Color::White());
+    Image turned = canvas->Capture();
+    // The picture's right end now points up the screen.
+    EXPECT_GT(Split(turned.At(50, 20)).b, 200);
+    EXPECT_GT(Split(turned.At(50, 80)).r, 200);
+
+    canvas->Clear(Color::Black());
+    canvas->DrawPicture("arrow", 50, 50, -80, 40, 0, Color::White());
+    Image mirrored = canvas->Capture();
+    EXPECT_GT(Split(mirrored.At(20, 50)).b, 200);
+    EXPECT_GT(Split(mirrored.At(80, 50)).r, 200);
+}
+
+TEST_F(CanvasTest, UnknownPictureDrawsNothingAndIsLoggedOnce) {
+    auto canvas = Canvas::Offscreen(20, 20);
+    ASSERT_NE(canvas, nullptr);
+    canvas->Clear(Color::Black());
+    canvas->DrawPicture("no_such_picture", 10, 10, 20, 20, 0, Color::White());
+    canvas->DrawPictureFilled("no_such_picture", 0, 0, 20, 20, 1, Color::White());
+    EXPECT_EQ(LitColumns(canvas->Capture(), 10), 0);
+    int lines = 0;
+    for (const auto& line : engine::Log::Take())
+        lines += line.text.find("no_such_picture") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(CanvasTest, TextSitsWhereItsAlignmentPutsIt) {
+    auto canvas = Canvas::Offscreen(300, 40);
+    ASSERT_NE(canvas, nullptr);
+    for (auto [align, from, to] : {std::tuple{TextAlign::Left, 0, 100},
+                                   {TextAlign::Center, 100, 200},
+                                   {TextAlign::Right, 200, 300}}) {
+        SCOPED_TRACE(int(align));
+        canvas->Clear(Color::Black());
+        canvas->DrawText("WW", 0, 0, 300, 40, 24, Color::White(), align);
+        Image frame = canvas->Capture();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (!Near(frame.At(x, y), {0, 0, 0, 255}, 40))
+                    ++(x >= from && x < to ? inside : outside);
+        EXPECT_GT(inside, 20);
+        EXPECT_EQ(outside, 0);
+    }
+    EXPECT_EQ(canvas->DrawText("", 0, 0, 300, 40, 24, Color::White(), TextAlign::Left),
+              std::make_pair(0, 0));
+    // Two lines are taller than one.
+    EXPECT_GT(canvas->MeasureText("A\nB", 24).second, canvas->MeasureText("A", 24).second);
+}
+
+// Draws every builtin picture with its name on one sheet; every picture has to reach the
+// screen. The sheet is kept where CHROMA_PICTURE_SHEET points, for a look at the art.
+TEST_F(CanvasTest, SheetOfEveryPictureDraws) {
+    const auto names = PictureLibrary::Builtin().Names();
+    const int columns = 8, cell = 160, label = 24;
+    const int rows = int((names.size() + columns - 1) / columns);
+    auto canvas = Canvas::Offscreen(columns * cell, rows * (cell + label));
+    ASSERT_NE(canvas, nullptr);
+    canvas->Clear(Color::Hex(0x202432));
+    for (size_t i = 0; i < names.size(); ++i) {
+        float left = float(int(i) % columns * cell), top = float(int(i) / columns * (cell + label));
+        const Image* image = PictureLibrary::Builtin().Find(names[i]);
+        float scale = std::min(1.0f, 140.0f / float(std::max(image->width, image->height)));
+        if (names[i] == "white") scale = 60;
+        canvas->FillRect(left + 4, top + 4, cell - 8, cell - 8, Color::Hex(0x000000, 0.35f));
+        canvas->DrawPicture(names[i], left + cell / 2.0f, top + cell / 2.0f,
+                            float(image->width) * scale, float(image->height) * scale, 0,
+                            Color::White());
+        canvas->DrawText(names[i], left, top + cell, cell, label, 15, Color::White(),
+                         TextAlign::Center);
+    }
+    Image sheet = canvas->Capture();
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        int cx = int(i) % columns * cell + cell / 2,
+            cy = int(i) / columns * (cell + label) + cell / 2;
+        int changed = 0;
+        for (int y = cy - 60; y < cy + 60; y += 2)
+            for (int x = cx - 70; x < cx + 70; x += 2)
+                changed += !Near(sheet.At(x, y), {0x15, 0x17, 0x20, 255}, 6);
+        EXPECT_GT(changed, 20);
+    }
+    if (const char* out = std::getenv("CHROMA_PICTURE_SHEET")) {
+        std::string error;
+        EXPECT_TRUE(PngFile::Save(out, sheet, &error)) << error;
+    }
+}
