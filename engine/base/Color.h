@@ -1,13 +1,28 @@
 #pragma once
-// A colour with straight alpha, every component from 0 to 1.
+// A colour as four components from 0 to 1 with straight (not premultiplied) alpha. Tints
+// multiply a picture by it; fills and text are drawn in it.
+
+#include <cstdint>
 
 namespace engine {
 
 struct Color {
-    float r = 1;
-    float g = 1;
-    float b = 1;
-    float a = 1;
+    float r = 1, g = 1, b = 1, a = 1;
+
+    // Packs into one RGBA pixel (red in the lowest byte, as Image stores it); components
+    // outside 0..1 are clamped.
+    uint32_t ToPixel() const;
+    static Color FromPixel(uint32_t pixel);
+    // 0xRRGGBB with full opacity, or with the given alpha.
+    static Color Hex(uint32_t rgb, float alpha = 1.0f);
+    // Component-wise blend: t = 0 gives this colour, t = 1 gives `other`.
+    Color Mix(const Color& other, float t) const;
+    Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+    Color Scaled(float k) const { return {r * k, g * k, b * k, a}; }
+
+    static Color White() { return {1, 1, 1, 1}; }
+    static Color Black() { return {0, 0, 0, 1}; }
+    static Color Clear() { return {0, 0, 0, 0}; }
 
     friend bool operator==(const Color&, const Color&) = default;
 };

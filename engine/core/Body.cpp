@@ -6,8 +6,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(Body)
-
 void Body::Attached() {
     world().systems().AttachPhysics(entity());
     SetVelocity(velocity_);

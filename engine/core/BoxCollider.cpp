@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(BoxCollider)
-
 void BoxCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const {
     physics.AddBox(body, size.x * std::abs(scale.x) / 2, size.y * std::abs(scale.y) / 2,
                    {offset.x * scale.x, offset.y * scale.y}, angle);

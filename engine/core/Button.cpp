@@ -5,8 +5,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(Button)
-
 bool Button::Click() {
     if (!interactable || !enabled || !entity().ActiveInScene() || entity().DestroyPending()) {
         return false;

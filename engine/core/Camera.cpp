@@ -6,8 +6,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(Camera)
-
 Camera* Camera::Main(const World& world) {
     return world.FindByType<Camera>();
 }

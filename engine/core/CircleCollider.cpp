@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(CircleCollider)
-
 void CircleCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const {
     const float s = std::max(std::abs(scale.x), std::abs(scale.y));
     physics.AddCircle(body, radius * s, {offset.x * scale.x, offset.y * scale.y});

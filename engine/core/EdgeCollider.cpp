@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(EdgeCollider)
-
 void EdgeCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const {
     std::vector<Vec2> scaled;
     for (Vec2 p : points) {

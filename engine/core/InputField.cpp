@@ -4,8 +4,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(InputField)
-
 namespace {
 // The byte length of the UTF-8 sequence starting with `lead`, or 0 for a bad lead byte.
 size_t SequenceLength(unsigned char lead) {

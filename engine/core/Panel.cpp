@@ -2,8 +2,4 @@
 
 #include "engine/core/ClassRegistry.h"
 
-namespace engine {
-
-CHROMA_REGISTER(Panel)
-
-} // namespace engine
+namespace engine {} // namespace engine

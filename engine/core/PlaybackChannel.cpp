@@ -9,8 +9,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(PlaybackChannel)
-
 void PlaybackChannel::Attached() {
     if (playOnCreate) {
         Play();

@@ -3,11 +3,11 @@
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
 #include "engine/core/FilledImage.h"
-#include "engine/core/Image.h"
 #include "engine/core/InputField.h"
 #include "engine/core/Label.h"
 #include "engine/core/Panel.h"
 #include "engine/core/SpriteDisplay.h"
+#include "engine/core/UiImage.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
@@ -60,9 +60,8 @@ void DrawWorld(World& world, Canvas& canvas, const Camera& camera) {
             }
         }
     });
-    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-        return a.order < b.order;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
     const Vec2 ppu = camera.PixelsPerUnit();
     for (const WorldItem& item : items) {
         const Placement placement = item.entity->WorldPlacement();
@@ -83,7 +82,8 @@ void DrawWorld(World& world, Canvas& canvas, const Camera& camera) {
             const float left = align == TextAlign::Left    ? at.x
                                : align == TextAlign::Right ? at.x - boxW
                                                            : at.x - boxW / 2;
-            canvas.DrawText(t.text, left, at.y - size, boxW, size * 2, size, t.color, align, t.bold);
+            canvas.DrawText(t.text, left, at.y - size, boxW, size * 2, size, t.color, align,
+                            t.bold);
         }
     }
 }
@@ -100,20 +100,20 @@ void DrawUi(World& world, Canvas& canvas) {
             if (auto* panel = dynamic_cast<const Panel*>(c.get())) {
                 canvas.DrawPictureSliced(panel->picture, box.left, box.top, box.width, box.height,
                                          kSliceBorder, panel->color);
-            } else if (auto* image = dynamic_cast<const Image*>(c.get())) {
+            } else if (auto* image = dynamic_cast<const UiImage*>(c.get())) {
                 float w = box.width, h = box.height;
                 canvas.DrawPicture(image->picture, box.left + w / 2, box.top + h / 2, w, h, 0,
                                    image->color);
             } else if (auto* filled = dynamic_cast<const FilledImage*>(c.get())) {
-                canvas.DrawPictureFilled(filled->picture, box.left, box.top, box.width,
-                                         box.height, filled->ClampedFill(), filled->color);
+                canvas.DrawPictureFilled(filled->picture, box.left, box.top, box.width, box.height,
+                                         filled->ClampedFill(), filled->color);
             } else if (auto* button = dynamic_cast<const Button*>(c.get())) {
                 Color tint = button->color;
                 if (!button->interactable) {
                     tint = {tint.r * 0.5f, tint.g * 0.5f, tint.b * 0.5f, tint.a * 0.6f};
                 }
-                canvas.DrawPictureSliced(button->picture, box.left, box.top, box.width,
-                                         box.height, kSliceBorder, tint);
+                canvas.DrawPictureSliced(button->picture, box.left, box.top, box.width, box.height,
+                                         kSliceBorder, tint);
             } else if (auto* label = dynamic_cast<const Label*>(c.get())) {
                 canvas.DrawText(label->text, box.left, box.top, box.width, box.height,
                                 label->fontSize * textScale, label->color,

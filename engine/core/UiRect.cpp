@@ -6,8 +6,6 @@
 
 namespace engine {
 
-CHROMA_REGISTER(UiRect)
-
 namespace {
 const UiRect* ParentRect(const Entity& e) {
     for (Entity* p = e.Parent(); p; p = p->Parent()) {

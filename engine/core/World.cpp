@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
+#include "engine/core/EngineComponents.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/WorldSystems.h"
@@ -58,6 +59,7 @@ private:
 } // namespace
 
 World::World() : systems_(std::make_unique<WorldSystems>(*this)) {
+    EngineComponents::Register();
     if (current) {
         Log::Warning("A second world was made while one exists; handles now read the new one");
     }

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-class Image : public Component, public ColorTarget {
-    CHROMA_COMPONENT(Image)
+class UiImage : public Component, public ColorTarget {
+    CHROMA_COMPONENT(UiImage)
 public:
     std::string picture = "white";
     Color color{1, 1, 1, 1};

@@ -1,9 +1,0 @@
-#include "engine/core/Image.h"
-
-#include "engine/core/ClassRegistry.h"
-
-namespace engine {
-
-CHROMA_REGISTER(Image)
-
-} // namespace engine
