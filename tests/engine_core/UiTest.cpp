@@ -1,0 +1,130 @@
+// The UI as a player meets it: layout on the reference canvas, clicks that reach a named
+// operation, the input field, and the camera's screen and world conversions.
+
+#include "engine/core/Button.h"
+#include "engine/core/Camera.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/FilledImage.h"
+#include "engine/core/InputField.h"
+#include "engine/core/UiRect.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class Menu : public Behaviour {
+    CHROMA_COMPONENT(Menu)
+public:
+    int plays = 0;
+    void Play() { ++plays; }
+};
+CHROMA_REGISTER(Menu, [](ClassInfo<Menu>& c) { c.Method("Play", &Menu::Play); })
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.systems().screenWidth = 1280;
+        world.systems().screenHeight = 720;
+        world.systems().input().SetScreenSize(1280, 720);
+        Entity& menuEntity = world.CreateEntity("Menu");
+        menu = menuEntity.Add<Menu>();
+        Entity& e = world.CreateEntity("PlayButton");
+        auto rect = std::make_unique<UiRect>();
+        rect->anchor = {0.5f, 1};
+        rect->pivot = {0.5f, 1};
+        rect->size = {400, 100};
+        e.AddComponent(std::move(rect));
+        e.SetLocalPosition({0, -50, 0});
+        button = e.Add<Button>();
+        button->onClick.push_back({EntityRef(&menuEntity), "Menu", "Play"});
+    }
+    void Tap(float x, float y) {
+        Input& input = world.systems().input();
+        input.MouseButton(true, x, y);
+        input.BeginFrame(0.02);
+        world.Frame(0.02f);
+        input.MouseButton(false, x, y);
+        input.BeginFrame(0.02);
+        world.Frame(0.02f);
+    }
+    World world;
+    Menu* menu = nullptr;
+    Button* button = nullptr;
+};
+
+TEST_F(UiTest, ElementsAreLaidOutOnTheReferenceCanvasAndScaled) {
+    // 720 px high screen: 1080 reference units scale by 2/3; the canvas is 1920 units wide.
+    const UiBox box = button->entity().Get<UiRect>()->ScreenBox();
+    EXPECT_NEAR(box.width, 400 * 2.0 / 3, 1e-3);
+    EXPECT_NEAR(box.left + box.width / 2, 640, 1e-3);
+    EXPECT_NEAR(box.top + box.height, 720 - 50 * 2.0 / 3, 1e-3);
+}
+
+TEST_F(UiTest, AClickOnAnInteractableButtonCallsItsOperation) {
+    Tap(640, 660);
+    EXPECT_EQ(menu->plays, 1);
+    Tap(100, 100); // outside
+    EXPECT_EQ(menu->plays, 1);
+    button->interactable = false;
+    Tap(640, 660);
+    EXPECT_EQ(menu->plays, 1);
+    button->interactable = true;
+    button->entity().SetActive(false);
+    EXPECT_FALSE(button->Click());
+    EXPECT_EQ(menu->plays, 1);
+}
+
+TEST_F(UiTest, TheInputFieldTakesTypingWithinItsLimits) {
+    Entity& e = world.CreateEntity("Name");
+    auto rect = std::make_unique<UiRect>();
+    rect->size = {600, 100};
+    e.AddComponent(std::move(rect));
+    auto* field = e.Add<InputField>();
+    field->characterLimit = 5;
+    field->allowed = "abcdefghijklmnopqrstuvwxyzé ";
+    Input& input = world.systems().input();
+    Tap(640, 360); // focus it
+    ASSERT_TRUE(field->focused);
+    input.Text("ab\x01"
+               "c!dé\xff"
+               "fgh");
+    input.BeginFrame(0.02);
+    world.Frame(0.02f);
+    EXPECT_EQ(field->text, "abcdé");
+    field->Backspace();
+    EXPECT_EQ(field->text, "abcd");
+    Tap(10, 10); // a press elsewhere ends the edit
+    EXPECT_FALSE(field->focused);
+}
+
+TEST_F(UiTest, FilledImagesClampTheirFraction) {
+    FilledImage image;
+    image.SetFill(1.7f);
+    EXPECT_EQ(image.fillAmount, 1);
+    image.fillAmount = -3;
+    EXPECT_EQ(image.ClampedFill(), 0);
+}
+
+TEST_F(UiTest, TheCameraConvertsBothWaysAndCanForceItsAspect) {
+    Entity& e = world.CreateEntity("Main Camera");
+    e.SetPosition({1, 0, -10});
+    auto* camera = e.Add<Camera>();
+    const Vec2 world_point = camera->ScreenToWorld({640, 360});
+    EXPECT_NEAR(world_point.x, 1, 1e-4);
+    EXPECT_NEAR(world_point.y, 0, 1e-4);
+    const Vec2 top_left = camera->ScreenToWorld({0, 0});
+    EXPECT_NEAR(top_left.y, 5, 1e-4);
+    EXPECT_NEAR(top_left.x, 1 - 5 * 16.0f / 9.0f, 1e-3);
+    world.systems().screenWidth = 1000; // a squarer screen, stretched to 16:9
+    camera->SetAspect(16.0f / 9.0f);
+    EXPECT_NEAR(camera->ScreenToWorld({0, 0}).x, 1 - 5 * 16.0f / 9.0f, 1e-3);
+    const Vec2 back = camera->WorldToScreen(camera->ScreenToWorld({123, 456}));
+    EXPECT_NEAR(back.x, 123, 1e-2);
+    EXPECT_NEAR(back.y, 456, 1e-2);
+}
+
+} // namespace
