@@ -7,6 +7,10 @@
 // write. A variant is a class built from the scene with a Step(); a later variant that steps the
 // whole engine world only needs such a class and a line in the registration below.
 
+#include "engine/core/Body.h"
+#include "engine/core/BoxCollider.h"
+#include "engine/core/CircleCollider.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -188,6 +192,59 @@ private:
     uint64_t m_checksum = 0;
 };
 
+// The whole engine: entities with a body, a collider and a behaviour that wraps its entity back
+// into the field on each fixed step and counts its contacts, stepped by the world's frame
+// (one fixed step a frame), so entity syncing, contact dispatch and ticks are all in the cost.
+class EngineWorld {
+public:
+    class Mover : public engine::Behaviour {
+        CHROMA_COMPONENT(Mover)
+    public:
+        const PhysicsScene* scene = nullptr;
+        uint64_t* contacts = nullptr;
+        void FixedTick(float) override {
+            const engine::Vec3 at = entity().Position();
+            engine::Vec2 p = at.XY();
+            if (scene->Wrap(p)) {
+                entity().SetPosition({p.x, p.y, at.z});
+            }
+        }
+        void TriggerContact(engine::Entity&) override { ++*contacts; }
+    };
+
+    explicit EngineWorld(const PhysicsScene& scene) {
+        m_world.time().fixedDeltaTime = kStep;
+        for (const BodySpec& spec : scene.bodies) {
+            engine::Entity& e = m_world.CreateEntity("body");
+            e.SetPosition({spec.position.x, spec.position.y, 0});
+            auto* mover = e.Add<Mover>();
+            mover->scene = &scene;
+            mover->contacts = &m_touches;
+            if (spec.box) {
+                auto* box = e.Add<engine::BoxCollider>();
+                box->size = {spec.size * 2, spec.size * 1.2f};
+            } else {
+                e.Add<engine::CircleCollider>()->radius = spec.size;
+            }
+            e.Add<engine::Body>()->SetVelocity(spec.velocity);
+        }
+    }
+
+    void Step() {
+        const uint64_t before = m_touches;
+        m_world.Frame(kStep);
+        // Both sides hear each contact.
+        contacts += (m_touches - before) / 2;
+        benchmark::DoNotOptimize(m_touches);
+    }
+
+    uint64_t contacts = 0;
+
+private:
+    engine::World m_world;
+    uint64_t m_touches = 0;
+};
+
 template <class Variant> void StepPhysics(benchmark::State& state) {
     const int count = int(state.range(0));
     const PhysicsScene scene(count);
@@ -209,6 +266,9 @@ const bool registered = [] {
             ->Arg(count)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("physics/ours", StepPhysics<OurPhysics>)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("physics/engine", StepPhysics<EngineWorld>)
             ->Arg(count)
             ->Unit(benchmark::kMillisecond);
     }
