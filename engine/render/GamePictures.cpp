@@ -163,10 +163,10 @@ Image EnemyRectangle() {
 
 Image Bullet(Color glow) {
     P p(64, 24);
-    auto core = P::Capsule(14, 12, 52, 12, 5);
-    p.Glow(core, glow.WithAlpha(0.8f * glow.a), 8);
-    p.Fill(P::Capsule(12, 12, 54, 12, 7), glow);
-    p.Fill(core, Color::White().Mix(glow, 0.15f).WithAlpha(1));
+    auto core = P::Capsule(16, 12, 52, 12, 3.5f);
+    p.Glow(P::Capsule(12, 12, 54, 12, 6), glow.WithAlpha(0.7f * glow.a), 6);
+    p.Fill(P::Capsule(10, 12, 56, 12, 8), glow);
+    p.Fill(core, Color::White().Mix(glow, 0.3f).WithAlpha(1));
     return p.Finish();
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdlib.h>
 #include <unistd.h>
 
 using engine::Canvas;
@@ -244,4 +245,20 @@ TEST_F(CanvasTest, SheetOfEveryPictureDraws) {
         std::string error;
         EXPECT_TRUE(PngFile::Save(out, sheet, &error)) << error;
     }
+}
+
+// Under the dummy video driver a window opens without a display and draws in software.
+TEST_F(CanvasTest, WindowOpensAndDrawsWithoutADisplay) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto canvas = Canvas::OpenWindow("Chroma Strike", 64, 48);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_NE(canvas->Window(), nullptr);
+    EXPECT_EQ(canvas->Width(), 64);
+    EXPECT_EQ(canvas->Height(), 48);
+    canvas->Clear(Color::Black());
+    canvas->FillRect(0, 0, 32, 48, Color{0, 0, 1, 1});
+    Image frame = canvas->Capture();
+    canvas->Present();
+    EXPECT_TRUE(Near(frame.At(10, 10), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(frame.At(50, 10), {0, 0, 0, 255}));
 }
