@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON >/dev/null
 ninja -C build-test
+# No test needs a display or a sound card.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
