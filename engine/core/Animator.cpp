@@ -91,7 +91,6 @@ void Animator::Tick(float dt) {
     }
     const double step = std::max(0.0f, unscaledTime ? world().time().unscaledDeltaTime : dt);
     const double length = std::max(0.0f, clip->length);
-    const uint64_t started = startCount_;
 
     if (clip->loop && length > 0) {
         double remaining = step;
@@ -136,36 +135,29 @@ void Animator::Tick(float dt) {
             return;
         }
     }
-    if (started == startCount_) {
-        ApplyPose(*clip, static_cast<float>(time_));
-    }
+    ApplyPose(*clip, static_cast<float>(time_));
 }
 
 void Animator::HandleRequests() {
-    // Handling may start clips whose events set more triggers; those wait for the next tick.
-    std::vector<Request> pending;
-    pending.swap(requests_);
-    std::vector<Request> kept;
-    for (const Request& request : pending) {
-        size_t found = clips.size();
-        for (size_t i = 0; i < clips.size() && found == clips.size(); ++i) {
+    // In the order they came, each request starts the first clip that answers it; a trigger
+    // that none answers waits, a Boolean change is done with.
+    std::vector<Request> waiting;
+    for (const Request& request : requests_) {
+        bool answered = false;
+        for (size_t i = 0; i < clips.size() && !answered && !request.name.empty(); ++i) {
             const AnimationClip& clip = clips[i];
-            const bool match =
-                request.trigger ? clip.trigger == request.name
-                                : clip.whenBool == request.name && clip.boolValue == request.value;
-            if (match && !request.name.empty()) {
-                found = i;
+            answered = request.trigger
+                           ? clip.trigger == request.name
+                           : clip.whenBool == request.name && clip.boolValue == request.value;
+            if (answered) {
+                Start(i);
             }
         }
-        if (found < clips.size()) {
-            Start(found);
-        } else if (request.trigger) {
-            kept.push_back(request);
+        if (!answered && request.trigger) {
+            waiting.push_back(request);
         }
     }
-    // Triggers set meanwhile go after the ones still waiting.
-    kept.insert(kept.end(), requests_.begin(), requests_.end());
-    requests_.swap(kept);
+    requests_.swap(waiting);
 }
 
 void Animator::Start(size_t clipIndex) {

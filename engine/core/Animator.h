@@ -27,6 +27,8 @@
 // `unscaledTime` is set (menus shown while the game stands at time scale 0). A clip that ends
 // without `loop` holds its last pose and stops; IsPlaying() then reads false and CurrentClip()
 // still names it. The pose is written every tick while a clip plays and left alone after.
+// Like every behaviour the animator only ticks while its entity is active, so a clip that
+// hides the animator's own entity stops there.
 //
 // Events fire exactly once each time playback passes their time: an event at 0 fires on the
 // clip's first tick, a frame that jumps past several events fires them all in time order, and
