@@ -99,10 +99,8 @@ public:
         for (size_t i = 0; i < value->size(); ++i) {
             LoadVisitor element(context_, (*value)[i],
                                 PathOf(name) + "[" + std::to_string(i) + "]");
+            // A record element reports its own unknown keys (VisitRecord).
             array.VisitElement(i, element);
-            if ((*value)[i].is_object()) {
-                element.ReportUnknown({});
-            }
         }
     }
 

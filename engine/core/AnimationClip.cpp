@@ -1,0 +1,124 @@
+#include "engine/core/AnimationClip.h"
+
+#include <algorithm>
+
+namespace engine {
+
+AnimationClip::Property AnimationClip::Track::Kind() const {
+    if (property == "position") {
+        return Property::Position;
+    }
+    if (property == "scale") {
+        return Property::Scale;
+    }
+    if (property == "rotation") {
+        return Property::Rotation;
+    }
+    if (property == "color") {
+        return Property::Color;
+    }
+    if (property == "active") {
+        return Property::Active;
+    }
+    return Property::Unknown;
+}
+
+int AnimationClip::Track::MinimumValues(Property kind) {
+    switch (kind) {
+    case Property::Position:
+        return 2;
+    case Property::Color:
+        return 3;
+    case Property::Scale:
+    case Property::Rotation:
+    case Property::Active:
+        return 1;
+    case Property::Unknown:
+        break;
+    }
+    return 0;
+}
+
+int AnimationClip::Track::MaximumValues(Property kind) {
+    switch (kind) {
+    case Property::Position:
+        return 3;
+    case Property::Scale:
+        return 2;
+    case Property::Color:
+        return 4;
+    case Property::Rotation:
+    case Property::Active:
+        return 1;
+    case Property::Unknown:
+        break;
+    }
+    return 0;
+}
+
+int AnimationClip::Track::ValueCount(std::string* problem) const {
+    const auto fail = [&](const std::string& why) {
+        if (problem) {
+            *problem = why;
+        }
+        return 0;
+    };
+    const Property kind = Kind();
+    if (kind == Property::Unknown) {
+        return fail("unknown property \"" + property + "\"");
+    }
+    if (keys.empty()) {
+        return fail("no keys");
+    }
+    size_t shortest = keys.front().value.size();
+    for (const Key& key : keys) {
+        shortest = std::min(shortest, key.value.size());
+    }
+    if (static_cast<int>(shortest) < MinimumValues(kind)) {
+        return fail("a " + property + " key needs at least " + std::to_string(MinimumValues(kind)) +
+                    " values");
+    }
+    return std::min(static_cast<int>(shortest), MaximumValues(kind));
+}
+
+void AnimationClip::Track::Sample(float time, float* out, int count) const {
+    // The first key after `time`; the one before it is the segment's start.
+    auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                  [](float t, const Key& key) { return t < key.t; });
+    if (after == keys.begin() || after == keys.end() || Kind() == Property::Active) {
+        const Key& held = after == keys.begin() ? keys.front() : *(after - 1);
+        std::copy_n(held.value.begin(), count, out);
+        return;
+    }
+    const Key& from = *(after - 1);
+    const Key& to = *after;
+    const float span = to.t - from.t;
+    const float f = span > 0 ? (time - from.t) / span : 1;
+    for (int i = 0; i < count; ++i) {
+        out[i] = from.value[i] + (to.value[i] - from.value[i]) * f;
+    }
+}
+
+MethodArg AnimationClip::Event::Argument() const {
+    if (!textArg.empty()) {
+        return textArg;
+    }
+    if (floatArg != 0) {
+        return floatArg;
+    }
+    if (intArg != 0) {
+        return static_cast<int>(intArg);
+    }
+    return {};
+}
+
+void AnimationClip::SortByTime() {
+    for (Track& track : tracks) {
+        std::stable_sort(track.keys.begin(), track.keys.end(),
+                         [](const Key& a, const Key& b) { return a.t < b.t; });
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.t < b.t; });
+}
+
+} // namespace engine
