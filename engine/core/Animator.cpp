@@ -18,11 +18,7 @@ constexpr int kMaximumPassesPerTick = 1000;
 
 } // namespace
 
-CHROMA_REGISTER(Animator, [](ClassInfo<Animator>& c) {
-    c.Method("SetTrigger", &Animator::SetTrigger);
-    c.Method("ResetTrigger", &Animator::ResetTrigger);
-    c.Method("Play", &Animator::Play);
-})
+// Registered with the other engine components, in EngineComponents.
 
 Animator::Animator(const Animator& other)
     : Behaviour(other), unscaledTime(other.unscaledTime), defaultClip(other.defaultClip),

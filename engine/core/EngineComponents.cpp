@@ -1,5 +1,6 @@
 #include "engine/core/EngineComponents.h"
 
+#include "engine/core/Animator.h"
 #include "engine/core/Body.h"
 #include "engine/core/BoxCollider.h"
 #include "engine/core/Button.h"
@@ -38,6 +39,11 @@ void EngineComponents::Register() {
         Registration<Button>{};
         Registration<InputField>{};
         Registration<PlaybackChannel>{};
+        Registration<Animator>([](ClassInfo<Animator>& c) {
+            c.Method("SetTrigger", &Animator::SetTrigger);
+            c.Method("ResetTrigger", &Animator::ResetTrigger);
+            c.Method("Play", &Animator::Play);
+        });
         return true;
     }();
     (void)registered;
