@@ -34,13 +34,18 @@ void WorldSystems::BuildShapes(Entity& entity, BodyEntry& entry) {
 
 void WorldSystems::AttachPhysics(Entity& entity) {
     const uint64_t key = entity.id().Packed();
+    const Body* body = entity.Get<Body>();
     auto found = bodyIndex_.find(key);
     if (found != bodyIndex_.end()) {
-        // Another collider (or the Body) joined an entity that already has its body.
-        BuildShapes(entity, bodies_[found->second]);
-        return;
+        BodyEntry& entry = bodies_[found->second];
+        if (entry.dynamic == (body && body->IsDynamic())) {
+            // Another collider joined an entity that already has its body.
+            BuildShapes(entity, entry);
+            return;
+        }
+        // A Body joined colliders that had a static body of their own: it is made anew.
+        DetachPhysics(entity);
     }
-    const Body* body = entity.Get<Body>();
     const Placement placement = entity.WorldPlacement();
     BodyEntry entry;
     entry.entity = entity.id();

@@ -110,3 +110,16 @@ TEST_F(PhysicsTest, ATemplateSpawnGetsItsOwnBody) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ABodyAddedAfterItsCollidersStillMoves) {
+    Entity& e = world.CreateEntity("late");
+    e.Add<CircleCollider>();
+    e.Add<Body>()->SetVelocity({5, 0});
+    Steps(10);
+    EXPECT_NEAR(e.Position().x, 1.0f, 1e-3);
+    EXPECT_EQ(world.systems().BodyCount(), 1u);
+}
+
+} // namespace
