@@ -200,8 +200,11 @@ void Canvas::DrawPictureSliced(const std::string& name, float left, float top, f
     float dx = std::min(float(bx), w / 2), dy = std::min(float(by), h / 2);
     const int sx[4] = {0, bx, pw - bx, pw};
     const int sy[4] = {0, by, ph - by, ph};
-    const float tx[4] = {left, left + dx, left + w - dx, left + w};
-    const float ty[4] = {top, top + dy, top + h - dy, top + h};
+    // Whole pixels, so the nine pieces meet without a seam at any scale.
+    const float tx[4] = {std::round(left), std::round(left + dx), std::round(left + w - dx),
+                         std::round(left + w)};
+    const float ty[4] = {std::round(top), std::round(top + dy), std::round(top + h - dy),
+                         std::round(top + h)};
     Tint(texture, tint);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
