@@ -548,17 +548,7 @@ Behaviour* World::FindBehaviour(EntityId entity, uint64_t serial) const {
 // The frame -----------------------------------------------------------------------------------
 
 void World::DeliverApplicationPause(bool paused) {
-    for (EntityId id : std::vector<EntityId>(behaviourOwners_)) {
-        Entity* e = Find(id);
-        if (!e || e->destroyPending_ || !e->ActiveInScene()) {
-            continue;
-        }
-        for (size_t i = 0; i < e->components_.size(); ++i) {
-            if (Behaviour* b = e->components_[i]->AsBehaviour(); b && b->enabled && b->created_) {
-                b->ApplicationPause(paused);
-            }
-        }
-    }
+    EachLiveBehaviour([paused](Behaviour& b) { b.ApplicationPause(paused); });
 }
 
 void World::Frame(float realDeltaTime) {
@@ -604,8 +594,8 @@ void World::Frame(float realDeltaTime) {
     }
 }
 
-void World::RunFixedStep() {
-    const float dt = time_.fixedDeltaTime;
+void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
+    // Behaviours created during the walk wait for the next one.
     const size_t count = behaviourOwners_.size();
     for (size_t n = 0; n < count; ++n) {
         Entity* e = Find(behaviourOwners_[n]);
@@ -614,16 +604,23 @@ void World::RunFixedStep() {
         }
         for (size_t i = 0; i < e->components_.size() && !e->destroyPending_; ++i) {
             Behaviour* b = e->components_[i]->AsBehaviour();
-            if (!b || !b->enabled || !b->created_) {
-                continue;
+            if (b && b->enabled && b->created_) {
+                visit(*b);
             }
-            if (!b->started_) {
-                b->started_ = true;
-                b->FirstTick();
-            }
-            b->FixedTick(dt);
         }
     }
+}
+
+void World::RunFixedStep() {
+    const float dt = time_.fixedDeltaTime;
+    EachLiveBehaviour([dt](Behaviour& b) {
+        // A behaviour's first tick comes before its first fixed tick too.
+        if (!b.started_) {
+            b.started_ = true;
+            b.FirstTick();
+        }
+        b.FixedTick(dt);
+    });
 
     std::vector<std::pair<EntityId, EntityId>> began;
     systems_->PhysicsStep(dt, began);
@@ -655,27 +652,17 @@ void World::RunFixedStep() {
 
 void World::RunTicks() {
     const float dt = time_.deltaTime;
-    const size_t count = behaviourOwners_.size();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t n = 0; n < count; ++n) {
-            Entity* e = Find(behaviourOwners_[n]);
-            if (!e || e->destroyPending_ || !e->ActiveInScene()) {
-                continue;
-            }
-            for (size_t i = 0; i < e->components_.size() && !e->destroyPending_; ++i) {
-                Behaviour* b = e->components_[i]->AsBehaviour();
-                if (!b || !b->enabled || !b->created_) {
-                    continue;
-                }
-                if (pass == 0 && !b->started_) {
-                    b->started_ = true;
-                    b->FirstTick();
-                } else if (pass == 1 && b->started_) {
-                    b->Tick(dt);
-                }
-            }
+    EachLiveBehaviour([](Behaviour& b) {
+        if (!b.started_) {
+            b.started_ = true;
+            b.FirstTick();
         }
-    }
+    });
+    EachLiveBehaviour([dt](Behaviour& b) {
+        if (b.started_) {
+            b.Tick(dt);
+        }
+    });
 }
 
 void World::RunDelayed() {

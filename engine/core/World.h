@@ -181,6 +181,9 @@ private:
     void ReplaceScene();
     void RunFixedStep();
     void RunTicks();
+    // Calls `visit` for every enabled, created behaviour of the entities active in the scene, in
+    // creation order.
+    void EachLiveBehaviour(const std::function<void(Behaviour&)>& visit);
     void RunDelayed();
     void ScheduleRoutine(RoutineSlot slot);
     Behaviour* FindBehaviour(EntityId entity, uint64_t serial) const;
