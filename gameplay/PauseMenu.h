@@ -1,16 +1,216 @@
 #pragma once
-// The run controller: pauses, ends and continues a run, and holds the run flags that the ship,
-// the registry and the menus read. (So far only the run flags; the behaviour comes with the run.)
+// The run controller. It runs a run of the play scene from its start to its end: it owns the run
+// flags that the rest of the game reads, pauses and resumes the run (with a banner advert while
+// paused), turns the loss of the ship into the wreck and then the end screen, sells an extra
+// life for gems at a price that doubles with each purchase, restarts the run or leaves to the
+// main menu, counts the run as played after one minute of game time and keeps the lifetime coin
+// total up to date. It also hosts the bullet shop of the pause menu (colour selection and
+// upgrade levels bought with the run's coins) and reports the run's kills and coins to the
+// achievements in batches.
 
+#include "engine/core/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Button.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/EntityRef.h"
+#include "engine/core/Label.h"
+#include "engine/core/TemplateRef.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class PauseMenu : public engine::Behaviour {
     CHROMA_COMPONENT(PauseMenu)
 public:
+    // Run flags (process-wide).
     // The run is paused: time scale 0, pause panel and banner shown.
     static inline bool GameIsPaused = false;
     // The ship has just been lost; lasts at most one tick of the run controller.
     static inline bool GameBeganToEnd = false;
     // The end screen is up and the time scale is held at 0.
     static inline bool GameEnded = false;
+
+    // Bullet selection and upgrade levels (process-wide; levels are set to 0 at every run start).
+    // At most one colour is selected.
+    static inline bool RedBullet = false;
+    static inline int32_t RedBulletLevel = 0;
+    static inline bool BlueBullet = false;
+    static inline int32_t BlueBulletLevel = 0;
+    static inline bool GreenBullet = false;
+    static inline int32_t GreenBulletLevel = 0;
+    static inline bool YellowBullet = false;
+    static inline int32_t YellowBulletLevel = 0;
+
+    // Kill counters (process-wide, set to 0 at every run start): every kill adds 1 to the five
+    // counters of its enemy kind.
+    static inline int32_t Red_1 = 0, Red_4 = 0, Red_5 = 0, Red_6 = 0, Red_7 = 0;
+    static inline int32_t Blue_1 = 0, Blue_4 = 0, Blue_5 = 0, Blue_6 = 0, Blue_7 = 0;
+    static inline int32_t Green_1 = 0, Green_4 = 0, Green_5 = 0, Green_6 = 0, Green_7 = 0;
+    static inline int32_t Yellow_1 = 0, Yellow_4 = 0, Yellow_5 = 0, Yellow_6 = 0, Yellow_7 = 0;
+
+    // The run.
+    engine::EntityRef pauseUI;                 // the pause panel
+    engine::EntityRef EndScreen;               // the end-of-run panel
+    engine::EntityRef UseGems;                 // the extra-life offer on the end screen
+    engine::TemplateRef Shield;                // the shield wave given with an extra life
+    engine::EntityRef Cursor;                  // the pointer hint shown at the start of a run
+    float CursorTimer = 3;                     // time left for the pointer hint, seconds
+    int32_t GemsNeeded = 1;                    // gem price of the next extra life
+    engine::Ref<engine::Label> ScoreThisGame;  // run score on the end screen
+    engine::Ref<engine::Label> CoinsThisGame;  // coins earned in the run
+    engine::Ref<engine::Label> TotalGems;      // gem balance
+    engine::Ref<engine::Label> GemsNeededText; // price of the extra life
+    int32_t coinStart = 0;                     // the purse when the run started
+    int32_t coinFinish = 0; // purse plus the run's upgrade spending, on each end-screen tick
+    engine::Ref<engine::Button> TransactionButton; // buys the extra life
+    float DataTimer = 60;           // countdown to the next lifetime-coin update, seconds
+    float GameTimer = 60;           // the one-minute game timer, seconds
+    int32_t GPlay1 = 1;             // games-played increment still owed by this run (1, then 0)
+    int32_t Coin_atzero = 0;        // purse at the last lifetime-coin update
+    int32_t Coin_now = 0;           // purse at the current lifetime-coin update
+    engine::EntityRef Player;       // the ship
+    engine::TemplateRef DeadPlayer; // the wreck left when the ship is lost
+    std::string gameId;             // advertising game id, from the deployment configuration
+    std::string banner_ad = "DuringLevel"; // banner placement shown while paused
+    int32_t GamesAch = 0; // 1 once this run has incremented the games-played achievements
+    int32_t G_Timer = 0;  // 1 asks for an achievement flush at the next tick
+
+    // The shop.
+    int32_t RedBulletPrice = 0;                      // price of red's next level
+    int32_t BlueBulletPrice = 0;                     // price of blue's next level
+    int32_t GreenBulletPrice = 0;                    // price of green's next level
+    int32_t YellowBulletPrice = 0;                   // price of yellow's next level
+    std::vector<engine::EntityRef> ButtonsTop;       // selection markers: red, blue, green, yellow
+    engine::Ref<engine::Button> BulletUpgradeButton; // buys the selected colour's next level
+    engine::Ref<engine::Label> BulletPrice;          // price of the next level, or "Maxxed"
+    std::vector<engine::Ref<engine::Label>> BulletLevels; // levels of red, blue, green, yellow
+    engine::Ref<engine::Animator> BulletAnim;             // the shop panel's animation
+    int32_t LowestPrice = 0;                              // lowest of the four price fields
+    engine::Ref<engine::Label> LowestPriceText;           // coins the coin video gives
+    int32_t UpgradePurchases = 0; // coins spent on upgrades since the last achievement flush
+    int32_t PurchaseUpgrades = 0; // coins spent on upgrades in this run
+
+    // Achievement batches: kills of each counter that a flush left unreported, and the coin
+    // counter pairs (set to the purse at run start) with their remainders.
+    int32_t T_Red_4 = 0, T_Blue_4 = 0, T_Green_4 = 0, T_Yellow_4 = 0;
+    int32_t T_Red_5 = 0, T_Blue_5 = 0, T_Green_5 = 0, T_Yellow_5 = 0;
+    int32_t T_Red_6 = 0, T_Blue_6 = 0, T_Green_6 = 0, T_Yellow_6 = 0;
+    int32_t T_Red_7 = 0, T_Blue_7 = 0, T_Green_7 = 0, T_Yellow_7 = 0;
+    int32_t C_Start1 = 0, C_End1 = 0;
+    int32_t C_Start2 = 0, C_End2 = 0;
+    int32_t C_Start3 = 0, C_End3 = 0;
+    int32_t C_Start4 = 0, C_End4 = 0;
+    int32_t C_Start5 = 0, C_End5 = 0;
+    int32_t temp_C2 = 0, temp_C3 = 0, temp_C4 = 0, temp_C5 = 0;
+
+    void Fields(engine::FieldVisitor& v) override {
+        v("pauseUI", pauseUI);
+        v("EndScreen", EndScreen);
+        v("UseGems", UseGems);
+        v("Shield", Shield);
+        v("Cursor", Cursor);
+        v("CursorTimer", CursorTimer);
+        v("GemsNeeded", GemsNeeded);
+        v("ScoreThisGame", ScoreThisGame);
+        v("CoinsThisGame", CoinsThisGame);
+        v("TotalGems", TotalGems);
+        v("GemsNeededText", GemsNeededText);
+        v("coinStart", coinStart);
+        v("coinFinish", coinFinish);
+        v("TransactionButton", TransactionButton);
+        v("DataTimer", DataTimer);
+        v("GameTimer", GameTimer);
+        v("GPlay1", GPlay1);
+        v("Coin_atzero", Coin_atzero);
+        v("Coin_now", Coin_now);
+        v("Player", Player);
+        v("DeadPlayer", DeadPlayer);
+        v("gameId", gameId);
+        v("banner_ad", banner_ad);
+        v("GamesAch", GamesAch);
+        v("G_Timer", G_Timer);
+        v("RedBulletPrice", RedBulletPrice);
+        v("BlueBulletPrice", BlueBulletPrice);
+        v("GreenBulletPrice", GreenBulletPrice);
+        v("YellowBulletPrice", YellowBulletPrice);
+        v("ButtonsTop", ButtonsTop);
+        v("BulletUpgradeButton", BulletUpgradeButton);
+        v("BulletPrice", BulletPrice);
+        v("BulletLevels", BulletLevels);
+        v("BulletAnim", BulletAnim);
+        v("LowestPrice", LowestPrice);
+        v("LowestPriceText", LowestPriceText);
+        v("UpgradePurchases", UpgradePurchases);
+        v("PurchaseUpgrades", PurchaseUpgrades);
+        v("T_Red_4", T_Red_4);
+        v("T_Blue_4", T_Blue_4);
+        v("T_Green_4", T_Green_4);
+        v("T_Yellow_4", T_Yellow_4);
+        v("T_Red_5", T_Red_5);
+        v("T_Blue_5", T_Blue_5);
+        v("T_Green_5", T_Green_5);
+        v("T_Yellow_5", T_Yellow_5);
+        v("T_Red_6", T_Red_6);
+        v("T_Blue_6", T_Blue_6);
+        v("T_Green_6", T_Green_6);
+        v("T_Yellow_6", T_Yellow_6);
+        v("T_Red_7", T_Red_7);
+        v("T_Blue_7", T_Blue_7);
+        v("T_Green_7", T_Green_7);
+        v("T_Yellow_7", T_Yellow_7);
+        v("C_Start1", C_Start1);
+        v("C_End1", C_End1);
+        v("C_Start2", C_Start2);
+        v("C_End2", C_End2);
+        v("C_Start3", C_Start3);
+        v("C_End3", C_End3);
+        v("C_Start4", C_Start4);
+        v("C_End4", C_End4);
+        v("C_Start5", C_Start5);
+        v("C_End5", C_End5);
+        v("temp_C2", temp_C2);
+        v("temp_C3", temp_C3);
+        v("temp_C4", temp_C4);
+        v("temp_C5", temp_C5);
+    }
+
+    void FirstTick() override;
+    void Tick(float dt) override;
+    // The app went to the background or came back: the run pauses.
+    void ApplicationPause(bool paused) override;
+
+    // Buttons of the pause panel and the end screen. Pause and Resume also run on every tick.
+    void Pause();
+    void Resume();
+    void Restart();
+    void Exit();
+    // Declines the extra-life offer.
+    void EndScreenUseGems();
+    // Buys an extra life with gems (TransactionButton).
+    void MakeGemsTransaction();
+    // Brings up the end screen (the delayed call "EndGameNow", 6.2 s after the ship is lost).
+    void EndGameNow();
+
+    // The shop's buttons. RedBulletOn is also the delayed call 0.5 s after every run start.
+    void RedBulletOn();
+    void BlueBulletOn();
+    void GreenBulletOn();
+    void YellowBulletOn();
+    void UpgradeBulletLevel();
+    void BulletAnimation();
+    // Asks the advertising controller for the coin video.
+    void ShowCoinAd();
+    // Grants the coin video's reward; called by the advertising controller on a finished view.
+    void GiveCoinforAd();
+    // Tick steps of the shop: the lowest price with the coin video's reward, and the refresh of
+    // the selected colour, its price, the upgrade button and the four level labels.
+    void UpdateLowestPrice();
+    void RefreshShop();
+
+    // Achievements: the games-played increments (once per run), the score achievements (the
+    // delayed call "HighScore"), and the flush of the kill and coin batches.
+    void IncrementGames();
+    void HighScore();
+    void FlushAchievements();
 };

@@ -1,0 +1,7 @@
+#include "feedback/Shake.h"
+
+#include "engine/core/ClassRegistry.h"
+
+CHROMA_REGISTER(Shake, [](engine::ClassInfo<Shake>& c) { c.Method("CamShake", &Shake::CamShake); })
+
+void Shake::CamShake() {}

@@ -1,0 +1,7 @@
+#include "gameplay/ScriptGameBorder.h"
+
+#include "engine/core/ClassRegistry.h"
+
+CHROMA_REGISTER(ScriptGameBorder)
+
+void ScriptGameBorder::TriggerContact(engine::Entity&) {}

@@ -1,0 +1,17 @@
+#pragma once
+// Drives one text label of the play scene's menus: it shows the stored-settings coin total
+// "CCoins" (0 when absent) with thousands separators, read again on every tick.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/Label.h"
+
+class CoinPauseMenuTotal : public engine::Behaviour {
+    CHROMA_COMPONENT(CoinPauseMenuTotal)
+public:
+    void FirstTick() override;
+    void Tick(float dt) override;
+
+private:
+    engine::Ref<engine::Label> text_; // the label of its own entity, taken on the first tick
+};
