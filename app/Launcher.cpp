@@ -154,6 +154,14 @@ int Launcher::Loop() {
             dt = current - last;
             last = current;
         }
+        if (window_) {
+            // The window may have been resized or moved to a screen of another density.
+            auto& systems = world_->systems();
+            systems.screenWidth = window_->Width();
+            systems.screenHeight = window_->Height();
+            input.SetScreenSize(systems.screenWidth, systems.screenHeight);
+            engine::Platform::SetPixelScale(window_->PixelScale(), window_->PixelScale());
+        }
         input.BeginFrame(dt);
         world_->Frame(static_cast<float>(dt));
         now = headless ? static_cast<double>(frame + 1) * options_.dt : now + dt;

@@ -111,6 +111,15 @@ int Canvas::Height() const {
     return h;
 }
 
+float Canvas::PixelScale() const {
+    if (!window_) {
+        return 1.0f;
+    }
+    int points = 0, h = 0;
+    SDL_GetWindowSize(window_, &points, &h);
+    return points > 0 ? static_cast<float>(Width()) / static_cast<float>(points) : 1.0f;
+}
+
 void Canvas::UsePictures(const PictureLibrary& library) {
     DropTextures();
     missing_.clear();

@@ -44,6 +44,8 @@ public:
     // The output size in pixels (on a HiDPI window larger than the window's size).
     int Width() const;
     int Height() const;
+    // Drawing pixels per window point (above 1 on a HiDPI screen); 1 offscreen.
+    float PixelScale() const;
     // The window, for the platform layer's events; nullptr offscreen.
     SDL_Window* Window() const { return window_; }
 
