@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON >/dev/null
 ninja -C build-test
+# No test touches the user's own save file or settings.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 # No test needs a display or a sound card.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
