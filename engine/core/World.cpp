@@ -67,9 +67,6 @@ World::World() : systems_(std::make_unique<WorldSystems>(*this)) {
 }
 
 World::~World() {
-    for (auto& callback : sceneLeave_) {
-        callback();
-    }
     // Tear down every entity so Destroyed hooks and component detaches run while the world
     // (and its systems) still exist.
     for (EntityId id : order_) {
@@ -446,9 +443,6 @@ bool World::LoadSceneNow(const std::string& name, std::string* error) {
             *error = reason;
         }
         return false;
-    }
-    for (auto& callback : sceneLeave_) {
-        callback();
     }
     for (EntityId id : std::vector<EntityId>(order_)) {
         Entity* e = Find(id);

@@ -108,11 +108,6 @@ public:
     // the current entities stay then.
     bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
     const std::string& SceneName() const { return sceneName_; }
-    // Called just before a scene's entities are replaced (and when the world ends), so
-    // whatever must outlive the scene can be written first.
-    void OnSceneLeave(std::function<void()> callback) {
-        sceneLeave_.push_back(std::move(callback));
-    }
 
     // Time ------------------------------------------------------------------------------------
     Time& time() { return time_; }
@@ -200,7 +195,6 @@ private:
     std::vector<RoutineSlot> routines_;
     std::vector<RoutineSlot> runningRoutines_; // the ones the delayed-call phase is resuming
     std::map<std::string, EntityId> templates_;
-    std::vector<std::function<void()>> sceneLeave_;
     std::unique_ptr<WorldSystems> systems_;
     UiInput uiInput_;
     Time time_;
