@@ -20,6 +20,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -31,6 +32,13 @@ constexpr const char* kIntroScene = "Intro";
 constexpr const char* kFallbackScene = "Sandbox";
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+// The window draws the 16:9 reference picture, scaled and letterboxed.
+constexpr int kPictureWidth = 1920;
+constexpr int kPictureHeight = 1080;
+// The window's size and full-screen mode, remembered in the stored settings.
+constexpr const char* kWindowWidthKey = "WindowWidth";
+constexpr const char* kWindowHeightKey = "WindowHeight";
+constexpr const char* kFullscreenKey = "Fullscreen";
 // A script finger is a touchscreen finger of its own, apart from the mouse and the keys.
 constexpr int64_t kScriptFinger = 0x5c1;
 constexpr double kEpsilon = 1e-6;
@@ -39,7 +47,29 @@ constexpr double kEpsilon = 1e-6;
 
 Launcher::Launcher(LaunchOptions options) : options_(std::move(options)) {}
 
+void Launcher::RememberWindow() {
+    if (!window_) {
+        return;
+    }
+    const bool fullscreen = window_->IsFullscreen();
+    auto remember = [](const char* key, int value) {
+        if (engine::Settings::GetInt(key, -1) != value) {
+            engine::Settings::DeleteKey(key);
+            engine::Settings::SetInt(key, value);
+        }
+    };
+    remember(kFullscreenKey, fullscreen ? 1 : 0);
+    if (!fullscreen) {
+        const auto [w, h] = window_->WindowSize();
+        if (w > 0 && h > 0) {
+            remember(kWindowWidthKey, w);
+            remember(kWindowHeightKey, h);
+        }
+    }
+}
+
 Launcher::~Launcher() {
+    RememberWindow();
     // The world goes first: its behaviours save and stop their sounds while the services and
     // the platform still exist.
     world_.reset();
@@ -88,14 +118,17 @@ bool Launcher::Setup() {
     int height = options_.height;
     if (!options_.headless) {
         if (!options_.sizeGiven) {
-            width = kWindowWidth;
-            height = kWindowHeight;
+            width = std::clamp(engine::Settings::GetInt(kWindowWidthKey, kWindowWidth), 320, 16384);
+            height =
+                std::clamp(engine::Settings::GetInt(kWindowHeightKey, kWindowHeight), 180, 16384);
         }
         window_ = engine::Canvas::OpenWindow("Chroma Strike", width, height);
         if (!window_) {
             std::cerr << "chroma-strike: no window could be opened (try --headless)\n";
             return false;
         }
+        window_->SetLogicalSize(kPictureWidth, kPictureHeight);
+        window_->SetFullscreen(engine::Settings::GetInt(kFullscreenKey, 0) == 1);
         width = window_->Width();
         height = window_->Height();
         systems.SetAudio(engine::AudioDevice::OpenMixer());
@@ -153,6 +186,9 @@ int Launcher::Loop() {
             const double current = engine::Platform::Now();
             dt = current - last;
             last = current;
+        }
+        if (window_ && engine::Platform::TakeFullscreenToggle()) {
+            window_->SetFullscreen(!window_->IsFullscreen());
         }
         if (window_) {
             // The window may have been resized or moved to a screen of another density.

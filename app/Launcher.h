@@ -34,6 +34,8 @@ private:
     void Dump();
     bool TakeScreenshot();
     void Draw(engine::Canvas& canvas);
+    // Stores the window's size and full-screen mode for the next start.
+    void RememberWindow();
 
     LaunchOptions options_;
     std::unique_ptr<engine::FakeAdClient> ads_;

@@ -9,12 +9,14 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace engine {
 
 namespace {
 std::unique_ptr<SdlInput> sdlInput;
 bool started = false;
+bool fullscreenToggle = false;
 volatile std::sig_atomic_t terminationRequested = 0;
 
 void OnTermination(int) {
@@ -64,9 +66,21 @@ bool Platform::PumpEvents(Input& input) {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                fullscreenToggle = true;
+                continue;
+            }
+        }
         sdlInput->Feed(event, input);
     }
     return !terminationRequested && !input.QuitRequested();
+}
+
+bool Platform::TakeFullscreenToggle() {
+    return std::exchange(fullscreenToggle, false);
 }
 
 void Platform::SetPixelScale(float x, float y) {

@@ -20,6 +20,8 @@ public:
     // Feeds every pending window event to the input. Returns false once the window was closed
     // or a termination signal arrived.
     static bool PumpEvents(Input& input);
+    // Whether F11 or Alt+Enter was pressed since the last call (the full-screen switch).
+    static bool TakeFullscreenToggle();
     // Drawing pixels per window point, for a HiDPI window.
     static void SetPixelScale(float x, float y);
 

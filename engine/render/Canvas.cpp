@@ -101,18 +101,49 @@ std::unique_ptr<Canvas> Canvas::Offscreen(int width, int height) {
 
 int Canvas::Width() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (w <= 0) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
     return w;
 }
 
 int Canvas::Height() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (h <= 0) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
     return h;
 }
 
+void Canvas::SetLogicalSize(int width, int height) {
+    SDL_RenderSetLogicalSize(renderer_, std::max(width, 0), std::max(height, 0));
+}
+
+bool Canvas::IsFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Canvas::SetFullscreen(bool fullscreen) {
+    if (window_ && fullscreen != IsFullscreen()) {
+        SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+}
+
+std::pair<int, int> Canvas::WindowSize() const {
+    int w = 0, h = 0;
+    if (window_) {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    return {w, h};
+}
+
 float Canvas::PixelScale() const {
-    if (!window_) {
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    if (!window_ || logicalW > 0) {
+        // With a logical size SDL maps pointer positions itself.
         return 1.0f;
     }
     int points = 0, h = 0;
@@ -268,10 +299,22 @@ void Canvas::Present() {
 }
 
 Image Canvas::Capture() const {
-    Image image(Width(), Height());
-    if (image.Empty()) return image;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             image.width * 4) != 0) {
+    // The whole output in its own pixels; a logical size is set aside while reading, since
+    // SDL would read only its viewport, in units that depend on its version.
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    if (logicalW > 0 && logicalH > 0) {
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    }
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    Image image(outputW, outputH);
+    bool read = !image.Empty() && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                       image.rgba.data(), image.width * 4) == 0;
+    if (logicalW > 0 && logicalH > 0) {
+        SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
+    }
+    if (!read && !image.Empty()) {
         Log::Warning(std::string("canvas: cannot read pixels: ") + SDL_GetError());
         return Image();
     }

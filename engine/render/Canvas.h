@@ -44,8 +44,16 @@ public:
     // The output size in pixels (on a HiDPI window larger than the window's size).
     int Width() const;
     int Height() const;
-    // Drawing pixels per window point (above 1 on a HiDPI screen); 1 offscreen.
+    // Drawing pixels per window point (above 1 on a HiDPI screen); 1 offscreen and with a
+    // logical size.
     float PixelScale() const;
+    // Draws in a fixed logical size, scaled to the window and letterboxed to keep its shape;
+    // Width and Height then give the logical size and pointer positions arrive in it.
+    void SetLogicalSize(int width, int height);
+    // The window's own size in screen units, and full-screen mode (on the desktop's size).
+    std::pair<int, int> WindowSize() const;
+    bool IsFullscreen() const;
+    void SetFullscreen(bool fullscreen);
     // The window, for the platform layer's events; nullptr offscreen.
     SDL_Window* Window() const { return window_; }
 
