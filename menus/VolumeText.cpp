@@ -1,0 +1,5 @@
+#include "menus/VolumeText.h"
+
+#include "engine/core/ClassRegistry.h"
+
+CHROMA_REGISTER(VolumeText)
