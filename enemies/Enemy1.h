@@ -1,0 +1,88 @@
+#pragma once
+// The red ball, an enemy hurt only by red bullets. When it is created it fixes its health, its
+// score and coin rewards and its speed from the player level and the score doubler of that
+// moment; it then flies left along its own axis (at half speed while the freeze runs) with a
+// small health bar that lights up on every hit. Killed, it pays its rewards into the run,
+// counts the kill for the records and achievements and leaves an explosion, the two reward
+// popups and a coin object behind; ramming the ship it only explodes.
+// It is the weakest kind and its death does not shake the camera.
+
+#include "engine/base/Vec2.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Body.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/EntityRef.h"
+#include "engine/core/SpriteDisplay.h"
+#include "engine/core/TemplateRef.h"
+#include "engine/core/WorldText.h"
+#include "feedback/Shake.h"
+
+#include <cstdint>
+
+class Enemy1 : public engine::Behaviour {
+    CHROMA_COMPONENT(Enemy1)
+public:
+    float speed = 1;                         // flight speed factor, set on the first tick
+    float baseSpeed = 0;                     // speed before the level is added, set at creation
+    engine::Ref<engine::Body> rb;            // the enemy's own body
+    int32_t health = 20;                     // remaining health; replaced at creation
+    float FreezeMultiple = 1;                // 0.5 while enemies are frozen, else 1
+    engine::TemplateRef deathEffect;         // explosion left where the enemy dies or rams the ship
+    engine::TemplateRef ScorePopup;          // floating score text spawned at death
+    engine::TemplateRef CoinPopup;           // floating coin text spawned at death
+    engine::TemplateRef CoinObject;          // further reward entity spawned at death
+    engine::Ref<engine::WorldText> PopScore; // the text of the score popup template
+    engine::Ref<engine::WorldText> PopCoin;  // the text of the coin popup template
+    engine::Vec3 HealthBar;                  // the health bar's scale as last set
+    engine::EntityRef Health;                // the health bar child; its width shows the health
+    engine::Ref<engine::SpriteDisplay> HBAR; // the health bar's picture
+    float ColorTimer = 0;                    // the health bar's opacity, falling by the frame time
+    engine::Ref<Shake> shake;                // the camera shaker on the entity tagged "ScreenShake"
+    int32_t n_health = 0;                    // level at creation, then the starting health
+    int32_t n_coins = 0;                     // coin reward
+    int32_t n_score = 0;                     // score reward
+    int32_t n_health2 = 0;                   // copy of the starting health
+    float CurrentHealth = 0;                 // health as a real number
+    float MaxHealth = 0;                     // starting health as a real number
+
+    void Fields(engine::FieldVisitor& v) override {
+        v("speed", speed);
+        v("baseSpeed", baseSpeed);
+        v("rb", rb);
+        v("health", health);
+        v("FreezeMultiple", FreezeMultiple);
+        v("deathEffect", deathEffect);
+        v("ScorePopup", ScorePopup);
+        v("CoinPopup", CoinPopup);
+        v("CoinObject", CoinObject);
+        v("PopScore", PopScore);
+        v("PopCoin", PopCoin);
+        v("HealthBar", HealthBar);
+        v("Health", Health);
+        v("HBAR", HBAR);
+        v("ColorTimer", ColorTimer);
+        v("shake", shake);
+        v("n_health", n_health);
+        v("n_coins", n_coins);
+        v("n_score", n_score);
+        v("n_health2", n_health2);
+        v("CurrentHealth", CurrentHealth);
+        v("MaxHealth", MaxHealth);
+    }
+
+    // Health, rewards and base speed from the player level and the score doubler.
+    void Created() override;
+    // Finds the camera shaker and the health bar and fixes the speed and the starting health.
+    void FirstTick() override;
+    // Flight along the enemy's own left axis, held inside the enemies' band.
+    void FixedTick(float dt) override;
+    // Health bar width, colour and opacity, and the freeze factor.
+    void Tick(float dt) override;
+    // Ramming the ship: explosion and camera shake, no reward.
+    void TriggerContact(engine::Entity& other) override;
+
+    // One hit: lights the health bar and dies when the health falls to 0 or below.
+    void TakeDamage(int damage);
+    // The kill with all its rewards, tallies, explosion and popups.
+    void Die();
+};
