@@ -89,9 +89,10 @@ TEST_F(CountdownTest, CountsThreeTwoOneStartOverFourSecondsThenRemovesItself) {
     EXPECT_EQ(shown["Start!"], 63);
     EXPECT_GT(flickers, 250);
 
+    const engine::Ref<engine::Label> text(label);
     world.Frame(kDt); // the time left reaches 0 on this tick
-    EXPECT_EQ(label->text, "Start!");
     EXPECT_FALSE(countdown);
+    EXPECT_FALSE(text) << "removed with its children";
 }
 
 TEST_F(CountdownTest, StandsStillWhileTheTimeScaleIsZero) {
