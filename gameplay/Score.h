@@ -97,4 +97,12 @@ public:
     void UI_On();
     // Arms the new-record celebration (the delayed call "Increment").
     void Increment();
+
+private:
+    // The steps of a tick that run the doubler, the shield, the freeze with the spawn interval,
+    // and the new-record celebration.
+    void RunDoubler(float dt);
+    void RunShield(float dt);
+    void RunFreeze(float dt);
+    void RunCelebration(float dt);
 };

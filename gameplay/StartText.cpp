@@ -1,9 +1,52 @@
 #include "gameplay/StartText.h"
 
+#include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
 
 CHROMA_REGISTER(StartText)
 
-void StartText::Created() {}
+namespace {
 
-void StartText::Tick(float) {}
+constexpr float kCountdown = 4; // seconds of scaled time from "3" to the end of "Start!"
+
+const char* CountdownText(float remaining) {
+    if (remaining >= 3) {
+        return "3";
+    }
+    if (remaining >= 2) {
+        return "2";
+    }
+    if (remaining >= 1) {
+        return "1";
+    }
+    return "Start!";
+}
+
+} // namespace
+
+void StartText::Created() {
+    textMesh = entity().GetInChildren<engine::Label>();
+    if (auto* label = textMesh.Get()) {
+        label->color = engine::Color::White();
+        label->text.clear();
+    }
+    destroytime = kCountdown;
+}
+
+void StartText::Tick(float dt) {
+    engine::Label* label = textMesh.Get();
+    if (label) {
+        const float r = engine::Random::Range(0.0f, 1.0f);
+        const float g = engine::Random::Range(0.0f, 1.0f);
+        const float b = engine::Random::Range(0.0f, 1.0f);
+        label->color = {r, g, b, 1};
+    }
+    destroytime -= dt;
+    if (label) {
+        label->text = CountdownText(destroytime);
+    }
+    if (destroytime <= 0) {
+        world().Destroy(entity());
+    }
+}
