@@ -162,32 +162,33 @@ void Player::TriggerContact(engine::Entity& other) {
 }
 
 void Player::Shoot() {
+    // Without a fire point there is nowhere to put the bullet and the flash; the sound still
+    // goes with the shot.
     const engine::Entity* point = firePoint.Get();
-    if (!point) {
-        return;
-    }
-    const engine::Vec3 f = point->Position();
-
-    const engine::TemplateRef* bullet = nullptr;
-    float spread = 0;
-    if (PauseMenu::RedBullet) {
-        bullet = &RedBullet, spread = 0.15f;
-    } else if (PauseMenu::BlueBullet) {
-        bullet = &BlueBullet, spread = 0.2f;
-    } else if (PauseMenu::GreenBullet) {
-        bullet = &GreenBullet, spread = 0.2f;
-    } else if (PauseMenu::YellowBullet) {
-        bullet = &YellowBullet, spread = 0.2f;
-    }
-    if (bullet && !bullet->Empty()) {
-        world().Spawn(*bullet, {f.x, engine::Random::Range(f.y - spread, f.y + spread), 0});
+    if (point) {
+        const engine::Vec3 f = point->Position();
+        const engine::TemplateRef* bullet = nullptr;
+        float spread = 0;
+        if (PauseMenu::RedBullet) {
+            bullet = &RedBullet, spread = 0.15f;
+        } else if (PauseMenu::BlueBullet) {
+            bullet = &BlueBullet, spread = 0.2f;
+        } else if (PauseMenu::GreenBullet) {
+            bullet = &GreenBullet, spread = 0.2f;
+        } else if (PauseMenu::YellowBullet) {
+            bullet = &YellowBullet, spread = 0.2f;
+        }
+        if (bullet && !bullet->Empty()) {
+            world().Spawn(*bullet, {f.x, engine::Random::Range(f.y - spread, f.y + spread), 0});
+        }
     }
 
     // The sound and the flash come with every shot, also when no colour is selected.
     if (auto* audio = world().FindByType<AudioManager>()) {
         audio->Play("Gun");
     }
-    if (!Muzel.Empty()) {
+    if (point && !Muzel.Empty()) {
+        const engine::Vec3 f = point->Position();
         world().Spawn(Muzel, {f.x + 0.1f, f.y, 0});
     }
 }

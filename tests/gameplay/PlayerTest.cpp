@@ -156,19 +156,21 @@ TEST_F(PlayerTest, SteersTowardsTheFingerHeldToThePlayArea) {
 }
 
 TEST_F(PlayerTest, TheShipSettlesOnTheEdgeAndNeverPassesItByMoreThanOneStep) {
-    ShipRig rig;
-    rig.player->MoveEnabled();
-    rig.Press({8.8f, 4.8f});
-    float worstX = 0, worstY = 0;
-    for (int frame = 0; frame < 400; ++frame) {
-        rig.Frames(1);
-        worstX = std::max(worstX, rig.ship->Position().x);
-        worstY = std::max(worstY, rig.ship->Position().y);
+    {
+        ShipRig rig;
+        rig.player->MoveEnabled();
+        rig.Press({8.8f, 4.8f});
+        float worstX = 0, worstY = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            rig.Frames(1);
+            worstX = std::max(worstX, rig.ship->Position().x);
+            worstY = std::max(worstY, rig.ship->Position().y);
+        }
+        EXPECT_NEAR(rig.ship->Position().x, 8, 0.01);
+        EXPECT_NEAR(rig.ship->Position().y, 2.4f, 0.01);
+        EXPECT_LT(worstX, 8 + 0.2f);
+        EXPECT_LT(worstY, 2.4f + 0.2f);
     }
-    EXPECT_NEAR(rig.ship->Position().x, 8, 0.01);
-    EXPECT_NEAR(rig.ship->Position().y, 2.4f, 0.01);
-    EXPECT_LT(worstX, 8 + 0.2f);
-    EXPECT_LT(worstY, 2.4f + 0.2f);
 
     // A ship put outside is back on the edge after one fixed step, with no finger at all.
     ShipRig outside({12, -7, 3});
@@ -224,29 +226,31 @@ TEST_F(PlayerTest, SteeringWaitsForMoveEnabledAndStopsWithMoveDisabled) {
 TEST_F(PlayerTest, FireCountdownRunsOnlyWhileAFingerIsDownAndKeepsItsValueBetweenTouches) {
     // Frames of 0.03 s keep every step of the countdown clear of 0.
     constexpr float dt = 0.03f;
-    ShipRig rig;
-    PauseMenu::RedBullet = true;
-    rig.Press({-3, 0}); // firing does not wait for steering
-    std::vector<int> shotFrames;
-    size_t bullets = 0;
-    auto run = [&](int from, int to) {
-        for (int frame = from; frame <= to; ++frame) {
-            rig.Frames(1, dt);
-            if (rig.Tagged("Bullet").size() != bullets) {
-                bullets = rig.Tagged("Bullet").size();
-                shotFrames.push_back(frame);
+    {
+        ShipRig rig;
+        PauseMenu::RedBullet = true;
+        rig.Press({-3, 0}); // firing does not wait for steering
+        std::vector<int> shotFrames;
+        size_t bullets = 0;
+        auto run = [&](int from, int to) {
+            for (int frame = from; frame <= to; ++frame) {
+                rig.Frames(1, dt);
+                if (rig.Tagged("Bullet").size() != bullets) {
+                    bullets = rig.Tagged("Bullet").size();
+                    shotFrames.push_back(frame);
+                }
             }
-        }
-    };
-    // 17 ticks take 0.5 below zero; the 18th fires; then every third.
-    run(1, 22);
-    EXPECT_EQ(shotFrames, (std::vector<int>{18, 21}));
-    rig.Lift();
-    run(23, 40); // frame 23 still sees the lifted finger and counts down once more
-    EXPECT_NEAR(rig.player->interval, -0.01f, 1e-4);
-    rig.Press({-3, 0});
-    run(41, 41); // no new wait of 0.5 s: the countdown was already through
-    EXPECT_EQ(shotFrames, (std::vector<int>{18, 21, 41}));
+        };
+        // 17 ticks take 0.5 below zero; the 18th fires; then every third.
+        run(1, 22);
+        EXPECT_EQ(shotFrames, (std::vector<int>{18, 21}));
+        rig.Lift();
+        run(23, 40); // frame 23 still sees the lifted finger and counts down once more
+        EXPECT_NEAR(rig.player->interval, -0.01f, 1e-4);
+        rig.Press({-3, 0});
+        run(41, 41); // no new wait of 0.5 s: the countdown was already through
+        EXPECT_EQ(shotFrames, (std::vector<int>{18, 21, 41}));
+    }
 
     // The end screen stops the fire, finger or not.
     ShipRig ended;
