@@ -62,8 +62,8 @@ void Player::FirstTick() {
 void Player::FixedTick(float dt) {
     engine::Entity& ship = entity();
 
-    // The backdrop drifts against the ship's heading; the frame-time factor keeps it a slow
-    // parallax at any fixed step.
+    // The backdrop drifts against the ship's heading. The speeds carry the step length as a
+    // factor, so the drift is slow: 0.06 units a second for the tiles at the usual 0.02 s step.
     const float radians = ship.Rotation() * std::numbers::pi_v<float> / 180;
     const engine::Vec2 right{std::cos(radians), std::sin(radians)};
     SetBodyVelocity(bgC, right * (-kTileSpeed * dt));
