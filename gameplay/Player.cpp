@@ -1,6 +1,19 @@
 #include "gameplay/Player.h"
 
+#include "engine/base/Random.h"
+#include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+#include "feedback/AudioManager.h"
+#include "gameplay/EnemyTarget.h"
+#include "gameplay/PauseMenu.h"
+#include "gameplay/Score.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 CHROMA_REGISTER(Player, [](engine::ClassInfo<Player>& c) {
     c.Method("MoveEnabled", &Player::MoveEnabled);
@@ -8,17 +21,177 @@ CHROMA_REGISTER(Player, [](engine::ClassInfo<Player>& c) {
     c.Static("CannotDie", Player::CannotDie);
 })
 
-void Player::Created() {}
+namespace {
 
-void Player::FirstTick() {}
+// The play area the ship is held to.
+constexpr float kLeft = -8, kRight = 8, kBottom = -4.4f, kTop = 2.4f;
 
-void Player::FixedTick(float) {}
+constexpr float kSteeringGain = 170;
+constexpr float kGlideDecay = 2.2f; // per second
+constexpr float kFirePeriod = 0.05f;
 
-void Player::Tick(float) {}
+// Scroll speeds of the backdrop, against the ship's heading.
+constexpr float kTileSpeed = 3, kFarPlanetSpeed = 8, kClosePlanetSpeed = 20;
 
-void Player::TriggerContact(engine::Entity&) {}
+void SetBodyVelocity(const engine::Ref<engine::Body>& body, engine::Vec2 velocity) {
+    if (auto* b = body.Get()) {
+        b->SetVelocity(velocity);
+    }
+}
 
-void Player::Shoot() {}
+// Shows entry `index` of the pictures on the display; a list too short for the draw leaves the
+// picture as it is.
+void ShowPicture(const engine::Ref<engine::SpriteDisplay>& display,
+                 const std::vector<std::string>& pictures, int32_t index) {
+    if (auto* d = display.Get(); d && index >= 0 && static_cast<size_t>(index) < pictures.size()) {
+        d->picture = pictures[static_cast<size_t>(index)];
+    }
+}
+
+} // namespace
+
+void Player::Created() {
+    interval = 0.5f;
+    moveSpeed = kSteeringGain;
+}
+
+void Player::FirstTick() {
+    moveSpeed = kSteeringGain;
+}
+
+void Player::FixedTick(float dt) {
+    engine::Entity& ship = entity();
+
+    // The backdrop drifts against the ship's heading. The speeds carry the step length as a
+    // factor, so the drift is slow: 0.06 units a second for the tiles at the usual 0.02 s step.
+    const float radians = ship.Rotation() * std::numbers::pi_v<float> / 180;
+    const engine::Vec2 right{std::cos(radians), std::sin(radians)};
+    SetBodyVelocity(bgC, right * (-kTileSpeed * dt));
+    SetBodyVelocity(bgR, right * (-kTileSpeed * dt));
+    SetBodyVelocity(PlanetFar, right * (-kFarPlanetSpeed * dt));
+    SetBodyVelocity(PlanetClose, right * (-kClosePlanetSpeed * dt));
+
+    // Back inside the play area before the new velocity is set, so the ship passes an edge by
+    // at most one step's travel.
+    const engine::Vec3 here = ship.Position();
+    const engine::Vec3 held{std::clamp(here.x, kLeft, kRight), std::clamp(here.y, kBottom, kTop),
+                            0};
+    ship.SetPosition(held);
+
+    const engine::Input& input = world().systems().input();
+    if (!PlayerMoveEnabled) {
+        tou = 0;
+    } else if (input.TouchCount() > 0) {
+        tou = 1;
+        const engine::Touch touch = input.FirstTouch();
+        if (const engine::Camera* camera = engine::Camera::Main(world())) {
+            const engine::Vec2 point = camera->ScreenToWorld({touch.position.x, touch.position.y});
+            touchPosition = {point.x, point.y, 0};
+            direction.z = 0;
+            // The target is the finger held to the play area: a finger beyond an edge pulls the
+            // ship to that edge.
+            direction.x = std::clamp(point.x, kLeft, kRight) - held.x;
+            direction.y = std::clamp(point.y, kBottom, kTop) - held.y;
+        }
+        if (touch.phase == engine::TouchPhase::Ended ||
+            touch.phase == engine::TouchPhase::Cancelled) {
+            tou = 0;
+        }
+    }
+
+    // Not normalised: the farther the finger, the faster the ship.
+    SetBodyVelocity(rb, engine::Vec2{direction.x, direction.y} * (moveSpeed * dt));
+
+    if (tou != 0) {
+        moveSpeed = kSteeringGain;
+    } else if (moveSpeed > 0) {
+        moveSpeed -= moveSpeed * dt * kGlideDecay;
+    }
+}
+
+void Player::Tick(float dt) {
+    // Backdrop wrap, each test on the positions the previous one left.
+    engine::Body* tileC = bgC.Get();
+    engine::Body* tileR = bgR.Get();
+    if (tileC && tileR && tileC->entity().Position().x <= -20) {
+        tileC->entity().SetPosition({tileR->entity().Position().x + 21, 0, 0});
+    }
+    if (tileC && tileR && tileR->entity().Position().x <= -20) {
+        tileR->entity().SetPosition({tileC->entity().Position().x + 21, 0, 0});
+    }
+    if (engine::Body* far = PlanetFar.Get(); far && far->entity().Position().x <= -11) {
+        far->entity().SetPosition({13, -2.45f, 0});
+        ran1 = engine::Random::Range(0, 4);
+        ShowPicture(FarP, PlanetImages, ran1);
+    }
+    if (engine::Body* close = PlanetClose.Get(); close && close->entity().Position().x <= -25) {
+        close->entity().SetPosition({80, -1.18f, 0});
+        ran3 = engine::Random::Range(0, 4);
+        ShowPicture(CloseP, PlanetImages, ran3);
+    }
+
+    // Auto-fire while a finger is down, whether or not the ship steers. The countdown keeps its
+    // value while no finger is down.
+    if (!PauseMenu::GameEnded && world().systems().input().TouchCount() > 0) {
+        if (interval >= 0) {
+            interval -= dt;
+        } else {
+            Shoot();
+            interval = kFirePeriod;
+        }
+    }
+}
+
+void Player::TriggerContact(engine::Entity& other) {
+    if (other.tag != "Enemy") {
+        return;
+    }
+    if (Score::Shieldtime > 0) {
+        // The shield kills the enemy outright and the ship flies on.
+        if (EnemyTarget* enemy = EnemyTarget::FindAnyKind(other)) {
+            enemy->Die();
+        }
+        return;
+    }
+    if (CannotDie) {
+        return;
+    }
+    // The ship stops dead; the run controller takes it from here on its next tick.
+    SetBodyVelocity(rb, {0, 0});
+    PauseMenu::GameBeganToEnd = true;
+}
+
+void Player::Shoot() {
+    // Without a fire point there is nowhere to put the bullet and the flash; the sound still
+    // goes with the shot.
+    const engine::Entity* point = firePoint.Get();
+    if (point) {
+        const engine::Vec3 f = point->Position();
+        const engine::TemplateRef* bullet = nullptr;
+        float spread = 0;
+        if (PauseMenu::RedBullet) {
+            bullet = &RedBullet, spread = 0.15f;
+        } else if (PauseMenu::BlueBullet) {
+            bullet = &BlueBullet, spread = 0.2f;
+        } else if (PauseMenu::GreenBullet) {
+            bullet = &GreenBullet, spread = 0.2f;
+        } else if (PauseMenu::YellowBullet) {
+            bullet = &YellowBullet, spread = 0.2f;
+        }
+        if (bullet && !bullet->Empty()) {
+            world().Spawn(*bullet, {f.x, engine::Random::Range(f.y - spread, f.y + spread), 0});
+        }
+    }
+
+    // The sound and the flash come with every shot, also when no colour is selected.
+    if (auto* audio = world().FindByType<AudioManager>()) {
+        audio->Play("Gun");
+    }
+    if (point && !Muzel.Empty()) {
+        const engine::Vec3 f = point->Position();
+        world().Spawn(Muzel, {f.x + 0.1f, f.y, 0});
+    }
+}
 
 void Player::MoveEnabled() {
     PlayerMoveEnabled = true;

@@ -1,9 +1,64 @@
 #include "gameplay/TouchMove.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+#include "gameplay/PauseMenu.h"
+
+#include <algorithm>
 
 CHROMA_REGISTER(TouchMove)
 
-void TouchMove::FirstTick() {}
+namespace {
+constexpr float kGain = 200;
+constexpr float kDecay = 3.8f; // per second
+// A finger above this steers only sideways.
+constexpr float kVerticalBandTop = 2.46f;
+} // namespace
 
-void TouchMove::FixedTick(float) {}
+void TouchMove::FirstTick() {
+    rigbody = entity().Get<engine::Body>();
+    moveSpeed = kGain;
+}
+
+void TouchMove::FixedTick(float dt) {
+    engine::Entity& self = entity();
+    const engine::Vec3 here = self.Position();
+    const engine::Vec3 held{std::clamp(here.x, -8.0f, 8.0f), std::clamp(here.y, -4.4f, 2.4f), 0};
+    self.SetPosition(held);
+
+    const engine::Input& input = world().systems().input();
+    if (!PauseMenu::GameEnded && input.TouchCount() > 0) {
+        moveSpeed = kGain;
+        tou = 1;
+        const engine::Touch touch = input.FirstTouch();
+        if (const engine::Camera* camera = engine::Camera::Main(world())) {
+            const engine::Vec2 point = camera->ScreenToWorld({touch.position.x, touch.position.y});
+            touchPosition = {point.x, point.y, 0};
+            direction.z = 0;
+            direction.x = std::clamp(point.x, -8.0f, 8.0f) - held.x;
+            if (point.y < -4.4f) {
+                direction.y = -4.4f - held.y;
+            } else if (point.y > kVerticalBandTop) {
+                direction.y = 0;
+            } else {
+                direction.y = point.y - held.y;
+            }
+        }
+        if (touch.phase == engine::TouchPhase::Ended ||
+            touch.phase == engine::TouchPhase::Cancelled) {
+            tou = 0;
+        }
+    }
+
+    if (auto* body = rigbody.Get()) {
+        body->SetVelocity(engine::Vec2{direction.x, direction.y} * (moveSpeed * dt));
+    }
+    if (tou != 0) {
+        moveSpeed = kGain;
+    } else if (moveSpeed > 0) {
+        moveSpeed -= moveSpeed * dt * kDecay;
+    }
+}
