@@ -180,7 +180,10 @@ public:
     // The app went to the background or came back: the run pauses.
     void ApplicationPause(bool paused) override;
 
-    // Buttons of the pause panel and the end screen. Pause and Resume also run on every tick.
+    // Buttons of the pause panel and the end screen. Pause and Resume also run on every tick,
+    // so they show or hide the banner only when it changes; repeating them changes nothing.
+    // Restart and Exit work from any state: the purse is emptied, every run flag is cleared,
+    // the time scale is 1, and a pending end screen or a shown banner goes with the run.
     void Pause();
     void Resume();
     void Restart();
