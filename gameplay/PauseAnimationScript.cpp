@@ -6,4 +6,8 @@ CHROMA_REGISTER(PauseAnimationScript, [](engine::ClassInfo<PauseAnimationScript>
     c.Method("PauseAnimation", &PauseAnimationScript::PauseAnimation);
 })
 
-void PauseAnimationScript::PauseAnimation() {}
+void PauseAnimationScript::PauseAnimation() {
+    if (auto* anim = PauseAnim.Get()) {
+        anim->SetTrigger("PauseAnimation");
+    }
+}

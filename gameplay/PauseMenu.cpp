@@ -1,6 +1,15 @@
 #include "gameplay/PauseMenu.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "engine/platform/AdClient.h"
+#include "engine/render/NumberFormat.h"
+#include "feedback/AudioManager.h"
+#include "gameplay/Score.h"
+#include "state/GameSaveLoad.h"
+#include "state/Wrapping.h"
+
+#include <algorithm>
 
 CHROMA_REGISTER(PauseMenu, [](engine::ClassInfo<PauseMenu>& c) {
     c.Method("Pause", &PauseMenu::Pause);
@@ -52,53 +61,374 @@ CHROMA_REGISTER(PauseMenu, [](engine::ClassInfo<PauseMenu>& c) {
     c.Static("Yellow_7", PauseMenu::Yellow_7);
 })
 
-void PauseMenu::FirstTick() {}
+namespace {
 
-void PauseMenu::Tick(float) {}
+// Puts a text on a label, leaving it alone when it already shows it.
+void Show(const engine::Ref<engine::Label>& label, const std::string& text) {
+    if (auto* l = label.Get(); l && l->text != text) {
+        l->text = text;
+    }
+}
+
+void SetActive(const engine::EntityRef& ref, bool active) {
+    if (engine::Entity* e = ref.Get()) {
+        e->SetActive(active);
+    }
+}
+
+} // namespace
+
+void PauseMenu::FirstTick() {
+    Invoke("RedBulletOn", 0.5f);
+    RedBulletLevel = BlueBulletLevel = GreenBulletLevel = YellowBulletLevel = 0;
+    DataTimer = 60;
+    GameTimer = 60;
+    GPlay1 = 1;
+    G_Timer = 0;
+
+    for (int32_t* counter :
+         {&Red_1,   &Red_4,    &Red_5,    &Red_6,    &Red_7,    &Blue_1,  &Blue_4,
+          &Blue_5,  &Blue_6,   &Blue_7,   &Green_1,  &Green_4,  &Green_5, &Green_6,
+          &Green_7, &Yellow_1, &Yellow_4, &Yellow_5, &Yellow_6, &Yellow_7}) {
+        *counter = 0;
+    }
+    const int32_t purse = GameSaveLoad::CValue;
+    C_Start1 = C_End1 = C_Start2 = C_End2 = C_Start3 = C_End3 = purse;
+    C_Start4 = C_End4 = C_Start5 = C_End5 = purse;
+    Coin_atzero = coinStart = purse;
+
+    SetActive(EndScreen, false);
+    GameBeganToEnd = GameIsPaused = GameEnded = false;
+    SetTimeScale(1);
+    GemsNeeded = 1;
+    if (auto* ads = engine::AdClient::Installed()) {
+        ads->Initialize(gameId, false);
+    }
+    GamesAch = 0;
+    CursorTimer = 3;
+}
+
+void PauseMenu::Tick(float dt) {
+    // 1. The coin video's reward follows the lowest upgrade price.
+    UpdateLowestPrice();
+
+    // 2. The pointer hint of the run's first seconds.
+    if (CursorTimer > 0) {
+        CursorTimer -= dt;
+    } else {
+        SetActive(Cursor, false);
+    }
+
+    // 3. The one-minute game timer: the run counts as played, once.
+    if (GameTimer > 0) {
+        GameTimer -= dt;
+    } else {
+        GameTimer = 60;
+        Wrapping::Increase(GameSaveLoad::GamesPlayed, GPlay1);
+        GPlay1 = 0;
+        if (GamesAch == 0) {
+            GamesAch = 1;
+            IncrementGames();
+        }
+        if (auto* ads = engine::AdClient::Installed(); ads && !ads->IsInitialized()) {
+            ads->Initialize(gameId, false);
+        }
+        G_Timer = 1;
+        Invoke("HighScore", 20);
+    }
+
+    // 4. Lifetime coins grow by the purse's net change (upgrade spending is added back when
+    // it happens).
+    if (DataTimer > 0) {
+        DataTimer -= dt;
+    } else {
+        DataTimer = 20;
+        Coin_now = GameSaveLoad::CValue;
+        Wrapping::Increase(GameSaveLoad::LifeTimeCoinsL, int64_t{Coin_now} - int64_t{Coin_atzero});
+        Coin_atzero = Coin_now;
+    }
+
+    // 5. Achievement batches.
+    if (G_Timer == 1) {
+        G_Timer = 0;
+        FlushAchievements();
+    }
+
+    // 6. Pause or play. Both run on every tick and only reach outside on a change.
+    if (GameIsPaused) {
+        Pause();
+    } else {
+        Resume();
+    }
+
+    // 7. The shop.
+    RefreshShop();
+
+    // 8. The ship has just been lost: the wreck, an early save and flush, the end screen later.
+    if (GameBeganToEnd) {
+        GameBeganToEnd = false;
+        DataTimer = 1;
+        G_Timer = 1;
+        GameSaveLoad::timer = 1;
+        if (engine::Entity* ship = Player.Get()) {
+            if (!DeadPlayer.Empty()) {
+                world().Spawn(DeadPlayer, ship->Position(), 0);
+            }
+            ship->SetActive(false);
+        }
+        Invoke("EndGameNow", kDeathSequence);
+    }
+
+    // 9. The end screen holds the game still and offers the extra life while it is affordable.
+    if (GameEnded) {
+        SetTimeScale(0);
+        coinFinish = Wrapping::Add(GameSaveLoad::CValue, PurchaseUpgrades);
+        SetActive(EndScreen, true);
+        const bool affordable = GameSaveLoad::Gem >= GemsNeeded && GemsNeeded <= kHighestGemPrice;
+        if (auto* button = TransactionButton.Get()) {
+            button->interactable = affordable;
+        }
+        if (!affordable) {
+            SetActive(UseGems, false);
+        }
+    }
+
+    // 10. The end screen's labels, whatever the state.
+    Show(ScoreThisGame, engine::NumberFormat::Thousands(GameSaveLoad::scoreValue));
+    Show(CoinsThisGame, engine::NumberFormat::Thousands(int64_t{coinFinish} - int64_t{coinStart}));
+    Show(TotalGems, std::to_string(GameSaveLoad::Gem));
+    Show(GemsNeededText, "-" + std::to_string(GemsNeeded));
+}
 
 void PauseMenu::ApplicationPause(bool) {
     GameIsPaused = true;
 }
 
-void PauseMenu::Pause() {}
+void PauseMenu::Pause() {
+    if (banner_ != Banner::Shown) {
+        if (auto* ads = engine::AdClient::Installed()) {
+            ads->ShowBanner(banner_ad);
+            ads->SetBannerPosition(engine::BannerPosition::BottomCenter);
+            banner_ = Banner::Shown;
+        }
+    }
+    SetActive(pauseUI, true);
+    SetTimeScale(0);
+    G_Timer = 1;
+    GameIsPaused = true;
+}
 
-void PauseMenu::Resume() {}
+void PauseMenu::Resume() {
+    SetActive(pauseUI, false);
+    SetTimeScale(1);
+    GameIsPaused = false;
+    HideBanner();
+}
 
-void PauseMenu::Restart() {}
+void PauseMenu::Restart() {
+    EndRun();
+    world().LoadScene(world().SceneName());
+}
 
-void PauseMenu::Exit() {}
+void PauseMenu::Exit() {
+    EndRun();
+    world().LoadScene("MainMenu");
+}
 
-void PauseMenu::EndScreenUseGems() {}
+void PauseMenu::EndRun() {
+    GameSaveLoad::CValue = 0;
+    GameSaveLoad::timer = 0;
+    SetActive(EndScreen, false);
+    PlaySound("Button");
+    GameBeganToEnd = GameIsPaused = GameEnded = false;
+    SetTimeScale(1);
+    GemsNeeded = 1;
+    // A loss just before the button was pressed must not bring up an end screen (and its
+    // frozen time) in the scene that comes next, and a banner put up by the pause must not
+    // stay over it.
+    CancelInvoke("EndGameNow");
+    HideBanner();
+}
 
-void PauseMenu::MakeGemsTransaction() {}
+void PauseMenu::EndScreenUseGems() {
+    SetActive(UseGems, false);
+    PlaySound("Button");
+}
+
+void PauseMenu::MakeGemsTransaction() {
+    PlaySound("ExtraLife");
+    Score::CantDie = 8;
+    GameSaveLoad::Gem = Wrapping::Subtract(GameSaveLoad::Gem, GemsNeeded);
+    SetActive(Player, true);
+    GemsNeeded = Wrapping::Add(GemsNeeded, GemsNeeded);
+    if (engine::Entity* wave = Shield.Get()) {
+        world().Spawn(Shield, wave->LocalPosition(), wave->LocalRotation());
+    }
+    GameBeganToEnd = false;
+    SetTimeScale(1);
+    GameEnded = false;
+    SetActive(EndScreen, false);
+}
 
 void PauseMenu::EndGameNow() {
     GameEnded = true;
 }
 
+void PauseMenu::SetTimeScale(float scale) {
+    world().time().timeScale = scale;
+}
+
+void PauseMenu::HideBanner() {
+    if (banner_ == Banner::Hidden) {
+        return;
+    }
+    if (auto* ads = engine::AdClient::Installed()) {
+        ads->HideBanner(true);
+        banner_ = Banner::Hidden;
+    }
+}
+
+void PauseMenu::PlaySound(const std::string& name) {
+    if (auto* audio = world().FindByType<AudioManager>()) {
+        audio->Play(name);
+    }
+}
+
 // The shop.
 
-void PauseMenu::RedBulletOn() {}
+bool& PauseMenu::SelectionFlag(int colour) {
+    static bool* const flags[4] = {&RedBullet, &BlueBullet, &GreenBullet, &YellowBullet};
+    return *flags[colour];
+}
 
-void PauseMenu::BlueBulletOn() {}
+int32_t& PauseMenu::Level(int colour) {
+    static int32_t* const levels[4] = {&RedBulletLevel, &BlueBulletLevel, &GreenBulletLevel,
+                                       &YellowBulletLevel};
+    return *levels[colour];
+}
 
-void PauseMenu::GreenBulletOn() {}
+int32_t& PauseMenu::Price(int colour) {
+    int32_t* const prices[4] = {&RedBulletPrice, &BlueBulletPrice, &GreenBulletPrice,
+                                &YellowBulletPrice};
+    return *prices[colour];
+}
 
-void PauseMenu::YellowBulletOn() {}
+int PauseMenu::SelectedColour() {
+    for (int colour = 0; colour < 4; ++colour) {
+        if (SelectionFlag(colour)) {
+            return colour;
+        }
+    }
+    return -1;
+}
 
-void PauseMenu::UpgradeBulletLevel() {}
+void PauseMenu::Select(int colour) {
+    for (int c = 0; c < 4; ++c) {
+        SelectionFlag(c) = c == colour;
+    }
+    for (size_t c = 0; c < ButtonsTop.size() && c < 4; ++c) {
+        SetActive(ButtonsTop[c], static_cast<int>(c) == colour);
+    }
+    PlaySound("BulletSelect");
+}
 
-void PauseMenu::BulletAnimation() {}
+void PauseMenu::RedBulletOn() {
+    Select(0);
+}
 
-void PauseMenu::ShowCoinAd() {}
+void PauseMenu::BlueBulletOn() {
+    Select(1);
+}
 
-void PauseMenu::GiveCoinforAd() {}
+void PauseMenu::GreenBulletOn() {
+    Select(2);
+}
 
-void PauseMenu::UpdateLowestPrice() {}
+void PauseMenu::YellowBulletOn() {
+    Select(3);
+}
 
-void PauseMenu::RefreshShop() {}
+void PauseMenu::UpgradeBulletLevel() {
+    // The button's state stands for the checks: it is only enabled while the purse covers the
+    // price and the colour is below the cap.
+    if (int colour = SelectedColour(); colour >= 0) {
+        const int32_t price = Price(colour);
+        GameSaveLoad::CValue = Wrapping::Subtract(GameSaveLoad::CValue, price);
+        Wrapping::Increase(Level(colour), 1);
+        Wrapping::Increase(GameSaveLoad::LifeTimeCoinsL, price);
+        Wrapping::Increase(UpgradePurchases, price);
+        Wrapping::Increase(PurchaseUpgrades, price);
+    }
+    Wrapping::Increase(GameSaveLoad::TotalUpgrades, 1);
+    PlaySound("BulletUpgrade");
+}
 
-// Achievements.
+void PauseMenu::BulletAnimation() {
+    if (auto* anim = BulletAnim.Get()) {
+        anim->SetTrigger("BulletAnim");
+    }
+    PlaySound("Button");
+}
+
+void PauseMenu::ShowCoinAd() {
+    // The advertising controller is kept across scenes, one per process; it shows the coin
+    // video and calls GiveCoinforAd back on a finished view. Without one nothing happens.
+    engine::Behaviour* controller = nullptr;
+    world().ForEachLive([&](engine::Entity& e) {
+        if (controller || !e.ActiveInScene()) {
+            return;
+        }
+        for (const auto& component : e.Components()) {
+            if (std::string_view(component->TypeName()) == "AdController") {
+                controller = component->AsBehaviour();
+                break;
+            }
+        }
+    });
+    if (controller) {
+        controller->CallMethod("LevelCoinAd");
+    }
+}
+
+void PauseMenu::GiveCoinforAd() {
+    PlaySound("Purchase");
+    Wrapping::Increase(GameSaveLoad::CValue, std::max(LowestPrice, kCoinAdReward));
+}
+
+void PauseMenu::UpdateLowestPrice() {
+    LowestPrice = std::min({RedBulletPrice, BlueBulletPrice, GreenBulletPrice, YellowBulletPrice});
+    Show(LowestPriceText, engine::NumberFormat::Thousands(std::max(LowestPrice, kCoinAdReward)));
+}
+
+void PauseMenu::RefreshShop() {
+    if (int colour = SelectedColour(); colour >= 0) {
+        for (int c = colour + 1; c < 4; ++c) {
+            SelectionFlag(c) = false;
+        }
+        const int32_t level = Level(colour);
+        auto* button = BulletUpgradeButton.Get();
+        if (level > kTopBuyableLevel) {
+            if (button) {
+                button->interactable = false;
+            }
+            Show(BulletPrice, "Maxxed");
+        } else {
+            // The label shows the price stored on the previous refresh, so a colour just
+            // selected shows its old price for one tick.
+            Show(BulletPrice, engine::NumberFormat::Thousands(Price(colour)));
+            const int64_t price = int64_t{kBasePrices[colour]} * (int64_t{level} + 1);
+            Price(colour) = static_cast<int32_t>(price);
+            if (button) {
+                button->interactable = GameSaveLoad::CValue >= price;
+            }
+        }
+    }
+    for (size_t c = 0; c < BulletLevels.size() && c < 4; ++c) {
+        Show(BulletLevels[c], std::to_string(Level(static_cast<int>(c))));
+    }
+}
+
+// Achievements: reported by the games service's batch steps, which this run only schedules.
 
 void PauseMenu::IncrementGames() {}
 

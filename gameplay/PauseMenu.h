@@ -180,7 +180,10 @@ public:
     // The app went to the background or came back: the run pauses.
     void ApplicationPause(bool paused) override;
 
-    // Buttons of the pause panel and the end screen. Pause and Resume also run on every tick.
+    // Buttons of the pause panel and the end screen. Pause and Resume also run on every tick,
+    // so they show or hide the banner only when it changes; repeating them changes nothing.
+    // Restart and Exit work from any state: the purse is emptied, every run flag is cleared,
+    // the time scale is 1, and a pending end screen or a shown banner goes with the run.
     void Pause();
     void Resume();
     void Restart();
@@ -213,4 +216,36 @@ public:
     void IncrementGames();
     void HighScore();
     void FlushAchievements();
+
+    // Base price of each colour's next level, in the order red, blue, green, yellow: the price
+    // at level L is the base price x (L + 1).
+    static constexpr int32_t kBasePrices[4] = {40, 100, 200, 400};
+    // A colour above this level is maxed out.
+    static constexpr int32_t kTopBuyableLevel = 998;
+    // The coin video gives at least this many coins.
+    static constexpr int32_t kCoinAdReward = 500;
+    // The extra life is offered while its price is at most this.
+    static constexpr int32_t kHighestGemPrice = 549;
+    // Seconds from the loss of the ship to the end screen.
+    static constexpr float kDeathSequence = 6.2f;
+
+private:
+    // What the banner is known to be doing: unknown at a run start (an earlier scene may have
+    // left it up), then shown or hidden by this run's own calls.
+    enum class Banner { Unknown, Shown, Hidden };
+
+    // Index of the selected colour (the first whose flag is set), or -1 when none is.
+    static int SelectedColour();
+    static bool& SelectionFlag(int colour);
+    static int32_t& Level(int colour);
+    int32_t& Price(int colour);
+    // Selects one colour: its flag and marker on, the other three off.
+    void Select(int colour);
+    void PlaySound(const std::string& name);
+    void SetTimeScale(float scale);
+    void HideBanner();
+    // What Restart and Exit share: the purse emptied, a save asked for, every run flag clear.
+    void EndRun();
+
+    Banner banner_ = Banner::Unknown;
 };

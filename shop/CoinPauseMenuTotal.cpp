@@ -1,9 +1,21 @@
 #include "shop/CoinPauseMenuTotal.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/NumberFormat.h"
 
 CHROMA_REGISTER(CoinPauseMenuTotal)
 
-void CoinPauseMenuTotal::FirstTick() {}
+void CoinPauseMenuTotal::FirstTick() {
+    text_ = entity().Get<engine::Label>();
+}
 
-void CoinPauseMenuTotal::Tick(float) {}
+void CoinPauseMenuTotal::Tick(float) {
+    if (auto* label = text_.Get()) {
+        std::string shown = engine::NumberFormat::Thousands(engine::Settings::GetInt("CCoins", 0));
+        if (label->text != shown) {
+            label->text = std::move(shown);
+        }
+    }
+}
