@@ -9,6 +9,8 @@
 #include "engine/core/Body.h"
 #include "engine/core/ComponentRef.h"
 
+#include <string>
+
 class CoinPopup : public engine::Behaviour {
     CHROMA_COMPONENT(CoinPopup)
 public:
@@ -23,6 +25,9 @@ public:
         v("move2", move2);
         v("dir", dir);
     }
+
+    // Writes the popup's words, for a spawner that fills them in after the spawn.
+    void SetText(const std::string& words);
 
     void FirstTick() override;
     void Tick(float dt) override;

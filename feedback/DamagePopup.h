@@ -10,6 +10,7 @@
 #include "engine/core/WorldText.h"
 
 #include <cstdint>
+#include <string>
 
 class DamagePopup : public engine::Behaviour {
     CHROMA_COMPONENT(DamagePopup)
@@ -29,6 +30,9 @@ public:
         v("textColor", textColor);
         v("moveVector", moveVector);
     }
+
+    // Writes the popup's words, for a spawner that fills them in after the spawn.
+    void SetText(const std::string& words);
 
     void Created() override;
     void Tick(float dt) override;

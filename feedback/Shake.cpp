@@ -4,4 +4,8 @@
 
 CHROMA_REGISTER(Shake, [](engine::ClassInfo<Shake>& c) { c.Method("CamShake", &Shake::CamShake); })
 
-void Shake::CamShake() {}
+void Shake::CamShake() {
+    if (auto* animator = camAnim.Get()) {
+        animator->SetTrigger("Shake");
+    }
+}
