@@ -100,7 +100,8 @@ protected:
 
     static bool Warned(const std::string& text) {
         for (const auto& line : engine::Log::Pending()) {
-            if (line.level == engine::LogLevel::Warning && line.text.find(text) != std::string::npos)
+            if (line.level == engine::LogLevel::Warning &&
+                line.text.find(text) != std::string::npos)
                 return true;
         }
         return false;
