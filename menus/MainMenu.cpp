@@ -1,6 +1,9 @@
 #include "menus/MainMenu.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "engine/render/NumberFormat.h"
+#include "feedback/AudioManager.h"
 #include "state/GameSaveLoad.h"
 
 CHROMA_REGISTER(MainMenu, [](engine::ClassInfo<MainMenu>& c) {
@@ -9,13 +12,32 @@ CHROMA_REGISTER(MainMenu, [](engine::ClassInfo<MainMenu>& c) {
     c.Method("EmptyCoins", &MainMenu::EmptyCoins);
 })
 
-void MainMenu::FirstTick() {}
+void MainMenu::FirstTick() {
+    // Two emptyings: the second catches coins that a late save load or a reward put back.
+    Invoke("EmptyCoins", 0.1f);
+    Invoke("EmptyCoins", 1.0f);
+}
 
-void MainMenu::Tick(float) {}
+void MainMenu::Tick(float) {
+    if (auto* label = cointext.Get()) {
+        label->text = engine::NumberFormat::Thousands(GameSaveLoad::CValue);
+    }
+    if (auto* label = gemstext.Get()) {
+        label->text = engine::NumberFormat::Thousands(GameSaveLoad::Gem);
+    }
+}
 
-void MainMenu::PlayGame() {}
+void MainMenu::PlayGame() {
+    if (auto* audio = world().FindByType<AudioManager>()) {
+        audio->Play("Button");
+    }
+    // The world swaps scenes at the end of the frame; the menu keeps running until then.
+    world().LoadScene("Level01");
+}
 
-void MainMenu::QuitGame() {}
+void MainMenu::QuitGame() {
+    world().Quit();
+}
 
 void MainMenu::EmptyCoins() {
     GameSaveLoad::CValue = 0;

@@ -1,7 +1,15 @@
 #include "menus/Purchases.h"
 
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+#include "engine/platform/Browser.h"
+#include "engine/render/NumberFormat.h"
+#include "feedback/AudioManager.h"
 #include "state/GameSaveLoad.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -23,41 +31,148 @@ CHROMA_REGISTER(Purchases, [](engine::ClassInfo<Purchases>& c) {
     c.Method("Editbutton", &Purchases::Editbutton);
 })
 
-void Purchases::Tick(float) {}
+void Purchases::Tick(float) {
+    const auto& name = GameSaveLoad::PlayerName;
+    const bool named = name.has_value() && !name->empty();
+    if (engine::Entity* field = Field.Get()) {
+        field->SetActive(!named);
+    }
+    if (engine::Entity* edit = EditButton.Get()) {
+        edit->SetActive(named);
+    }
+    if (auto* label = P_Name.Get()) {
+        label->text = name.value_or(std::string());
+    }
+
+    ShowRecord(TotalGames, GameSaveLoad::GamesPlayed);
+    ShowRecord(HighScore, GameSaveLoad::highScoreL);
+    ShowRecord(TotalCoins, GameSaveLoad::LifeTimeCoinsL);
+    ShowRecord(MaxLevel, GameSaveLoad::MaxLevel);
+    ShowRecord(Red, GameSaveLoad::RedBallsL);
+    ShowRecord(Blue, GameSaveLoad::BlueSquaresL);
+    ShowRecord(Green, GameSaveLoad::GreenTrianglesL);
+    ShowRecord(Yellow, GameSaveLoad::YellowRectanglesL);
+    ShowRecord(PowerUps, GameSaveLoad::PowerUps);
+    ShowRecord(TotalBuying, GameSaveLoad::TotalUpgrades);
+}
+
+void Purchases::ShowRecord(const engine::Ref<engine::Label>& label, int64_t value) {
+    if (auto* text = label.Get()) {
+        text->text = "  " + engine::NumberFormat::Thousands(value);
+    }
+}
+
+void Purchases::PlayClick() {
+    if (auto* audio = world().FindByType<AudioManager>()) {
+        audio->Play("Button");
+    }
+}
+
+void Purchases::ShowPanel(const engine::EntityRef& panel, bool shown) {
+    if (engine::Entity* e = panel.Get()) {
+        e->SetActive(shown);
+    }
+    PlayClick();
+}
 
 // Panels.
 
-void Purchases::ShopOn() {}
+void Purchases::ShopOn() {
+    ShowPanel(Shop, true);
+}
 
-void Purchases::ShopOff() {}
+void Purchases::ShopOff() {
+    ShowPanel(Shop, false);
+}
 
-void Purchases::CreditsOn() {}
+void Purchases::CreditsOn() {
+    ShowPanel(Credits, true);
+}
 
-void Purchases::CreditsOff() {}
+void Purchases::CreditsOff() {
+    ShowPanel(Credits, false);
+}
 
-void Purchases::RecordsOn() {}
+void Purchases::RecordsOn() {
+    ShowPanel(Records, true);
+}
 
-void Purchases::RecordsOff() {}
+void Purchases::RecordsOff() {
+    ShowPanel(Records, false);
+}
 
-void Purchases::InstOn() {}
+void Purchases::InstOn() {
+    ShowPanel(Inst, true);
+}
 
-void Purchases::InstOff() {}
+void Purchases::InstOff() {
+    ShowPanel(Inst, false);
+}
 
 // Links.
 
-void Purchases::PrivacyPolicyLink() {}
+std::string Purchases::ConfiguredAddress(const std::string& key) {
+    const auto path = engine::Files::GameDataDirectory() / "config" / "links.json";
+    const auto text = engine::Files::ReadText(path);
+    if (!text) {
+        engine::Log::Warning("Cannot read the link addresses from " + path.string() + "; the \"" +
+                             key + "\" link does nothing");
+        return {};
+    }
+    const auto document = nlohmann::json::parse(*text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        engine::Log::Warning("The link addresses in " + path.string() +
+                             " are not a JSON object; the \"" + key + "\" link does nothing");
+        return {};
+    }
+    const auto entry = document.find(key);
+    if (entry == document.end() || !entry->is_string() || entry->get<std::string>().empty()) {
+        engine::Log::Warning("No address for the \"" + key + "\" link in " + path.string() +
+                             "; the link does nothing");
+        return {};
+    }
+    return entry->get<std::string>();
+}
 
-void Purchases::FBLink() {}
+void Purchases::OpenLink(const std::string& key) {
+    PlayClick();
+    const std::string address = ConfiguredAddress(key);
+    if (!address.empty()) {
+        // The browser starts on its own; the game carries on whether or not it opens.
+        engine::Browser::Open(address);
+    }
+}
 
-void Purchases::TwitterLink() {}
+void Purchases::PrivacyPolicyLink() {
+    OpenLink("privacyPolicy");
+}
 
-void Purchases::RateLink() {}
+void Purchases::FBLink() {
+    OpenLink("facebook");
+}
 
-void Purchases::WebsiteLink() {}
+void Purchases::TwitterLink() {
+    OpenLink("twitter");
+}
+
+void Purchases::RateLink() {
+    OpenLink("store");
+}
+
+void Purchases::WebsiteLink() {
+    OpenLink("website");
+}
 
 // The player name.
 
-void Purchases::PlayerNameButton() {}
+void Purchases::PlayerNameButton() {
+    PlayClick();
+    const auto* input = P_Name_Input.Get();
+    // Taken exactly as typed: only an empty entry is refused.
+    if (input && !input->text.empty()) {
+        GameSaveLoad::PlayerName = input->text;
+    }
+}
 
 void Purchases::Editbutton() {
     GameSaveLoad::PlayerName = std::string();

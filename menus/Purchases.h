@@ -4,12 +4,20 @@
 // opens the five outside addresses of the deployment configuration, and runs the name flow:
 // the entry area while no name is set, the confirm button that stores the typed name, and the
 // edit button while a name is set (clearing the name is the reward of the name-edit video).
+//
+// The addresses are deployment configuration: config/links.json in the game data folder, an
+// object with the keys "privacyPolicy", "facebook", "twitter", "store" and "website". It is read
+// when a link is pressed; a missing or broken file, or a missing key, logs a warning and the
+// link does nothing. The browser refuses anything but a plain http or https address.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/EntityRef.h"
 #include "engine/core/InputField.h"
 #include "engine/core/Label.h"
+
+#include <cstdint>
+#include <string>
 
 class Purchases : public engine::Behaviour {
     CHROMA_COMPONENT(Purchases)
@@ -82,4 +90,13 @@ public:
     void PlayerNameButton();
     // Clears the player name; also the reward of the name-edit video.
     void Editbutton();
+
+    // The configured address under `key` in config/links.json, or empty (with a warning).
+    static std::string ConfiguredAddress(const std::string& key);
+
+private:
+    void PlayClick();
+    void ShowPanel(const engine::EntityRef& panel, bool shown);
+    void OpenLink(const std::string& key);
+    static void ShowRecord(const engine::Ref<engine::Label>& label, int64_t value);
 };
