@@ -214,7 +214,9 @@ Image BulletBeam(Color glow) {
     auto beam = P::Box(50, 12, 42, 4.5f, 2);
     p.Glow(beam, glow.WithAlpha(0.75f), 8);
     p.Fill(P::Box(50, 12, 43, 6.5f, 3), glow);
-    p.Fill(beam, P::Vertical(Color::White(), Color::White().Mix(glow, 0.4f), 7, 17));
+    p.Fill(beam,
+           P::Vertical(Color::White().Mix(glow, 0.3f), Color::White().Mix(glow, 0.7f), 7, 17));
+    p.Fill(P::Box(50, 11, 38, 1.5f, 1.5f), Color::White());
     return p.Finish();
 }
 

@@ -12,7 +12,7 @@
 //   explosion, smoke, particle, circle
 //   planet_1 ... planet_6, background_tile, star_field
 //   panel, frame, button, button_disabled, button_green, button_red, button_gold,
-//   button_purple, card_red, card_blue, card_green, card_yellow, bar_track, bar_fill, hud_shade,
+//   button_purple, card_red, card_blue, card_green, card_yellow, bar_track, bar_fill,
 //   icon_sound_on, icon_sound_off, icon_pause, icon_close, icon_level_up, icon_play,
 //   icon_restart, icon_home, icon_video, icon_touch, icon_heart, icon_upgrade, white,
 //   white_square

@@ -78,16 +78,6 @@ Image BarFill() {
     return p.Finish();
 }
 
-// The shade across the top of the screen behind the heads-up display.
-Image HudShade() {
-    P p(8, 128);
-    p.Cover([](float, float y) {
-        float t = std::clamp(y / 128, 0.0f, 1.0f);
-        return Color::Hex(0x03050f, 0.82f * (1 - t) * (1 - t));
-    });
-    return p.Finish();
-}
-
 P::Shape Speaker() {
     return P::Union(P::Box(17, 32, 7, 9, 2), P::Polygon({{20, 25}, {34, 12}, {34, 52}, {20, 39}}));
 }
@@ -212,7 +202,6 @@ void UiPictures::AddTo(PictureLibrary& library) {
     library.Add("card_yellow", Card(Color::Hex(0xffd83d)));
     library.Add("bar_track", BarTrack());
     library.Add("bar_fill", BarFill());
-    library.Add("hud_shade", HudShade());
     library.Add("icon_play", Play());
     library.Add("icon_restart", Restart());
     library.Add("icon_home", Home());

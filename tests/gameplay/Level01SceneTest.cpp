@@ -323,7 +323,7 @@ TEST_F(Level01SceneTest, ThePanelsFitOnTheScreen) {
     for (const char* panel : {"Hud", "pauseUI", "EndScreen", "CoinHud", "Cursor", "StartText"}) {
         EachInTree(Named(panel), [&](const engine::Entity& e) {
             const auto* rect = e.Get<engine::UiRect>();
-            if (!rect || e.name == "HudShade") {
+            if (!rect) {
                 return;
             }
             const engine::UiBox box = rect->ReferenceBox();
