@@ -170,6 +170,75 @@ Image Bullet(Color glow) {
     return p.Finish();
 }
 
+// Each bullet colour has the shape of the enemy it hurts, so the player reads the match at a
+// glance: a plasma orb for the red balls, a spinning-diamond bolt for the blue squares, an
+// arrowhead for the green triangles and a long beam for the yellow rectangles. Every one has a
+// hot white core and a glow in its colour; the templates' tints shift the hue a little.
+Image BulletOrb(Color glow) {
+    P p(48, 48);
+    p.Glow(P::Circle(24, 24, 12), glow.WithAlpha(0.75f), 11);
+    p.Fill(P::Circle(24, 24, 13), glow);
+    p.Fill(P::Circle(24, 24, 9),
+           P::Radial(Color::White(), glow.Mix(Color::White(), 0.55f), 22, 22, 9));
+    p.Fill(P::Circle(20, 20, 3), Color{1, 1, 1, 0.9f});
+    return p.Finish();
+}
+
+Image BulletDiamond(Color glow) {
+    P p(64, 40);
+    // A trail fading out behind the bolt.
+    p.Fill(P::Polygon({{4, 20}, {30, 13}, {30, 27}}), [glow](float x, float) {
+        return glow.WithAlpha(std::clamp((x - 4) / 26, 0.0f, 1.0f) * 0.7f);
+    });
+    auto diamond = P::Polygon({{60, 20}, {44, 6}, {28, 20}, {44, 34}});
+    p.Glow(diamond, glow.WithAlpha(0.75f), 7);
+    p.Fill(P::Grow(diamond, 1), glow);
+    p.Fill(P::Grow(P::Polygon({{54, 20}, {44, 11}, {34, 20}, {44, 29}}), 0.5f),
+           Color::White().Mix(glow, 0.25f));
+    return p.Finish();
+}
+
+Image BulletArrow(Color glow) {
+    P p(64, 40);
+    auto head = P::Polygon({{60, 20}, {30, 4}, {36, 20}, {30, 36}});
+    auto tail = P::Union(P::Capsule(8, 12, 26, 17, 2.2f), P::Capsule(8, 28, 26, 23, 2.2f));
+    p.Glow(P::Union(head, tail), glow.WithAlpha(0.7f), 7);
+    p.Fill(P::Grow(P::Union(head, tail), 1.5f), glow);
+    p.Fill(P::Grow(P::Polygon({{54, 20}, {36, 11}, {40, 20}, {36, 29}}), 0.5f),
+           Color::White().Mix(glow, 0.3f));
+    return p.Finish();
+}
+
+Image BulletBeam(Color glow) {
+    P p(96, 24);
+    auto beam = P::Box(50, 12, 42, 4.5f, 2);
+    p.Glow(beam, glow.WithAlpha(0.75f), 8);
+    p.Fill(P::Box(50, 12, 43, 6.5f, 3), glow);
+    p.Fill(beam,
+           P::Vertical(Color::White().Mix(glow, 0.3f), Color::White().Mix(glow, 0.7f), 7, 17));
+    p.Fill(P::Box(50, 11, 38, 1.5f, 1.5f), Color::White());
+    return p.Finish();
+}
+
+// A four-pointed twinkle for the new-record sparkles and the level-up burst.
+Image Sparkle() {
+    P p(64, 64);
+    auto star =
+        P::Polygon({{32, 2}, {37, 27}, {62, 32}, {37, 37}, {32, 62}, {27, 37}, {2, 32}, {27, 27}});
+    p.Glow(P::Circle(32, 32, 8), Color::Hex(0xfff3b0, 0.8f), 16);
+    p.Fill(star, Color::Hex(0xffe680));
+    p.Fill(P::Circle(32, 32, 6), Color::White());
+    return p.Finish();
+}
+
+// A thin bright ring for shock waves.
+Image Shockwave() {
+    P p(128, 128);
+    p.Glow(P::Ring(64, 64, 54, 2), Color{1, 1, 1, 0.6f}, 9);
+    p.Fill(P::Ring(64, 64, 54, 3), Color::White());
+    return p.Finish();
+}
+
 Image Coin() {
     P p(64, 64);
     p.Fill(P::Circle(32, 32, 30), Color::Hex(0x6b3f00));
@@ -335,10 +404,12 @@ void GamePictures::AddTo(PictureLibrary& library) {
     library.Add("enemy_triangle", EnemyTriangle());
     library.Add("enemy_rectangle", EnemyRectangle());
     library.Add("bullet", Bullet(Color{1, 1, 1, 0.7f}));
-    library.Add("bullet_red", Bullet(Color::Hex(0xff3b3b)));
-    library.Add("bullet_blue", Bullet(Color::Hex(0x3d7bff)));
-    library.Add("bullet_green", Bullet(Color::Hex(0x3dff6a)));
-    library.Add("bullet_yellow", Bullet(Color::Hex(0xffd83d)));
+    library.Add("bullet_red", BulletOrb(Color::Hex(0xff3b3b)));
+    library.Add("bullet_blue", BulletDiamond(Color::Hex(0x3d8bff)));
+    library.Add("bullet_green", BulletArrow(Color::Hex(0x3dff6a)));
+    library.Add("bullet_yellow", BulletBeam(Color::Hex(0xffd83d)));
+    library.Add("sparkle", Sparkle());
+    library.Add("shockwave", Shockwave());
     library.Add("coin", Coin());
     library.Add("gem", Gem());
     library.Add("powerup_shield", PowerupShield());

@@ -6,12 +6,16 @@
 // Builtin names:
 //   ship, ship_frame, muzzle_flash, debris, shield_ring
 //   enemy_ball (red), enemy_square (blue), enemy_triangle (green), enemy_rectangle (yellow)
-//   bullet (white, for tinting), bullet_red, bullet_blue, bullet_green, bullet_yellow
+//   bullet (white, for tinting), bullet_red (orb), bullet_blue (diamond), bullet_green
+//   (arrowhead), bullet_yellow (beam), sparkle, shockwave
 //   coin, gem, powerup_shield, powerup_freeze, powerup_doubler, powerup_magnet
 //   explosion, smoke, particle, circle
 //   planet_1 ... planet_6, background_tile, star_field
-//   panel, button, button_disabled, icon_sound_on, icon_sound_off, icon_pause, icon_close,
-//   icon_level_up, white
+//   panel, frame, button, button_disabled, button_green, button_red, button_gold,
+//   button_purple, card_red, card_blue, card_green, card_yellow, bar_track, bar_fill,
+//   icon_sound_on, icon_sound_off, icon_pause, icon_close, icon_level_up, icon_play,
+//   icon_restart, icon_home, icon_video, icon_touch, icon_heart, icon_upgrade, white,
+//   white_square
 
 #include "engine/render/Image.h"
 

@@ -3,6 +3,8 @@
 #include "engine/render/Painter.h"
 #include "engine/render/PictureLibrary.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,54 @@ Image Button(Color top, Color bottom, Color border) {
     // A glossy upper half.
     p.Fill(P::Box(64, 19, 54, 10, 9), Color{1, 1, 1, 0.18f});
     p.Fill(P::Outline(P::Box(64, 32, 60, 28, 15), 1.4f), border);
+    return p.Finish();
+}
+
+// The pause and end-screen frame: dark glass with a double cyan rim and bright corner ticks.
+// Everything that must not stretch sits within the 24-pixel corners of the slicing.
+Image Frame() {
+    P p(128, 128);
+    p.Fill(P::Box(64, 64, 63, 63, 22), Color::Hex(0x050918, 0.96f));
+    p.Fill(P::Box(64, 64, 60, 60, 19),
+           P::Vertical(Color::Hex(0x1a2a5e, 0.97f), Color::Hex(0x0a1230, 0.97f), 4, 124));
+    p.Fill(P::Outline(P::Box(64, 64, 59, 59, 18), 1.8f), Color::Hex(0x6fd3ff));
+    p.Fill(P::Outline(P::Box(64, 64, 54, 54, 14), 0.8f), Color::Hex(0x6fd3ff, 0.35f));
+    P::Shape ticks = [](float, float) { return 1e9f; };
+    for (int i = 0; i < 4; ++i) {
+        float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
+        float cx = 64 + sx * 59, cy = 64 + sy * 59;
+        ticks = P::Union(ticks, P::Intersect(P::Ring(cx - sx * 18, cy - sy * 18, 18, 2.2f),
+                                             P::Box(cx - sx * 8, cy - sy * 8, 10, 10)));
+    }
+    p.Fill(ticks, Color::Hex(0xcff6ff));
+    return p.Finish();
+}
+
+// A colour-coded card of the bullet shop: dark face, rim and bottom glow in the colour.
+Image Card(Color accent) {
+    P p(96, 96);
+    p.Fill(P::Box(48, 48, 47, 47, 18), Color::Hex(0x050918));
+    p.Fill(P::Box(48, 48, 44, 44, 15), [accent](float, float y) {
+        float t = std::clamp((y - 4) / 88, 0.0f, 1.0f);
+        return Color::Hex(0x141c3e).Mix(accent.Scaled(0.45f), t * t).WithAlpha(1);
+    });
+    p.Fill(P::Box(48, 20, 38, 10, 9), Color{1, 1, 1, 0.07f});
+    p.Fill(P::Outline(P::Box(48, 48, 44, 44, 15), 1.8f), accent);
+    return p.Finish();
+}
+
+// Rounded bar pictures: the track behind a timer bar, and a white fill that its colour tints.
+Image BarTrack() {
+    P p(256, 32);
+    p.Fill(P::Box(128, 16, 127, 15, 15), Color::Hex(0x050918, 0.85f));
+    p.Fill(P::Outline(P::Box(128, 16, 125, 13, 13), 1.2f), Color::Hex(0x9fb3d9, 0.5f));
+    return p.Finish();
+}
+
+Image BarFill() {
+    P p(256, 32);
+    p.Fill(P::Box(128, 16, 124, 12, 12), P::Vertical(Color::White(), Color::Hex(0xb8c4dc), 4, 28));
+    p.Fill(P::Box(128, 10, 118, 3, 3), Color{1, 1, 1, 0.6f});
     return p.Finish();
 }
 
@@ -66,6 +116,65 @@ Image LevelUp() {
     return p.Finish();
 }
 
+Image Play() {
+    P p(64, 64);
+    p.Fill(P::Grow(P::Polygon({{20, 12}, {52, 32}, {20, 52}}), 2), Color::White());
+    return p.Finish();
+}
+
+// A circular arrow.
+Image Restart() {
+    P p(64, 64);
+    auto arc = P::Subtract(P::Ring(32, 34, 17, 4.5f), P::Polygon({{32, 34}, {64, 0}, {64, 30}}));
+    p.Fill(P::Union(arc, P::Polygon({{42, 6}, {58, 20}, {38, 26}})), Color::White());
+    return p.Finish();
+}
+
+Image Home() {
+    P p(64, 64);
+    auto roof = P::Grow(P::Polygon({{32, 8}, {58, 32}, {6, 32}}), 1.5f);
+    auto house = P::Subtract(P::Union(roof, P::Box(32, 42, 17, 14, 2)), P::Box(32, 49, 6, 9, 1.5f));
+    p.Fill(house, Color::White());
+    return p.Finish();
+}
+
+// A film screen with a play mark, for the coin video.
+Image Video() {
+    P p(64, 64);
+    auto screen = P::Subtract(P::Box(32, 32, 27, 20, 6),
+                              P::Grow(P::Polygon({{26, 21}, {43, 32}, {26, 43}}), 1));
+    p.Fill(screen, Color::White());
+    return p.Finish();
+}
+
+// A finger's touch: a dot with two ripples.
+Image Touch() {
+    P p(96, 96);
+    p.Fill(P::Ring(48, 48, 40, 3), Color{1, 1, 1, 0.45f});
+    p.Fill(P::Ring(48, 48, 27, 3.5f), Color{1, 1, 1, 0.75f});
+    p.Glow(P::Circle(48, 48, 13), Color::Hex(0x6fd3ff, 0.7f), 8);
+    p.Fill(P::Circle(48, 48, 13), Color::White());
+    return p.Finish();
+}
+
+Image Heart() {
+    P p(64, 64);
+    auto heart = P::Union(P::Union(P::Circle(22, 24, 13), P::Circle(42, 24, 13)),
+                          P::Polygon({{10.5f, 30}, {53.5f, 30}, {32, 56}}));
+    p.Fill(heart, Color::White());
+    return p.Finish();
+}
+
+// Two chevrons pointing up.
+Image Upgrade() {
+    P p(64, 64);
+    auto chevron = [](float y) {
+        return P::Union(P::Capsule(14, y + 14, 32, y, 5), P::Capsule(32, y, 50, y + 14, 5));
+    };
+    p.Fill(P::Union(chevron(12), chevron(32)), Color::White());
+    return p.Finish();
+}
+
 } // namespace
 
 void UiPictures::AddTo(PictureLibrary& library) {
@@ -78,7 +187,30 @@ void UiPictures::AddTo(PictureLibrary& library) {
     library.Add("icon_pause", Pause());
     library.Add("icon_close", Close());
     library.Add("icon_level_up", LevelUp());
+    library.Add("button_green",
+                Button(Color::Hex(0x4ee89a), Color::Hex(0x139a55), Color::Hex(0xc6ffe0)));
+    library.Add("button_red",
+                Button(Color::Hex(0xff6b6b), Color::Hex(0xc21f3a), Color::Hex(0xffd0d0)));
+    library.Add("button_gold",
+                Button(Color::Hex(0xffd966), Color::Hex(0xd98a00), Color::Hex(0xfff2c0)));
+    library.Add("button_purple",
+                Button(Color::Hex(0xc77dff), Color::Hex(0x7a25c8), Color::Hex(0xecd2ff)));
+    library.Add("frame", Frame());
+    library.Add("card_red", Card(Color::Hex(0xff4a4a)));
+    library.Add("card_blue", Card(Color::Hex(0x3d8bff)));
+    library.Add("card_green", Card(Color::Hex(0x3dff6a)));
+    library.Add("card_yellow", Card(Color::Hex(0xffd83d)));
+    library.Add("bar_track", BarTrack());
+    library.Add("bar_fill", BarFill());
+    library.Add("icon_play", Play());
+    library.Add("icon_restart", Restart());
+    library.Add("icon_home", Home());
+    library.Add("icon_video", Video());
+    library.Add("icon_touch", Touch());
+    library.Add("icon_heart", Heart());
+    library.Add("icon_upgrade", Upgrade());
     library.Add("white", Image(1, 1, 0xffffffffu));
+    library.Add("white_square", Image(64, 64, 0xffffffffu));
 }
 
 } // namespace engine

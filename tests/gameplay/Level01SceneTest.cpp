@@ -1,0 +1,339 @@
+// The play scene as data: it loads and runs without a warning, every entity that the run's
+// behaviours, buttons and scripts name is there with the right kind of component, every
+// template that a field names loads cleanly, every picture it asks for exists, the sound table
+// holds the game's eleven sounds, the camera shows the play area with the display above it, and
+// the pause and end panels fit on the screen.
+
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
+#include "engine/core/Animator.h"
+#include "engine/core/Body.h"
+#include "engine/core/Button.h"
+#include "engine/core/Camera.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Collider.h"
+#include "engine/core/FilledImage.h"
+#include "engine/core/Label.h"
+#include "engine/core/Panel.h"
+#include "engine/core/SpriteDisplay.h"
+#include "engine/core/TemplateRef.h"
+#include "engine/core/UiImage.h"
+#include "engine/core/UiRect.h"
+#include "engine/core/World.h"
+#include "engine/render/PictureLibrary.h"
+#include "feedback/AudioManager.h"
+#include "feedback/RemoveEffect.h"
+#include "gameplay/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Collects the names of every template field of a component, in records and lists too.
+class TemplateNames final : public engine::FieldVisitor {
+public:
+    std::set<std::string> names;
+
+    void Visit(const char*, engine::FieldPtr field) override {
+        if (auto* const* t = std::get_if<engine::TemplateRef*>(&field); t && !(*t)->Empty()) {
+            names.insert((*t)->name());
+        }
+    }
+    void VisitRecord(const char*, const std::function<void(FieldVisitor&)>& fields) override {
+        fields(*this);
+    }
+    void VisitArray(const char*, engine::ArrayAccess& array) override {
+        for (size_t i = 0; i < array.Size(); ++i) {
+            array.VisitElement(i, *this);
+        }
+    }
+};
+
+void EachInTree(const engine::Entity& root, const std::function<void(const engine::Entity&)>& f) {
+    f(root);
+    for (engine::EntityId child : root.Children()) {
+        if (const engine::Entity* e = root.world().Find(child)) {
+            EachInTree(*e, f);
+        }
+    }
+}
+
+std::vector<std::string> Warnings() {
+    std::vector<std::string> found;
+    for (const auto& line : engine::Log::Take()) {
+        if (line.level != engine::LogLevel::Info) {
+            found.push_back(line.text);
+        }
+    }
+    return found;
+}
+
+class Level01SceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::ClassRegistry::Instance().ResetStatics();
+        std::random_device seed;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("chroma-level01-" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        engine::Files::SetDataDirectory(folder_);
+        engine::Files::SetConfigDirectory(folder_);
+        engine::Files::SetGameDataDirectory(CHROMA_SOURCE_DIR);
+        engine::Log::Take();
+        std::string error;
+        ASSERT_TRUE(world_.LoadSceneNow("Level01", &error)) << error;
+    }
+    void TearDown() override {
+        engine::ClassRegistry::Instance().ResetStatics();
+        engine::Files::SetGameDataDirectory({});
+        engine::Files::SetDataDirectory({});
+        engine::Files::SetConfigDirectory({});
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    // The entity of that name; a missing one ends the test with a failure.
+    engine::Entity& Named(const std::string& name) {
+        engine::Entity* e = world_.FindByName(name);
+        if (!e) {
+            throw std::runtime_error("no entity named \"" + name + "\"");
+        }
+        return *e;
+    }
+
+    // Every scene entity and every template that a field of the scene (or of a template) names.
+    std::vector<const engine::Entity*> SceneAndTemplateRoots() {
+        std::vector<const engine::Entity*> roots;
+        world_.ForEachLive([&](engine::Entity& e) {
+            if (!e.Parent()) {
+                roots.push_back(&e);
+            }
+        });
+        std::set<std::string> seen;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            TemplateNames names;
+            EachInTree(*roots[i], [&](const engine::Entity& e) {
+                for (const auto& c : e.Components()) {
+                    c->Fields(names);
+                }
+            });
+            for (const std::string& name : names.names) {
+                if (seen.insert(name).second) {
+                    if (engine::Entity* t = world_.FindTemplate(name)) {
+                        roots.push_back(t);
+                    } else {
+                        ADD_FAILURE() << "template \"" << name << "\" does not load";
+                    }
+                }
+            }
+        }
+        return roots;
+    }
+
+    std::filesystem::path folder_;
+    engine::World world_;
+};
+
+TEST_F(Level01SceneTest, LoadsAndRunsWithoutAWarning) {
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    // Animation tracks and events are checked when their clips play; the entry, the countdown
+    // and the shake all play within the first seconds, the panels' clips when shown.
+    for (int frame = 0; frame < 120; ++frame) {
+        world_.Frame(1.0f / 60);
+    }
+    Named("pauseUI").SetActive(true);
+    Named("EndScreen").SetActive(true);
+    for (const char* name : {"ButtonsTop", "ButtonsTop 2", "ButtonsTop 3", "ButtonsTop 4",
+                             "TimeBar2x", "ShieldBar", "FreezeBar", "ShieldObject"}) {
+        Named(name).SetActive(true);
+    }
+    Named("Main Camera").Get<engine::Animator>()->SetTrigger("Shake");
+    Named("PauseFrame").Get<engine::Animator>()->SetTrigger("PauseAnimation");
+    Named("Shop").Get<engine::Animator>()->SetTrigger("BulletAnim");
+    for (int frame = 0; frame < 60; ++frame) {
+        world_.Frame(1.0f / 60);
+    }
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+}
+
+TEST_F(Level01SceneTest, EveryTemplateAFieldNamesLoadsSpawnsAndRunsCleanly) {
+    const auto roots = SceneAndTemplateRoots();
+    std::set<std::string> templates;
+    for (const engine::Entity* root : roots) {
+        if (root->IsTemplate()) {
+            templates.insert(root->name);
+        }
+    }
+    for (const char* expected :
+         {"BulletRed", "BulletBlue", "BulletGreen", "BulletYellow", "Muzzle", "DeadPlayer",
+          "DeadParticle", "L_UP", "Score_UP", "S_UP_Effect", "Shield"}) {
+        EXPECT_TRUE(templates.count(expected)) << expected;
+    }
+    // Templates the coming enemies and pickups name.
+    for (const char* name : {"DamagePopup", "CoinPopup", "GemPopup", "Explosion"}) {
+        EXPECT_NE(world_.FindTemplate(name), nullptr) << name;
+        templates.insert(name);
+    }
+    for (const std::string& name : templates) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(world_.Spawn(engine::TemplateRef(name), {0, -1, 0}), nullptr);
+    }
+    for (int frame = 0; frame < 30; ++frame) {
+        world_.Frame(1.0f / 60);
+    }
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    // Effects that nothing else removes carry a short lifetime, so none piles up; bullets are
+    // tagged for the borders and have a body and a trigger shape to meet them with.
+    for (const char* name :
+         {"DeadParticle", "Score_UP", "S_UP_Effect", "Shield", "CoinPopup", "Explosion"}) {
+        const auto* remove = world_.FindTemplate(name)->Get<RemoveEffect>();
+        ASSERT_NE(remove, nullptr) << name;
+        EXPECT_GT(remove->lifetime, 0) << name;
+        EXPECT_LE(remove->lifetime, 8) << name;
+    }
+    for (const char* name : {"BulletRed", "BulletBlue", "BulletGreen", "BulletYellow"}) {
+        const engine::Entity* bullet = world_.FindTemplate(name);
+        EXPECT_EQ(bullet->tag, "Bullet") << name;
+        EXPECT_NE(bullet->Get<engine::Body>(), nullptr) << name;
+        EXPECT_NE(bullet->Get<engine::Collider>(), nullptr) << name;
+    }
+}
+
+TEST_F(Level01SceneTest, NamedEntitiesCarryWhatTheirNamesPromise) {
+    // Buttons named after the operation they are bound to call exactly that operation.
+    for (const std::string name : {"Pause", "Resume", "Restart", "Exit", "Restart 2", "Exit 2",
+                                   "RedBulletOn", "BlueBulletOn", "GreenBulletOn", "YellowBulletOn",
+                                   "ShowCoinAd", "EndScreenUseGems", "BulletAnimation"}) {
+        SCOPED_TRACE(name);
+        auto* button = Named(name).Get<engine::Button>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->onClick.empty());
+        const std::string op = name.substr(0, name.find(' '));
+        EXPECT_EQ(button->onClick.front().method, op);
+        EXPECT_EQ(button->onClick.front().component, "PauseMenu");
+        EXPECT_NE(button->onClick.front().target.Get(), nullptr);
+    }
+    for (const auto& [name, op] : std::vector<std::pair<std::string, std::string>>{
+             {"TransactionButton", "MakeGemsTransaction"},
+             {"BulletUpgradeButton", "UpgradeBulletLevel"},
+             {"LevelUpButton", "ScoreLevelUp"}}) {
+        SCOPED_TRACE(name);
+        auto* button = Named(name).Get<engine::Button>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->onClick.empty());
+        EXPECT_EQ(button->onClick.front().method, op);
+    }
+    for (const char* name : {"score2", "LevelText", "high_scoretext", "BulletPrice",
+                             "LowestPriceText", "ScoreThisGame", "CoinsThisGame", "TotalGems",
+                             "GemsNeededText", "BulletLevels", "BulletLevels 2", "BulletLevels 3",
+                             "BulletLevels 4", "StartText", "HighScore", "Coins"}) {
+        EXPECT_NE(Named(name).Get<engine::Label>(), nullptr) << name;
+    }
+    for (const char* name : {"BarImage", "ShieldBarImage", "FreezeBarImage", "LevelBarImage"}) {
+        EXPECT_NE(Named(name).Get<engine::FilledImage>(), nullptr) << name;
+    }
+    // Panels that start hidden, and the ones the state line reports while they show.
+    for (const char* name : {"pauseUI", "EndScreen", "TimeBar2x", "ShieldBar", "FreezeBar",
+                             "ShieldObject", "ButtonsTop", "ButtonsTop 4"}) {
+        EXPECT_FALSE(Named(name).activeSelf()) << name;
+    }
+    EXPECT_NE(Named("pauseUI").Get<engine::Panel>(), nullptr);
+    EXPECT_NE(Named("EndScreen").Get<engine::Panel>(), nullptr);
+    EXPECT_TRUE(Named("UseGems").activeSelf());
+    EXPECT_EQ(Named("Player").tag, "Player");
+    EXPECT_EQ(Named("Main Camera").tag, "ScreenShake");
+    EXPECT_GE(Named("Player").Get<Player>()->PlanetImages.size(), 5u);
+}
+
+TEST_F(Level01SceneTest, EveryPictureItNamesExists) {
+    const auto& library = engine::PictureLibrary::Builtin();
+    std::vector<std::string> missing;
+    auto check = [&](const std::string& where, const std::string& picture) {
+        if (!library.Find(picture)) {
+            missing.push_back(where + ": " + picture);
+        }
+    };
+    for (const engine::Entity* root : SceneAndTemplateRoots()) {
+        EachInTree(*root, [&](const engine::Entity& e) {
+            if (auto* s = e.Get<engine::SpriteDisplay>()) check(e.name, s->picture);
+            if (auto* s = e.Get<engine::UiImage>()) check(e.name, s->picture);
+            if (auto* s = e.Get<engine::Panel>()) check(e.name, s->picture);
+            if (auto* s = e.Get<engine::Button>()) check(e.name, s->picture);
+            if (auto* s = e.Get<engine::FilledImage>()) check(e.name, s->picture);
+            if (auto* p = e.Get<Player>()) {
+                for (const auto& planet : p->PlanetImages)
+                    check(e.name, planet);
+            }
+        });
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+TEST_F(Level01SceneTest, TheSoundTableHoldsTheElevenSoundsOnceEach) {
+    auto* audio = world_.FindByType<AudioManager>();
+    ASSERT_NE(audio, nullptr);
+    std::vector<std::string> names;
+    for (const Sound& s : audio->sounds) {
+        SCOPED_TRACE(s.name);
+        names.push_back(s.name);
+        EXPECT_EQ(s.clip, s.name);
+        EXPECT_GT(s.volume, 0);
+        EXPECT_LE(s.volume, 1);
+        EXPECT_GE(s.pitch, 0.3f);
+        EXPECT_LE(s.pitch, 3);
+        EXPECT_EQ(s.loop, s.name == "BG1");
+    }
+    std::vector<std::string> expected = {
+        "Button",  "BulletSelect", "BulletUpgrade", "Purchase", "ExtraLife", "Gun",
+        "LevelUp", "CoinPick",     "Shield",        "Bomb",     "BG1"};
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(Level01SceneTest, TheCameraShowsThePlayAreaWithTheDisplayAboveIt) {
+    world_.Frame(1.0f / 60);
+    const engine::Camera* camera = engine::Camera::Main(world_);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->Aspect(), 16.0f / 9.0f, 1e-3);
+    const engine::Vec2 topLeft = camera->WorldToScreen({-8, 2.4f});
+    const engine::Vec2 bottomRight = camera->WorldToScreen({8, -4.4f});
+    EXPECT_GT(topLeft.x, 0);
+    EXPECT_LT(bottomRight.x, 1920);
+    EXPECT_LT(bottomRight.y, 1080);
+    // The score block ends above the play area's top edge.
+    const engine::UiBox scores = Named("UI_Elements").Get<engine::UiRect>()->ScreenBox();
+    EXPECT_LT(scores.top + scores.height, topLeft.y);
+    EXPECT_GT(scores.top, 0);
+}
+
+TEST_F(Level01SceneTest, ThePanelsFitOnTheScreen) {
+    Named("pauseUI").SetActive(true);
+    Named("EndScreen").SetActive(true);
+    std::vector<std::string> outside;
+    for (const char* panel : {"Hud", "pauseUI", "EndScreen", "CoinHud", "Cursor", "StartText"}) {
+        EachInTree(Named(panel), [&](const engine::Entity& e) {
+            const auto* rect = e.Get<engine::UiRect>();
+            if (!rect) {
+                return;
+            }
+            const engine::UiBox box = rect->ReferenceBox();
+            if (box.left < 0 || box.top < 0 || box.left + box.width > 1920.5f ||
+                box.top + box.height > 1080.5f) {
+                outside.push_back(e.name);
+            }
+        });
+    }
+    EXPECT_EQ(outside, std::vector<std::string>{});
+}
+
+} // namespace
