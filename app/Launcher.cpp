@@ -1,5 +1,7 @@
 #include "app/Launcher.h"
 
+#include "app/Autopilot.h"
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
@@ -114,6 +116,9 @@ bool Launcher::Setup() {
     world_ = std::make_unique<engine::World>();
     auto& systems = world_->systems();
     systems.autopilot = options_.autopilot;
+    if (options_.autopilot) {
+        autopilot_ = std::make_unique<Autopilot>();
+    }
     int width = options_.width;
     int height = options_.height;
     if (!options_.headless) {
@@ -177,6 +182,9 @@ int Launcher::Loop() {
     for (uint64_t frame = 0;; ++frame) {
         if (!RunScript(now)) {
             return 3;
+        }
+        if (autopilot_) {
+            autopilot_->Step(*world_, now);
         }
         if (!engine::Platform::PumpEvents(input) || world_->QuitRequested()) {
             break;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class Autopilot;
+
 namespace engine {
 class Canvas;
 class FakeAdClient;
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<engine::Script> script_;
     size_t nextLine_ = 0;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<Autopilot> autopilot_;
     std::unique_ptr<engine::Canvas> window_;
     std::unique_ptr<engine::Canvas> offscreen_;
     bool screenshotTaken_ = false;
