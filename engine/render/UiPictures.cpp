@@ -67,7 +67,7 @@ Image Card(Color accent) {
 Image BarTrack() {
     P p(256, 32);
     p.Fill(P::Box(128, 16, 127, 15, 15), Color::Hex(0x050918, 0.85f));
-    p.Fill(P::Outline(P::Box(128, 16, 125, 13, 13), 1.2f), Color::Hex(0x9fb3d9, 0.5f));
+    p.Fill(P::Outline(P::Box(128, 16, 125, 13, 13), 1.2f), Color::Hex(0x55648a));
     return p.Finish();
 }
 
