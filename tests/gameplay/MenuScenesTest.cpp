@@ -1,0 +1,309 @@
+// The intro and the main menu as they ship: both scenes load and run without a warning, every
+// entity that the menu's behaviours and buttons name is there under that name, every button
+// calls an operation that exists, the panels start hidden, and every picture and sound the
+// scenes ask for can be found.
+
+#include "engine/audio/Synth.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
+#include "engine/core/AnimationClip.h"
+#include "engine/core/Animator.h"
+#include "engine/core/Button.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/EntityRef.h"
+#include "engine/core/Label.h"
+#include "engine/core/World.h"
+#include "engine/render/PictureLibrary.h"
+#include "feedback/AudioManager.h"
+#include "menus/Hints.h"
+#include "menus/IntroScript.h"
+#include "menus/MainMenu.h"
+#include "menus/MuteVolume.h"
+#include "menus/Purchases.h"
+#include "state/GameSaveLoad.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuScenesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "chroma-menus-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        engine::Files::SetDataDirectory(dir_);
+        engine::Files::SetConfigDirectory(dir_);
+        engine::Files::SetGameDataDirectory(CHROMA_SOURCE_DIR);
+        engine::ClassRegistry::Instance().ResetStatics();
+        engine::Log::SetEcho(false);
+        engine::Log::Take();
+        world_ = std::make_unique<engine::World>();
+    }
+    void TearDown() override {
+        world_.reset();
+        engine::ClassRegistry::Instance().ResetStatics();
+        engine::Log::SetEcho(true);
+        engine::Files::SetGameDataDirectory({});
+        engine::Files::SetConfigDirectory({});
+        engine::Files::SetDataDirectory({});
+        fs::remove_all(dir_);
+    }
+
+    void Load(const std::string& scene) {
+        std::string error;
+        ASSERT_TRUE(world_->LoadSceneNow(scene, &error)) << error;
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            world_->Frame(1.0f / 60);
+        }
+    }
+    // The first component of that type in the scene, active or not; a missing one fails the test.
+    template <class T> T& Only() {
+        T* found = nullptr;
+        world_->ForEachLive([&](engine::Entity& e) {
+            if (!found) {
+                found = e.Get<T>();
+            }
+        });
+        if (!found) {
+            throw std::runtime_error(std::string("no ") + T::StaticTypeName());
+        }
+        return *found;
+    }
+
+    static nlohmann::json SceneDocument(const std::string& scene) {
+        std::ifstream in(fs::path(CHROMA_SOURCE_DIR) / "scenes" / (scene + ".json"));
+        return nlohmann::json::parse(in);
+    }
+
+    fs::path dir_;
+    std::unique_ptr<engine::World> world_;
+};
+
+// Walks a behaviour's scene references: the field's name and the name of the entity it names.
+class ReferenceCollector : public engine::FieldVisitor {
+public:
+    std::map<std::string, std::string> found; // field -> entity name ("" when unresolved)
+
+    void Visit(const char* name, engine::FieldPtr field) override {
+        if (auto* ref = std::get_if<engine::EntityRef*>(&field)) {
+            const engine::Entity* e = (*ref)->Get();
+            found[name] = e ? e->name : "";
+        } else if (auto* ref = std::get_if<engine::ComponentRefBase*>(&field)) {
+            const engine::Component* c = (*ref)->GetComponent();
+            found[name] = c ? c->entity().name : "";
+        }
+    }
+    void VisitRecord(const char*, const std::function<void(FieldVisitor&)>&) override {}
+    void VisitArray(const char*, engine::ArrayAccess&) override {}
+};
+
+void Visit(engine::Entity& e, engine::World& world, const std::function<void(engine::Entity&)>& f) {
+    f(e);
+    for (engine::EntityId child : e.Children()) {
+        if (engine::Entity* c = world.Find(child)) {
+            Visit(*c, world, f);
+        }
+    }
+}
+
+// Every live entity, active or not, children included.
+std::vector<engine::Entity*> AllEntities(engine::World& world) {
+    std::vector<engine::Entity*> all;
+    world.ForEachLive([&](engine::Entity& e) {
+        if (!e.Parent()) {
+            Visit(e, world, [&](engine::Entity& x) { all.push_back(&x); });
+        }
+    });
+    return all;
+}
+
+TEST_F(MenuScenesTest, BothScenesLoadAndRunWithoutAWarning) {
+    for (const char* scene : {"Intro", "MainMenu"}) {
+        SCOPED_TRACE(scene);
+        world_ = std::make_unique<engine::World>();
+        engine::Log::Take();
+        Load(scene);
+        // Past the menu panel's entry and the intro's animations, short of the intro's hand-over.
+        Run(2.5);
+        for (const engine::LogLine& line : engine::Log::Take()) {
+            EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+        }
+        EXPECT_EQ(world_->SceneName(), scene);
+    }
+}
+
+TEST_F(MenuScenesTest, TheIntroCarriesItsTimerAndTheSoundManagerButNoRegistry) {
+    Load("Intro");
+    EXPECT_NO_THROW(Only<IntroScript>());
+    EXPECT_NO_THROW(Only<AudioManager>());
+    bool registry = false;
+    bool title = false;
+    for (engine::Entity* e : AllEntities(*world_)) {
+        registry = registry || e->Get<GameSaveLoad>();
+        if (auto* label = e->Get<engine::Label>()) {
+            title = title || label->text == "CHROMA STRIKE";
+        }
+    }
+    EXPECT_FALSE(registry);
+    EXPECT_TRUE(title);
+}
+
+TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
+    Load("MainMenu");
+    std::vector<std::pair<const char*, engine::Component*>> owners = {
+        {"MainMenu", &Only<MainMenu>()},
+        {"Purchases", &Only<Purchases>()},
+        {"MuteVolume", &Only<MuteVolume>()},
+        {"Hints", &Only<Hints>()},
+    };
+    size_t references = 0;
+    for (auto [owner, component] : owners) {
+        ReferenceCollector refs;
+        component->Fields(refs);
+        for (const auto& [field, entity] : refs.found) {
+            SCOPED_TRACE(std::string(owner) + "." + field);
+            EXPECT_EQ(entity, field);
+            ++references;
+        }
+    }
+    // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u);
+
+    const MuteVolume& mute = Only<MuteVolume>();
+    EXPECT_EQ(mute.pic1, "icon_sound_on");
+    EXPECT_EQ(mute.pic2, "icon_sound_off");
+    EXPECT_EQ(mute.image->picture, "icon_sound_on");
+    EXPECT_EQ(Only<Hints>().HintsText->text, "Hints off");
+    EXPECT_NO_THROW(Only<GameSaveLoad>());
+    EXPECT_NO_THROW(Only<AudioManager>());
+}
+
+TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
+    Load("MainMenu");
+    // Buttons that no field names and that call nothing yet: the video offers, which the
+    // advertising behaviour will take, and the shades that keep clicks off the menu behind an
+    // open panel.
+    const std::set<std::string> unbound = {"ShowCoinAd", "ShowGemsAd", "EditButton", "Shop",
+                                           "Credits",    "Records",    "Inst"};
+    std::set<std::string> buttons;
+    for (engine::Entity* e : AllEntities(*world_)) {
+        const engine::Button* button = e->Get<engine::Button>();
+        if (!button) {
+            continue;
+        }
+        SCOPED_TRACE(e->name);
+        buttons.insert(e->name);
+        if (unbound.count(e->name)) {
+            EXPECT_TRUE(button->onClick.empty());
+            continue;
+        }
+        ASSERT_EQ(button->onClick.size(), 1u);
+        const engine::UiAction& action = button->onClick[0];
+        if (e->name != "PlayerNameButton") {
+            EXPECT_TRUE(e->name == action.method || e->name == action.method + " 2");
+        }
+        engine::Entity* target = action.target.Get();
+        ASSERT_NE(target, nullptr);
+        bool carried = false;
+        for (const auto& c : target->Components()) {
+            carried = carried || action.component == c->TypeName();
+        }
+        EXPECT_TRUE(carried) << target->name << " has no " << action.component;
+        EXPECT_NE(engine::ClassRegistry::Instance().FindMethod(action.component, action.method),
+                  nullptr)
+            << action.component << "." << action.method;
+    }
+    for (const char* name :
+         {"PlayGame",          "QuitGame",   "ShopOn",      "ShopOff",   "CreditsOn",
+          "CreditsOff",        "RecordsOn",  "RecordsOff",  "InstOn",    "InstOff",
+          "PrivacyPolicyLink", "FBLink",     "TwitterLink", "RateLink",  "WebsiteLink",
+          "PlayerNameButton",  "EditButton", "Control",     "Control 2", "ShowCoinAd",
+          "ShowGemsAd"}) {
+        EXPECT_TRUE(buttons.count(name)) << name;
+    }
+}
+
+TEST_F(MenuScenesTest, PanelsStartHiddenAndTheMenuPanelPopsInOnItsTrigger) {
+    Load("MainMenu");
+    for (const char* name : {"Shop", "Credits", "Records", "Inst", "HintsObject", "NoticePanel",
+                             "CoinGem", "NetFail", "EditButton"}) {
+        engine::Entity* e = world_->FindByName(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_FALSE(e->activeSelf()) << name;
+    }
+    for (const char* name : {"Field", "P_Name_Input", "PlayGame", "cointext", "gemstext"}) {
+        engine::Entity* e = world_->FindByName(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_TRUE(e->ActiveInScene()) << name;
+    }
+
+    std::vector<engine::Entity*> tagged = world_->FindAllWithTag("Panel");
+    ASSERT_EQ(tagged.size(), 1u);
+    engine::Entity& panel = *tagged[0];
+    EXPECT_EQ(panel.LocalScale().x, 0.0f) << "the panel waits for its entry";
+    auto* anim = panel.Get<engine::Animator>();
+    ASSERT_NE(anim, nullptr);
+    anim->SetTrigger("trigger");
+    Run(1);
+    EXPECT_EQ(anim->CurrentClip(), "In");
+    EXPECT_NEAR(panel.LocalScale().x, 1.0f, 1e-4);
+    EXPECT_NEAR(panel.LocalScale().y, 1.0f, 1e-4);
+}
+
+TEST_F(MenuScenesTest, ScenesNameOnlyPicturesAndSoundsThatExist) {
+    const engine::PictureLibrary& pictures = engine::PictureLibrary::Builtin();
+    const std::vector<std::string> soundNames = {
+        "Button",  "BulletSelect", "BulletUpgrade", "Purchase", "ExtraLife", "Gun",
+        "LevelUp", "CoinPick",     "Shield",        "Bomb",     "BG1"};
+    nlohmann::json tables;
+    for (const char* scene : {"Intro", "MainMenu"}) {
+        SCOPED_TRACE(scene);
+        const nlohmann::json doc = SceneDocument(scene);
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+            if (node.is_object()) {
+                for (const auto& [key, value] : node.items()) {
+                    if ((key == "picture" || key == "pic1" || key == "pic2") && value.is_string()) {
+                        EXPECT_NE(pictures.Find(value.get<std::string>()), nullptr) << value;
+                    }
+                    if (key == "type" && value == "AudioManager") {
+                        tables[scene] = node.at("sounds");
+                    }
+                    walk(value);
+                }
+            } else if (node.is_array()) {
+                for (const auto& item : node) {
+                    walk(item);
+                }
+            }
+        };
+        walk(doc);
+        ASSERT_TRUE(tables.contains(scene));
+        std::vector<std::string> names;
+        for (const auto& sound : tables[scene]) {
+            names.push_back(sound.at("name"));
+            EXPECT_NE(engine::Synth::Builtin().Find(sound.at("clip")), nullptr) << sound;
+        }
+        EXPECT_EQ(names, soundNames);
+    }
+    EXPECT_EQ(tables["Intro"], tables["MainMenu"]);
+}
+
+} // namespace
