@@ -20,9 +20,13 @@ public:
     std::string picture = "button";
     Color color{1, 1, 1, 1};
     std::vector<UiAction> onClick;
+    // Escape presses the topmost active button marked so (a panel's close button, the pause
+    // button), as desktop players expect.
+    bool cancel = false;
 
     void Fields(FieldVisitor& v) override {
         v("interactable", interactable);
+        v("cancel", cancel);
         v("picture", picture);
         v("color", color);
         v("onClick", onClick);

@@ -64,6 +64,16 @@ void UiInput::Route(World& world) {
             }
         }
     }
+    if (input.KeyPressed(InputKey::Escape)) {
+        const auto order = DrawOrder(world);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            Button* button = (*it)->Get<Button>();
+            if (button && button->cancel && button->interactable && button->enabled) {
+                button->Click();
+                break;
+            }
+        }
+    }
     const bool typing = !input.TypedText().empty() || input.KeyPressed(InputKey::Backspace) ||
                         input.KeyPressed(InputKey::Enter);
     if (!typing) {

@@ -1,7 +1,8 @@
 #pragma once
 // Routes the frame's pointer and typing to the UI: a press and release over the same button
 // clicks it; a press on an input field gives it the focus (a press elsewhere takes it away);
-// typed text, Backspace and Enter go to the focused field. The topmost element under the
+// typed text, Backspace and Enter go to the focused field; Escape presses the topmost active
+// button marked as the cancel button. The topmost element under the
 // pointer gets the press. Touches still reach the game as well.
 
 #include "engine/core/EntityId.h"
