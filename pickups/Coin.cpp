@@ -32,10 +32,13 @@ void Coin::FirstTick() {
 }
 
 void Coin::Tick(float) {
-    if (engine::Entity* ship = world().FindWithTag("Player")) {
+    engine::Entity* ship = world().FindWithTag("Player");
+    float distance = 0;
+    if (ship) {
         const engine::Vec3 away = entity().Position() - ship->Position();
         const float length = std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z);
         dir = length > 0 ? engine::Vec2{-away.x / length, -away.y / length} : engine::Vec2{};
+        distance = away.XY().Length();
     } else {
         // The ship is gone (the run was lost): the coin leaves with it.
         world().Destroy(entity());
@@ -44,7 +47,14 @@ void Coin::Tick(float) {
     if (!body) {
         return;
     }
-    body->SetVelocity(dir * (kBaseSpeed * SpeedFactor(world().time().time, timeStamp)));
+    float speed = kBaseSpeed * SpeedFactor(world().time().time, timeStamp);
+    // A coin fast enough to jump past the ship within one physics step would swing back and
+    // forth across it without ever touching it, and never leave; it lands on the ship instead.
+    const float step = world().time().fixedDeltaTime;
+    if (ship && step > 0 && speed * step > distance) {
+        speed = distance / step;
+    }
+    body->SetVelocity(dir * speed);
 }
 
 void Coin::TriggerContact(engine::Entity& other) {

@@ -51,7 +51,7 @@ protected:
         ship.tag = "Player";
         ship.SetPosition(at);
         ship.Add<engine::Body>();
-        ship.Add<engine::CircleCollider>()->radius = 0.5f;
+        ship.Add<engine::CircleCollider>(); // radius 0.5
         return ship;
     }
     template <class T> T* Pickup(const std::string& name, engine::Vec3 at, float rotation = 0) {
@@ -59,7 +59,9 @@ protected:
         e.SetPosition(at);
         e.SetRotation(rotation);
         e.Add<engine::Body>();
-        e.Add<engine::CircleCollider>()->radius = 0.25f;
+        auto collider = std::make_unique<engine::CircleCollider>();
+        collider->radius = 0.25f; // set before the shape is made, when it is attached
+        e.AddComponent(std::move(collider));
         return e.Add<T>();
     }
     void Frames(int count) {
@@ -141,6 +143,18 @@ TEST_F(PickupWorld, CoinMadeWhileTheClockReadsZeroFliesAtAFiniteSpeed) {
         const engine::Vec3 at = coin->entity().Position();
         ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << i;
     }
+}
+
+TEST_F(PickupWorld, VeryFastCoinLandsOnTheShipInsteadOfSwingingAcrossIt) {
+    // Made 1 ms into the game, the coin is soon a hundred times faster than its base speed;
+    // from 11 units away its 2-unit physics steps would land 1 unit either side of the ship
+    // for ever.
+    Ship();
+    engine::EntityRef coin = &Pickup<Coin>("Coin", {11, 0, 0})->entity();
+    world.Frame(0.001f);
+    Frames(5 * 64);
+    EXPECT_FALSE(coin);
+    EXPECT_EQ(GameSaveLoad::CValue, 1);
 }
 
 TEST_F(PickupWorld, EveryCoinInFlightLeavesOnTheTickAfterTheShipIsGone) {
