@@ -27,4 +27,8 @@ public:
     void Tick(float dt) override;
     // The ship picks the coin up.
     void TriggerContact(engine::Entity& other) override;
+
+    // The coin's speed relative to its base speed: the game clock divided by the creation
+    // time, and 1 for a coin that appeared when the clock read 0.
+    static float SpeedFactor(double clock, float createdAt);
 };

@@ -1,9 +1,38 @@
 #include "pickups/Freeze.h"
 
+#include "gameplay/Score.h"
+#include "state/GameSaveLoad.h"
+#include "state/Wrapping.h"
+
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
+
+#include <cmath>
+#include <numbers>
 
 CHROMA_REGISTER(Freeze)
 
-void Freeze::FirstTick() {}
+void Freeze::FirstTick() {
+    rb = entity().Get<engine::Body>();
+    if (engine::Body* body = rb.Get()) {
+        // Backwards along its own right-pointing axis: toward -x when unrotated.
+        const float radians = entity().Rotation() * std::numbers::pi_v<float> / 180;
+        body->SetVelocity({-std::cos(radians) * speed, -std::sin(radians) * speed});
+    }
+}
 
-void Freeze::TriggerContact(engine::Entity&) {}
+void Freeze::TriggerContact(engine::Entity& other) {
+    if (other.tag != "Player") {
+        return;
+    }
+    // The announcement takes its word from its template's text, so it is set before the spawn.
+    // The freeze is silent.
+    if (engine::WorldText* text = Text.Get()) {
+        text->text = "FREEZE";
+    }
+    world().Spawn(Effect, {0, 6, 0}, 0);
+    world().Spawn(Object, {5, 0, 0}, 0);
+    Score::Freeze = 1; // the score keeper starts the freeze on its next tick
+    Wrapping::Increase(GameSaveLoad::PowerUps, 1);
+    world().Destroy(entity());
+}
