@@ -8,6 +8,10 @@
 // The rewards are fixed in 32-bit arithmetic when the enemy is created: health = level x K,
 // score = (doubler x health) / 10, coins = (doubler x health) / 100, each product wrapping
 // around on overflow like the game's counters, each quotient truncated toward zero.
+//
+// An enemy has no lifetime of its own: one that flies past the ship is held at x = -15, still
+// pushing left, and relies on the play area's left border (Border2, which removes everything
+// but the ship) standing before that line to take it away.
 
 #include "engine/base/Color.h"
 #include "engine/core/Body.h"
