@@ -4,6 +4,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
 
 #include <cstdint>
@@ -36,4 +37,10 @@ public:
     void FirstTick() override;
     // Refreshes the height range and the interval.
     void FixedTick(float dt) override;
+
+private:
+    // Waits startWait, then spawns and waits spawnWait until the stop condition holds.
+    engine::Routine Run();
+    // One draw of a trail and its height, and the spawn.
+    void SpawnOne();
 };

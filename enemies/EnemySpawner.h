@@ -6,6 +6,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
 
 #include <cstdint>
@@ -38,4 +39,10 @@ public:
     void FirstTick() override;
     // Refreshes the height range and the interval.
     void FixedTick(float dt) override;
+
+private:
+    // Waits startWait, then spawns and waits spawnWait until the stop condition holds.
+    engine::Routine Run();
+    // One draw of an entry and its height, and the spawn.
+    void SpawnOne();
 };

@@ -1,7 +1,9 @@
 #pragma once
 // A spawn point inside a multi-enemy template: on its first tick it sends one enemy, drawn at
 // random from the first four of its templates, from its own position and rotation. The enemy
-// stands on its own in the scene, not as a child of the formation.
+// stands on its own in the scene, not as a child of the formation. A spent spawn point that sits
+// inside a formation (it has a parent) and has no children of its own then removes itself, so
+// that the formation's root (an EnemyGroup) empties and goes once its enemies are gone.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/TemplateRef.h"

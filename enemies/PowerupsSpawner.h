@@ -4,6 +4,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
 
 #include <cstdint>
@@ -38,4 +39,10 @@ public:
     void FirstTick() override;
     // Refreshes the wait range and draws the next interval.
     void FixedTick(float dt) override;
+
+private:
+    // Waits startWait, then spawns and waits spawnWait until the stop condition holds.
+    engine::Routine Run();
+    // One draw of a power-up by its odds and of its height, and the spawn.
+    void SpawnOne();
 };
