@@ -16,10 +16,11 @@
 #include "engine/core/TemplateRef.h"
 #include "engine/core/WorldText.h"
 #include "feedback/Shake.h"
+#include "gameplay/EnemyTarget.h"
 
 #include <cstdint>
 
-class Enemy1 : public engine::Behaviour {
+class Enemy1 : public engine::Behaviour, public EnemyTarget {
     CHROMA_COMPONENT(Enemy1)
 public:
     float speed = 1;                         // flight speed factor, set on the first tick
@@ -82,7 +83,7 @@ public:
     void TriggerContact(engine::Entity& other) override;
 
     // One hit: lights the health bar and dies when the health falls to 0 or below.
-    void TakeDamage(int damage);
+    void TakeDamage(int damage) override;
     // The kill with all its rewards, tallies, explosion and popups.
-    void Die();
+    void Die() override;
 };
