@@ -9,14 +9,14 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
 // The bot's own touchscreen finger.
 constexpr int64_t kFinger = 0xa070;
-// How far ahead an enemy counts as a threat, and how close one it cannot hurt may come.
+// How far ahead an enemy counts as a threat.
 constexpr float kThreatRange = 9.0f;
-constexpr float kKeepAway = 2.2f;
 // Play area the ship is held to.
 constexpr float kLeft = -8, kRight = 8, kBottom = -4.4f, kTop = 2.4f;
 
@@ -133,39 +133,30 @@ void Autopilot::Play(engine::World& world, double now) {
     const engine::Vec2 at = ship->Position().XY();
     const Kind* selected = SelectedKind();
 
-    // The nearest enemy ahead decides the colour; enemies of other colours are to be avoided.
-    const engine::Entity* threat = nullptr;
+    struct Seen {
+        engine::Vec2 p;
+        const Kind* kind;
+    };
+    std::vector<Seen> enemies;
     const Kind* threatKind = nullptr;
     float threatDistance = std::numeric_limits<float>::max();
-    float push = 0;    // vertical push away from enemies we cannot hurt
-    float aimY = at.y; // the height of the nearest enemy we can hurt
-    float aimDistance = std::numeric_limits<float>::max();
     for (engine::Entity* enemy : world.FindAllWithTag("Enemy")) {
         const Kind* kind = KindOf(*enemy);
         const engine::Vec2 p = enemy->Position().XY();
         const float dx = p.x - at.x;
-        const float dy = p.y - at.y;
-        const float distance = std::sqrt(dx * dx + dy * dy);
-        if (!kind || dx < -1.0f || dx > kThreatRange) {
+        if (!kind || dx < -1.5f || dx > kThreatRange + 6) {
             continue;
         }
-        if (distance < threatDistance) {
+        enemies.push_back({p, kind});
+        const float distance = std::hypot(dx, p.y - at.y);
+        if (dx > 0 && distance < threatDistance) {
             threatDistance = distance;
-            threat = enemy;
             threatKind = kind;
-        }
-        if (kind == selected) {
-            if (std::abs(dx) < aimDistance) {
-                aimDistance = std::abs(dx);
-                aimY = p.y;
-            }
-        } else if (distance < kKeepAway * 1.8f) {
-            const float away = dy >= 0 ? -1.0f : 1.0f;
-            push += away * (kKeepAway * 1.8f - distance);
         }
     }
 
-    if (threat && threatKind != selected && now >= nextShopVisit_) {
+    // The colour of the nearest enemy ahead, chosen in the pause menu's shop.
+    if (threatKind && threatKind != selected && now >= nextShopVisit_) {
         nextShopVisit_ = now + 4;
         if (Press(world, "Pause")) {
             pendingColour_ = threatKind->button;
@@ -175,23 +166,38 @@ void Autopilot::Play(engine::World& world, double now) {
         }
     }
 
-    engine::Vec2 target{-5.5f, aimY};
-    // A prize nearby is worth a detour when nothing dangerous is close.
-    if (push == 0) {
-        float best = 4.5f;
+    // Every lane across the play area gets a cost: enemies close ahead in it are dangerous
+    // whatever their colour (any touch ends the run), enemies of the selected colour further
+    // ahead are worth lining up with, prizes are worth a detour, and moving far costs a little.
+    float bestLane = at.y;
+    float bestCost = std::numeric_limits<float>::max();
+    for (float lane = kBottom + 0.3f; lane <= kTop - 0.2f; lane += 0.25f) {
+        float cost = 0.15f * std::abs(lane - at.y);
+        for (const Seen& e : enemies) {
+            const float dx = e.p.x - at.x;
+            const float dy = std::abs(e.p.y - lane);
+            const float closeness = std::max(0.0f, 1.0f - std::max(dx, 0.0f) / 6.0f);
+            if (dy < 1.3f) {
+                cost += 6.0f * closeness * (1.3f - dy);
+            }
+            if (e.kind == selected && dx > 2.5f && dy < 0.5f) {
+                cost -= 1.0f;
+            }
+        }
         for (const char* tag : kPrizeTags) {
             for (engine::Entity* prize : world.FindAllWithTag(tag)) {
                 const engine::Vec2 p = prize->Position().XY();
-                const float d = std::hypot(p.x - at.x, p.y - at.y);
-                if (d < best) {
-                    best = d;
-                    target = p;
+                if (p.x > at.x - 0.5f && p.x < at.x + 6 && std::abs(p.y - lane) < 0.6f) {
+                    cost -= 0.8f;
                 }
             }
         }
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestLane = lane;
+        }
     }
-    target.y += push * 1.5f;
-    Steer(world, target);
+    Steer(world, {-6.5f, bestLane});
 
     Press(world, "LevelUpButton");
 }
