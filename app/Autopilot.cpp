@@ -15,9 +15,14 @@ namespace {
 
 // The bot's own touchscreen finger.
 constexpr int64_t kFinger = 0xa070;
-// How far ahead an enemy counts as a threat.
+// How far ahead an enemy counts as a threat, how far ahead the bot looks when it picks its
+// lane, and how near a lane an enemy makes it dangerous.
 constexpr float kThreatRange = 9.0f;
+constexpr float kLookAhead = 9.0f;
+constexpr float kLaneDanger = 1.5f;
 // Play area the ship is held to.
+// Where the bot keeps the ship: far back, for the most time to react.
+constexpr float kShipX = -7.0f;
 constexpr float kLeft = -8, kRight = 8, kBottom = -4.4f, kTop = 2.4f;
 
 struct Kind {
@@ -176,9 +181,9 @@ void Autopilot::Play(engine::World& world, double now) {
         for (const Seen& e : enemies) {
             const float dx = e.p.x - at.x;
             const float dy = std::abs(e.p.y - lane);
-            const float closeness = std::max(0.0f, 1.0f - std::max(dx, 0.0f) / 6.0f);
-            if (dy < 1.3f) {
-                cost += 6.0f * closeness * (1.3f - dy);
+            const float closeness = std::max(0.0f, 1.0f - std::max(dx, 0.0f) / kLookAhead);
+            if (dy < kLaneDanger) {
+                cost += 8.0f * closeness * (kLaneDanger - dy);
             }
             if (e.kind == selected && dx > 2.5f && dy < 0.5f) {
                 cost -= 1.0f;
@@ -197,7 +202,7 @@ void Autopilot::Play(engine::World& world, double now) {
             bestLane = lane;
         }
     }
-    Steer(world, {-6.5f, bestLane});
+    Steer(world, {kShipX, bestLane});
 
     Press(world, "LevelUpButton");
 }
