@@ -122,7 +122,11 @@ void Autopilot::Step(engine::World& world, double now) {
             Press(world, pendingColour_);
             pendingColour_.clear();
         } else if (pendingColour_.empty() && now - pausedAt_ > 0.6) {
-            Press(world, "Resume");
+            // Spend the run's coins on the selected colour while the shop is open; the
+            // button lights up only when the purse allows it.
+            if (!Press(world, "BulletUpgradeButton")) {
+                Press(world, "Resume");
+            }
         }
         return;
     }
@@ -181,12 +185,20 @@ void Autopilot::Play(engine::World& world, double now) {
         for (const Seen& e : enemies) {
             const float dx = e.p.x - at.x;
             const float dy = std::abs(e.p.y - lane);
-            const float closeness = std::max(0.0f, 1.0f - std::max(dx, 0.0f) / kLookAhead);
+            // An enemy the bullets hurt is shot down on its way in, so it is dangerous only
+            // when it is already close; the others are dangerous from afar.
+            const bool hurtable = e.kind == selected;
+            const float reach = hurtable ? 3.0f : kLookAhead;
+            const float closeness = std::max(0.0f, 1.0f - std::max(dx, 0.0f) / reach);
             if (dy < kLaneDanger) {
                 cost += 8.0f * closeness * (kLaneDanger - dy);
             }
-            if (e.kind == selected && dx > 2.5f && dy < 0.5f) {
-                cost -= 1.0f;
+            // Right in front, or passing: that lane means a crash.
+            if (dx > -1.2f && dx < 2.5f && dy < 1.05f) {
+                cost += 100.0f;
+            }
+            if (hurtable && dx > 3.0f && dy < 0.5f) {
+                cost -= 2.0f;
             }
         }
         for (const char* tag : kPrizeTags) {
@@ -197,11 +209,16 @@ void Autopilot::Play(engine::World& world, double now) {
                 }
             }
         }
+        // The lane taken last keeps a small edge, so the ship commits instead of wavering.
+        if (std::abs(lane - lane_) < 0.13f) {
+            cost -= 0.6f;
+        }
         if (cost < bestCost) {
             bestCost = cost;
             bestLane = lane;
         }
     }
+    lane_ = bestLane;
     Steer(world, {kShipX, bestLane});
 
     Press(world, "LevelUpButton");

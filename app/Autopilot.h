@@ -31,4 +31,5 @@ private:
     double nextEndScreenPress_ = 0;
     std::string pendingColour_; // a colour button to press once the pause menu is up
     double pausedAt_ = 0;
+    float lane_ = 0; // the height the bot steers the ship to
 };
