@@ -204,8 +204,8 @@ void Autopilot::Play(engine::World& world, double now) {
         for (const char* tag : kPrizeTags) {
             for (engine::Entity* prize : world.FindAllWithTag(tag)) {
                 const engine::Vec2 p = prize->Position().XY();
-                if (p.x > at.x - 0.5f && p.x < at.x + 6 && std::abs(p.y - lane) < 0.6f) {
-                    cost -= 0.8f;
+                if (p.x > at.x - 0.5f && p.x < at.x + 8 && std::abs(p.y - lane) < 0.6f) {
+                    cost -= 2.0f;
                 }
             }
         }
