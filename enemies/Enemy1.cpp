@@ -50,3 +50,9 @@ void Enemy1::TakeDamage(int damage) {
 void Enemy1::Die() {
     EnemyRules::Die(*this, kKind);
 }
+
+void Enemy1::Rammed() {
+    if (FirstRam()) {
+        EnemyRules::Ram(*this);
+    }
+}

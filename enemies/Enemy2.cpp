@@ -50,3 +50,9 @@ void Enemy2::TakeDamage(int damage) {
 void Enemy2::Die() {
     EnemyRules::Die(*this, kKind);
 }
+
+void Enemy2::Rammed() {
+    if (FirstRam()) {
+        EnemyRules::Ram(*this);
+    }
+}

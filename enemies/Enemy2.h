@@ -86,4 +86,6 @@ public:
     void TakeDamage(int damage) override;
     // The kill with all its rewards, tallies, explosion and popups.
     void Die() override;
+    // The ship's touch: explosion and camera shake, no reward, once.
+    void Rammed() override;
 };

@@ -50,3 +50,9 @@ void Enemy3::TakeDamage(int damage) {
 void Enemy3::Die() {
     EnemyRules::Die(*this, kKind);
 }
+
+void Enemy3::Rammed() {
+    if (FirstRam()) {
+        EnemyRules::Ram(*this);
+    }
+}

@@ -50,3 +50,9 @@ void Enemy4::TakeDamage(int damage) {
 void Enemy4::Die() {
     EnemyRules::Die(*this, kKind);
 }
+
+void Enemy4::Rammed() {
+    if (FirstRam()) {
+        EnemyRules::Ram(*this);
+    }
+}

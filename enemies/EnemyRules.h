@@ -171,9 +171,16 @@ public:
     // Ramming the ship: the camera shakes and the enemy explodes, with no reward. The enemy
     // leaves at the end of this step's contacts rather than at once, so that the ship still
     // hears of the same contact (a destroyed entity takes part in no further contact) and can
-    // end the run or, shielded, kill the enemy with its rewards.
+    // end the run or, shielded, kill the enemy with its rewards. The shielded ship asks for
+    // this side itself before the kill, so the outcome is the same whichever side of the
+    // contact comes first; the enemy class makes sure it happens once.
     template <class E> static void TriggerContact(E& e, engine::Entity& other) {
-        if (other.tag != "Player" || e.entity().DestroyPending()) {
+        if (other.tag == "Player") {
+            e.Rammed();
+        }
+    }
+    template <class E> static void Ram(E& e) {
+        if (e.entity().DestroyPending()) {
             return;
         }
         if (Shake* shaker = e.shake.Get()) {

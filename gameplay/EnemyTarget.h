@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 class Entity;
@@ -21,6 +22,10 @@ public:
     virtual void TakeDamage(int32_t damage) = 0;
     // The full kill, with its rewards.
     virtual void Die() = 0;
+    // The enemy's own side of a touch with the ship: it explodes and shakes the camera, with no
+    // reward, and leaves once this step's contacts are over. Only the first call does anything,
+    // so the enemy and the shielded ship can both ask for it, whichever hears the contact first.
+    virtual void Rammed() = 0;
 
     // The behaviour of the named kind ("Enemy1" .. "Enemy4") on the entity itself, or nullptr.
     static EnemyTarget* Find(const engine::Entity& entity, std::string_view kind);
@@ -28,7 +33,13 @@ public:
     static EnemyTarget* FindAnyKind(const engine::Entity& entity);
 
 protected:
+    // True the first time it is asked: the enemy has not rammed the ship yet.
+    bool FirstRam() { return !std::exchange(rammed_, true); }
+
     EnemyTarget() = default;
     EnemyTarget(const EnemyTarget&) = default;
     EnemyTarget& operator=(const EnemyTarget&) = default;
+
+private:
+    bool rammed_ = false;
 };

@@ -147,8 +147,11 @@ void Player::TriggerContact(engine::Entity& other) {
         return;
     }
     if (Score::Shieldtime > 0) {
-        // The shield kills the enemy outright and the ship flies on.
+        // The shield kills the enemy outright and the ship flies on. The enemy's own side of
+        // the touch (its explosion and shake) comes first: once the kill has destroyed it, the
+        // enemy would not hear of this contact if the ship heard of it first.
         if (EnemyTarget* enemy = EnemyTarget::FindAnyKind(other)) {
+            enemy->Rammed();
             enemy->Die();
         }
         return;

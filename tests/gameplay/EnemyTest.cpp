@@ -18,6 +18,7 @@
 #include "engine/core/WorldText.h"
 #include "feedback/Shake.h"
 #include "gameplay/PauseMenu.h"
+#include "gameplay/Player.h"
 #include "gameplay/Score.h"
 #include "state/GameSaveLoad.h"
 
@@ -307,6 +308,36 @@ TYPED_TEST(EnemyKindTest, RammingTheShipExplodesWithoutRewardAndTheShipStillHear
     EXPECT_EQ(GameSaveLoad::CValue, 0);
     EXPECT_EQ(AllKills(), 0);
     EXPECT_EQ(AllTallies(), 0);
+    if (shakeObservable) {
+        EXPECT_EQ(this->cameraAnim->CurrentClip(), "Shake");
+    }
+}
+
+TYPED_TEST(EnemyKindTest, TheShieldedShipKillsARammerWithItsRewardsWhicheverSideHearsFirst) {
+    using E = typename TypeParam::Type;
+    const bool shakeObservable = this->ShakerWorks();
+    Score::Shieldtime = 5;
+    auto ship = [&](Vec3 at) {
+        Entity& s = this->world.CreateEntity("Ship");
+        s.tag = "Player";
+        s.SetPosition(at);
+        s.template Add<engine::Body>()->kind = "static";
+        s.template Add<engine::CircleCollider>();
+        s.template Add<Player>();
+    };
+    // Both creation orders: in one the ship hears the contact first, in the other the enemy.
+    ship({-4, 0, 0});
+    const int32_t reward = this->template Make<E>({-4, 0, 0}).n_score;
+    this->template Make<E>({4, 0, 0});
+    ship({4, 0, 0});
+    this->Frames(2);
+    EXPECT_TRUE(this->Named("Enemy").empty());
+    // Each enemy leaves its ram explosion and its death explosion, and pays once.
+    EXPECT_EQ(this->Named("Boom").size(), 4u);
+    EXPECT_EQ(this->Named("ScoreText").size(), 2u);
+    EXPECT_EQ(GameSaveLoad::scoreValue, 2 * int64_t{reward});
+    EXPECT_EQ(TypeParam::Kills(), 2);
+    EXPECT_FALSE(PauseMenu::GameBeganToEnd);
     if (shakeObservable) {
         EXPECT_EQ(this->cameraAnim->CurrentClip(), "Shake");
     }

@@ -21,6 +21,7 @@ public:
     int32_t health = 100;
     float ColorTimer = 0;
     int deaths = 0;
+    int rams = 0;
 
     void TakeDamage(int32_t damage) override {
         ColorTimer = 1;
@@ -30,6 +31,7 @@ public:
         }
     }
     void Die() override { ++deaths; }
+    void Rammed() override { rams += FirstRam() ? 1 : 0; }
 
 private:
     std::string kind_;

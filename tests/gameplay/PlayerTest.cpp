@@ -336,6 +336,8 @@ TEST_F(PlayerTest, AnEnemysTouchKillsItUnderTheShieldIsIgnoredInGraceAndOtherwis
         rig.body->SetVelocity({1, 2});
         rig.player->TriggerContact(enemy);
         EXPECT_EQ(second->deaths, c.enemyDies ? 1 : 0);
+        // The enemy's own ram side too, in case the ship heard of the contact first.
+        EXPECT_EQ(second->rams, c.enemyDies ? 1 : 0);
         EXPECT_EQ(third->deaths, 0);
         EXPECT_EQ(PauseMenu::GameBeganToEnd, c.runEnds);
         EXPECT_EQ(rig.body->Velocity(), (c.runEnds ? engine::Vec2{} : engine::Vec2{1, 2}));
