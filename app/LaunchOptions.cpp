@@ -44,6 +44,8 @@ const char* LaunchOptions::Usage() {
            "  --autopilot         let a bot play\n"
            "  --screenshot FILE   save a PNG of the screen at the time given by --at\n"
            "  --at S              when to take the screenshot, in unscaled seconds\n"
+           "  --services KIND     local (the window's default) or fake (headless default):\n"
+           "                      the advertising and games services the game meets\n"
            "  --help              show this text\n";
 }
 
@@ -128,6 +130,11 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             if (!value(options.script) || options.script.empty()) {
                 return fail("--script needs a file");
             }
+        } else if (arg == "--services") {
+            if (!value(text) || (text != "local" && text != "fake")) {
+                return fail("--services needs local or fake");
+            }
+            options.services = text == "local" ? ServiceKind::Local : ServiceKind::Fake;
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot) || options.screenshot.empty()) {
                 return fail("--screenshot needs a file");

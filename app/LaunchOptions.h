@@ -3,7 +3,8 @@
 //
 //   chroma-strike [--headless] [--scene NAME] [--seed N] [--dt SECONDS] [--seconds S]
 //                 [--size WxH] [--data-dir DIR] [--config-dir DIR] [--script FILE]
-//                 [--dump-every S] [--autopilot] [--screenshot FILE --at S] [--help]
+//                 [--dump-every S] [--autopilot] [--screenshot FILE --at S]
+//                 [--services local|fake] [--help]
 //   chroma-strike save show FILE
 //   chroma-strike save write FILE
 
@@ -11,6 +12,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// Which advertising and games services the game meets: the local ones a desktop player uses,
+// or the scriptable fakes of the tests.
+enum class ServiceKind { Local, Fake };
 
 struct LaunchOptions {
     bool headless = false;
@@ -29,6 +34,7 @@ struct LaunchOptions {
     bool autopilot = false;
     std::string screenshot;
     std::optional<double> screenshotAt;
+    std::optional<ServiceKind> services; // none: local with a window, the fakes headless
     // "save show FILE" / "save write FILE": everything after "save".
     std::vector<std::string> saveCommand;
 
@@ -37,4 +43,9 @@ struct LaunchOptions {
     static std::optional<LaunchOptions> Parse(const std::vector<std::string>& args,
                                               std::string* error);
     static const char* Usage();
+
+    // The services this run uses: as asked, else local with a window and the fakes headless.
+    ServiceKind Services() const {
+        return services.value_or(headless ? ServiceKind::Fake : ServiceKind::Local);
+    }
 };

@@ -77,6 +77,8 @@ Launcher::~Launcher() {
     world_.reset();
     offscreen_.reset();
     window_.reset();
+    fakeAds_ = nullptr;
+    fakeGames_ = nullptr;
     ads_.reset();
     games_.reset();
     engine::Platform::Stop();
@@ -106,12 +108,7 @@ bool Launcher::Setup() {
     if (!engine::Platform::Start(options_.headless)) {
         return false;
     }
-    // The advertising and games services answer as scripted (the headless runner's "ads" and
-    // "games" lines); with no script they stay quiet and record what the game asked.
-    ads_ = std::make_unique<engine::FakeAdClient>();
-    games_ = std::make_unique<engine::FakeGamesClient>();
-    engine::AdClient::Install(ads_.get());
-    engine::GamesClient::Install(games_.get());
+    MakeServiceClients();
 
     world_ = std::make_unique<engine::World>();
     auto& systems = world_->systems();
@@ -154,6 +151,27 @@ bool Launcher::Setup() {
         return false;
     }
     return true;
+}
+
+void Launcher::MakeServiceClients() {
+    if (options_.Services() == ServiceKind::Local) {
+        // The local services, as a desktop player meets them.
+        // (Until they exist the fakes stand in.)
+    }
+    if (!ads_) {
+        // The fakes answer as scripted (the "ads" and "games" lines); with no script they stay
+        // quiet and record what the game asked.
+        auto fake = std::make_unique<engine::FakeAdClient>();
+        fakeAds_ = fake.get();
+        ads_ = std::move(fake);
+    }
+    if (!games_) {
+        auto fake = std::make_unique<engine::FakeGamesClient>();
+        fakeGames_ = fake.get();
+        games_ = std::move(fake);
+    }
+    engine::AdClient::Install(ads_.get());
+    engine::GamesClient::Install(games_.get());
 }
 
 int Launcher::Run() {
@@ -341,12 +359,18 @@ bool Launcher::RunScript(double now) {
             }
         } else if (auto* ads = std::get_if<engine::ScriptAds>(&action)) {
             std::string error;
-            if (!ads_->ApplyScript(ads->config, &error)) {
+            if (!fakeAds_) {
+                return fail("an \"ads\" line needs the scriptable services (--services fake)");
+            }
+            if (!fakeAds_->ApplyScript(ads->config, &error)) {
                 return fail(error);
             }
         } else if (auto* games = std::get_if<engine::ScriptGames>(&action)) {
             std::string error;
-            if (!games_->ApplyScript(games->config, &error)) {
+            if (!fakeGames_) {
+                return fail("a \"games\" line needs the scriptable services (--services fake)");
+            }
+            if (!fakeGames_->ApplyScript(games->config, &error)) {
                 return fail(error);
             }
         } else if (std::holds_alternative<engine::ScriptDump>(action)) {

@@ -12,9 +12,11 @@
 class Autopilot;
 
 namespace engine {
+class AdClient;
 class Canvas;
 class FakeAdClient;
 class FakeGamesClient;
+class GamesClient;
 class Script;
 class World;
 } // namespace engine
@@ -29,6 +31,9 @@ public:
 
 private:
     bool Setup();
+    // The one place that chooses the advertising and games clients (--services): the local
+    // services, or the scriptable fakes that the script's "ads" and "games" lines drive.
+    void MakeServiceClients();
     int Loop();
     // Runs the script lines whose time has come; false (after a message) on a line that
     // cannot be carried out.
@@ -40,8 +45,11 @@ private:
     void RememberWindow();
 
     LaunchOptions options_;
-    std::unique_ptr<engine::FakeAdClient> ads_;
-    std::unique_ptr<engine::FakeGamesClient> games_;
+    std::unique_ptr<engine::AdClient> ads_;
+    std::unique_ptr<engine::GamesClient> games_;
+    // The same clients when they are the fakes, else nullptr.
+    engine::FakeAdClient* fakeAds_ = nullptr;
+    engine::FakeGamesClient* fakeGames_ = nullptr;
     std::unique_ptr<engine::Script> script_;
     size_t nextLine_ = 0;
     std::unique_ptr<engine::World> world_;

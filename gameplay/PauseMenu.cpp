@@ -1,5 +1,6 @@
 #include "gameplay/PauseMenu.h"
 
+#include "ads/AdController.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
 #include "engine/platform/AdClient.h"
@@ -373,20 +374,8 @@ void PauseMenu::BulletAnimation() {
 void PauseMenu::ShowCoinAd() {
     // The advertising controller is kept across scenes, one per process; it shows the coin
     // video and calls GiveCoinforAd back on a finished view. Without one nothing happens.
-    engine::Behaviour* controller = nullptr;
-    world().ForEachLive([&](engine::Entity& e) {
-        if (controller || !e.ActiveInScene()) {
-            return;
-        }
-        for (const auto& component : e.Components()) {
-            if (std::string_view(component->TypeName()) == "AdController") {
-                controller = component->AsBehaviour();
-                break;
-            }
-        }
-    });
-    if (controller) {
-        controller->CallMethod("LevelCoinAd");
+    if (AdController* controller = AdController::instance.Get()) {
+        controller->LevelCoinAd();
     }
 }
 

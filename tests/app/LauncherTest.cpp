@@ -171,10 +171,27 @@ TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
                                                {"--seed", "-1"},
                                                {"--scene"},
                                                {"--at", "1"},
+                                               {"--services"},
+                                               {"--services", "remote"},
                                                {"--frobnicate"}}) {
         EXPECT_FALSE(LaunchOptions::Parse(bad, &error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
+    // A window meets the local services and a headless run the fakes, unless asked otherwise.
+    struct ServicesCase {
+        std::vector<std::string> args;
+        ServiceKind expected;
+    };
+    for (const auto& [args, expected] :
+         std::vector<ServicesCase>{{{}, ServiceKind::Local},
+                                   {{"--headless"}, ServiceKind::Fake},
+                                   {{"--headless", "--services", "local"}, ServiceKind::Local},
+                                   {{"--services", "fake"}, ServiceKind::Fake}}) {
+        options = LaunchOptions::Parse(args, &error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->Services(), expected) << ::testing::PrintToString(args);
+    }
+
     options = LaunchOptions::Parse({"save", "show", "player.fun"}, &error);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->saveCommand, (std::vector<std::string>{"show", "player.fun"}));
