@@ -45,6 +45,11 @@ constexpr const char* kFullscreenKey = "Fullscreen";
 constexpr int64_t kScriptFinger = 0x5c1;
 constexpr double kEpsilon = 1e-6;
 
+// One handler per script action, gathered into one visitor: an action with no handler does not
+// compile.
+template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
 } // namespace
 
 Launcher::Launcher(LaunchOptions options) : options_(std::move(options)) {}
@@ -96,10 +101,9 @@ bool Launcher::Setup() {
         engine::Random::Seed(*options_.seed);
     }
     if (!options_.script.empty()) {
-        std::string error;
-        auto script = engine::Script::Load(options_.script, &error);
+        auto script = engine::Script::Load(options_.script);
         if (!script) {
-            std::cerr << "chroma-strike: " << error << "\n";
+            std::cerr << "chroma-strike: " << script.error().Message() << "\n";
             return false;
         }
         script_ = std::make_unique<engine::Script>(std::move(*script));
@@ -295,89 +299,117 @@ bool Launcher::RunScript(double now) {
         return true;
     }
     const auto& commands = script_->Commands();
-    auto& input = world_->systems().input();
     while (nextLine_ < commands.size() && commands[nextLine_].t <= now + kEpsilon) {
         const engine::ScriptCommand& command = commands[nextLine_++];
-        const std::string where = options_.script + ":" + std::to_string(command.line) + ": ";
-        auto fail = [&](const std::string& reason) {
-            std::cerr << "chroma-strike: " << where << reason << "\n";
+        const engine::Outcome done = RunLine(command);
+        if (!done) {
+            std::cerr << "chroma-strike: " << done.error().Message() << "\n";
             return false;
-        };
-        const auto& action = command.action;
-        if (auto* touch = std::get_if<engine::ScriptTouch>(&action)) {
-            engine::Vec2 screen{static_cast<float>(touch->x), static_cast<float>(touch->y)};
-            if (touch->space == engine::ScriptSpace::World) {
-                engine::Camera* camera = engine::Camera::Main(*world_);
-                if (!camera) {
-                    return fail("a touch in world units needs a camera in the scene");
-                }
-                screen = camera->WorldToScreen(screen);
-            }
-            switch (touch->phase) {
-            case engine::TouchPhase::Began:
-                input.TouchDown(kScriptFinger, screen.x, screen.y);
-                break;
-            case engine::TouchPhase::Moved:
-                input.TouchMove(kScriptFinger, screen.x, screen.y);
-                break;
-            case engine::TouchPhase::Stationary:
-                break;
-            case engine::TouchPhase::Ended:
-                input.TouchUp(kScriptFinger, screen.x, screen.y);
-                break;
-            case engine::TouchPhase::Cancelled:
-                input.TouchCancel(kScriptFinger);
-                break;
-            }
-        } else if (auto* press = std::get_if<engine::ScriptPress>(&action)) {
-            engine::Entity* e = world_->FindByName(press->button);
-            engine::Button* button = e ? e->Get<engine::Button>() : nullptr;
-            if (!button) {
-                engine::Log::Warning(where + "no button named \"" + press->button + "\"");
-            } else {
-                button->Click();
-            }
-        } else if (auto* type = std::get_if<engine::ScriptType>(&action)) {
-            engine::Entity* e = world_->FindByName(type->field);
-            engine::InputField* field = e ? e->Get<engine::InputField>() : nullptr;
-            if (!field) {
-                engine::Log::Warning(where + "no input field named \"" + type->field + "\"");
-            } else if (e->ActiveInScene()) {
-                field->Type(type->text);
-            }
-        } else if (std::holds_alternative<engine::ScriptAppPause>(action)) {
-            world_->DeliverApplicationPause(true);
-        } else if (auto* set = std::get_if<engine::ScriptSet>(&action)) {
-            const std::string name = set->className + "." + set->fieldName;
-            const auto* field = engine::ClassRegistry::Instance().FindStatic(name);
-            if (!field) {
-                return fail("no process-wide field " + name);
-            }
-            std::string error;
-            if (!engine::FieldJson::Read(field->field, set->value, &error)) {
-                return fail(name + ": " + error);
-            }
-        } else if (auto* ads = std::get_if<engine::ScriptAds>(&action)) {
-            std::string error;
-            if (!fakeAds_) {
-                return fail("an \"ads\" line needs the scriptable services (--services fake)");
-            }
-            if (!fakeAds_->ApplyScript(ads->config, &error)) {
-                return fail(error);
-            }
-        } else if (auto* games = std::get_if<engine::ScriptGames>(&action)) {
-            std::string error;
-            if (!fakeGames_) {
-                return fail("a \"games\" line needs the scriptable services (--services fake)");
-            }
-            if (!fakeGames_->ApplyScript(games->config, &error)) {
-                return fail(error);
-            }
-        } else if (std::holds_alternative<engine::ScriptDump>(action)) {
-            Dump();
-        } else if (std::holds_alternative<engine::ScriptQuit>(action)) {
-            world_->Quit();
         }
     }
     return true;
+}
+
+engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
+    const std::string where = options_.script + ":" + std::to_string(command.line) + ": ";
+    const auto fail = [&](std::string reason) -> engine::Outcome {
+        return engine::Error{options_.script, std::to_string(command.line), std::move(reason)};
+    };
+    const engine::Outcome done = engine::Done{};
+    auto& input = world_->systems().input();
+    return std::visit(
+        Overloaded{
+            [&](const engine::ScriptTouch& touch) {
+                engine::Vec2 screen{static_cast<float>(touch.x), static_cast<float>(touch.y)};
+                if (touch.space == engine::ScriptSpace::World) {
+                    engine::Camera* camera = engine::Camera::Main(*world_);
+                    if (!camera) {
+                        return fail("a touch in world units needs a camera in the scene");
+                    }
+                    screen = camera->WorldToScreen(screen);
+                }
+                switch (touch.phase) {
+                case engine::TouchPhase::Began:
+                    input.TouchDown(kScriptFinger, screen.x, screen.y);
+                    break;
+                case engine::TouchPhase::Moved:
+                    input.TouchMove(kScriptFinger, screen.x, screen.y);
+                    break;
+                case engine::TouchPhase::Stationary:
+                    break;
+                case engine::TouchPhase::Ended:
+                    input.TouchUp(kScriptFinger, screen.x, screen.y);
+                    break;
+                case engine::TouchPhase::Cancelled:
+                    input.TouchCancel(kScriptFinger);
+                    break;
+                }
+                return done;
+            },
+            [&](const engine::ScriptPress& press) {
+                engine::Entity* e = world_->FindByName(press.button);
+                engine::Button* button = e ? e->Get<engine::Button>() : nullptr;
+                if (!button) {
+                    engine::Log::Warning(where + "no button named \"" + press.button + "\"");
+                } else {
+                    button->Click();
+                }
+                return done;
+            },
+            [&](const engine::ScriptType& type) {
+                engine::Entity* e = world_->FindByName(type.field);
+                engine::InputField* field = e ? e->Get<engine::InputField>() : nullptr;
+                if (!field) {
+                    engine::Log::Warning(where + "no input field named \"" + type.field + "\"");
+                } else if (e->ActiveInScene()) {
+                    field->Type(type.text);
+                }
+                return done;
+            },
+            [&](const engine::ScriptAppPause&) {
+                world_->DeliverApplicationPause(true);
+                return done;
+            },
+            [&](const engine::ScriptSet& set) {
+                const std::string name = set.className + "." + set.fieldName;
+                const auto* field = engine::ClassRegistry::Instance().FindStatic(name);
+                if (!field) {
+                    return fail("no process-wide field " + name);
+                }
+                std::string error;
+                if (!engine::FieldJson::Read(field->field, set.value, &error)) {
+                    return fail(name + ": " + error);
+                }
+                return done;
+            },
+            [&](const engine::ScriptAds& ads) {
+                std::string error;
+                if (!fakeAds_) {
+                    return fail("an \"ads\" line needs the scriptable services (--services fake)");
+                }
+                if (!fakeAds_->ApplyScript(ads.config, &error)) {
+                    return fail(error);
+                }
+                return done;
+            },
+            [&](const engine::ScriptGames& games) {
+                std::string error;
+                if (!fakeGames_) {
+                    return fail("a \"games\" line needs the scriptable services (--services fake)");
+                }
+                if (!fakeGames_->ApplyScript(games.config, &error)) {
+                    return fail(error);
+                }
+                return done;
+            },
+            [&](const engine::ScriptDump&) {
+                Dump();
+                return done;
+            },
+            [&](const engine::ScriptQuit&) {
+                world_->Quit();
+                return done;
+            },
+        },
+        command.action);
 }

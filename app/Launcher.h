@@ -6,6 +6,8 @@
 
 #include "app/LaunchOptions.h"
 
+#include "engine/base/Result.h"
+
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@ class FakeAdClient;
 class FakeGamesClient;
 class GamesClient;
 class Script;
+struct ScriptCommand;
 class World;
 } // namespace engine
 
@@ -38,6 +41,8 @@ private:
     // Runs the script lines whose time has come; false (after a message) on a line that
     // cannot be carried out.
     bool RunScript(double now);
+    // Carries out one script line; an error names the script and the line.
+    engine::Outcome RunLine(const engine::ScriptCommand& command);
     void Dump();
     bool TakeScreenshot();
     void Draw(engine::Canvas& canvas);

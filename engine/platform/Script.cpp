@@ -169,8 +169,7 @@ std::string_view Trim(std::string_view s) {
 
 } // namespace
 
-std::optional<Script> Script::Parse(std::string_view text, std::string_view source,
-                                    std::string* error) {
+Result<Script> Script::Parse(std::string_view text, std::string_view source) {
     constexpr std::string_view Bom = "\xEF\xBB\xBF";
     if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
 
@@ -214,21 +213,16 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
             script.commands_.push_back(std::move(command));
             lastT = seconds;
         } catch (const LineError& e) {
-            if (error)
-                *error = std::string(source) + ":" + std::to_string(lineNumber) + ": " + e.what();
-            return std::nullopt;
+            return Error{std::string(source), std::to_string(lineNumber), e.what()};
         }
     }
     return script;
 }
 
-std::optional<Script> Script::Load(const std::filesystem::path& path, std::string* error) {
+Result<Script> Script::Load(const std::filesystem::path& path) {
     const std::optional<std::string> text = Files::ReadText(path);
-    if (!text) {
-        if (error) *error = path.string() + ": the script cannot be read";
-        return std::nullopt;
-    }
-    return Parse(*text, path.string(), error);
+    if (!text) return Error{path.string(), "", "the script cannot be read"};
+    return Parse(*text, path.string());
 }
 
 const char* Script::PhaseName(TouchPhase phase) {

@@ -16,12 +16,12 @@
 // finger goes down with "began" and up with "ended" or "cancelled", with "moved" and
 // "stationary" only in between. The first bad line is reported as `file:line: reason`.
 
+#include "engine/base/Result.h"
 #include "engine/platform/Input.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -96,13 +96,11 @@ struct ScriptCommand {
 
 class Script {
 public:
-    // Parses a whole script; `source` names it in messages. On a bad line returns nothing and
-    // sets `error` to "source:line: reason".
-    static std::optional<Script> Parse(std::string_view text, std::string_view source,
-                                       std::string* error = nullptr);
+    // Parses a whole script; `source` names it in messages. On a bad line the error names the
+    // source, the line and the reason.
+    static Result<Script> Parse(std::string_view text, std::string_view source);
     // Reads and parses a script file; a file that cannot be read is an error too.
-    static std::optional<Script> Load(const std::filesystem::path& path,
-                                      std::string* error = nullptr);
+    static Result<Script> Load(const std::filesystem::path& path);
 
     // The command as one script line (without a newline), which parses back to the same action.
     static std::string Line(const ScriptCommand& command);

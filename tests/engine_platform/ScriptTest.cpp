@@ -16,9 +16,8 @@ namespace {
 const std::string Tour = std::string(CHROMA_FIXTURES_DIR) + "/script/tour.jsonl";
 
 TEST(Script, LoadsEveryKindOfLineWithTimesAndLineNumbers) {
-    std::string error;
-    const auto script = Script::Load(Tour, &error);
-    ASSERT_TRUE(script) << error;
+    const auto script = Script::Load(Tour);
+    ASSERT_TRUE(script) << script.error().Message();
     const std::vector<ScriptCommand>& commands = script->Commands();
     ASSERT_EQ(commands.size(), 12u);
 
@@ -54,9 +53,8 @@ TEST(Script, WrittenLinesParseBackToTheSameCommands) {
     std::string text;
     for (const ScriptCommand& c : script->Commands())
         text += Script::Line(c) + "\n";
-    std::string error;
-    const auto again = Script::Parse(text, "written", &error);
-    ASSERT_TRUE(again) << error << "\n" << text;
+    const auto again = Script::Parse(text, "written");
+    ASSERT_TRUE(again) << again.error().Message() << "\n" << text;
     ASSERT_EQ(again->Commands().size(), script->Commands().size());
     for (size_t i = 0; i < script->Commands().size(); ++i) {
         ScriptCommand expected = script->Commands()[i];
@@ -119,8 +117,9 @@ TEST(Script, BadLinesNameTheirLineAndReason) {
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        EXPECT_FALSE(Script::Parse(c.text, "x.jsonl", &error));
+        const auto script = Script::Parse(c.text, "x.jsonl");
+        ASSERT_FALSE(script);
+        const std::string error = script.error().Message();
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
 }
@@ -135,9 +134,8 @@ TEST(Script, AcceptsTheLooseEndsOfHandWrittenFiles) {
                              "{\"t\":0,\"do\":\"touch\",\"phase\":\"began\",\"screen\":[1,2]}\n"
                              "{\"t\":3,\"do\":\"touch\",\"phase\":\"cancelled\",\"screen\":[1,2]}\n"
                              "{\"t\":3,\"do\":\"touch\",\"phase\":\"began\",\"screen\":[1,2]}";
-    std::string error;
-    const auto script = Script::Parse(text, "loose", &error);
-    ASSERT_TRUE(script) << error;
+    const auto script = Script::Parse(text, "loose");
+    ASSERT_TRUE(script) << script.error().Message();
     ASSERT_EQ(script->Commands().size(), 5u);
     EXPECT_EQ(script->Commands()[1].line, 4);
     EXPECT_TRUE(std::get<engine::ScriptSet>(script->Commands()[1].action).value.is_null());
@@ -147,9 +145,12 @@ TEST(Script, AcceptsTheLooseEndsOfHandWrittenFiles) {
 }
 
 TEST(Script, AMissingFileIsAnError) {
-    std::string error;
-    EXPECT_FALSE(Script::Load(std::string(CHROMA_FIXTURES_DIR) + "/script/none.jsonl", &error));
-    EXPECT_NE(error.find("none.jsonl: the script cannot be read"), std::string::npos) << error;
+    const auto script = Script::Load(std::string(CHROMA_FIXTURES_DIR) + "/script/none.jsonl");
+    ASSERT_FALSE(script);
+    EXPECT_EQ(script.error().reason, "the script cannot be read");
+    EXPECT_NE(script.error().Message().find("none.jsonl: the script cannot be read"),
+              std::string::npos)
+        << script.error().Message();
 }
 
 } // namespace
