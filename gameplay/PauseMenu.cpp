@@ -7,10 +7,12 @@
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
 #include "gameplay/Score.h"
+#include "services/GamesServiceIds.h"
 #include "state/GameSaveLoad.h"
 #include "state/Wrapping.h"
 
 #include <algorithm>
+#include <limits>
 
 CHROMA_REGISTER(PauseMenu, [](engine::ClassInfo<PauseMenu>& c) {
     c.Method("Pause", &PauseMenu::Pause);
@@ -417,10 +419,146 @@ void PauseMenu::RefreshShop() {
     }
 }
 
-// Achievements: reported by the games service's batch steps, which this run only schedules.
+// Achievements. The calls go out whether or not the player is signed in; the service drops or
+// queues what it cannot take.
 
-void PauseMenu::IncrementGames() {}
+void PauseMenu::IncrementGames() {
+    using Ids = GamesServiceIds;
+    for (const char* achievement :
+         {Ids::achievement_play_10_games, Ids::achievement_play_50_games,
+          Ids::achievement_play_100_games, Ids::achievement_play_500_games,
+          Ids::achievement_play_1000_games, Ids::achievement_play_5000_games,
+          Ids::achievement_play_10000_games}) {
+        Ids::Increment(achievement, 1);
+    }
+}
 
-void PauseMenu::HighScore() {}
+void PauseMenu::HighScore() {
+    using Ids = GamesServiceIds;
+    struct Threshold {
+        int64_t score;
+        const char* achievement;
+    };
+    static constexpr Threshold kThresholds[] = {
+        {5'000, Ids::achievement_beginner},      {10'000, Ids::achievement_junior},
+        {100'000, Ids::achievement_teenager},    {1'000'000, Ids::achievement_smart},
+        {10'000'000, Ids::achievement_senior},   {100'000'000, Ids::achievement_expert},
+        {1'000'000'000, Ids::achievement_legend}};
+    // Every threshold reached is reported again at each check; the service keeps it once.
+    for (const auto& threshold : kThresholds) {
+        if (GameSaveLoad::scoreValue >= threshold.score) {
+            Ids::Unlock(threshold.achievement);
+        }
+    }
+}
 
-void PauseMenu::FlushAchievements() {}
+namespace {
+
+// Reports whole batches of `perStep` kills from a counter: the rest stays in the counter (and
+// in its remainder field) for the next flush.
+void ReportKillBatch(int32_t& counter, int32_t perStep, int32_t& remainder,
+                     const char* achievement) {
+    if (counter < perStep) {
+        return;
+    }
+    const int32_t r = counter % perStep;
+    remainder = r;
+    GamesServiceIds::Increment(achievement, (counter - r) / perStep);
+    counter = r;
+}
+
+// A step count for the service; a purse difference beyond the step type is sent as its largest
+// value rather than wrapped into a negative one.
+int32_t Steps(int64_t steps) {
+    return static_cast<int32_t>(std::min<int64_t>(steps, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+void PauseMenu::FlushAchievements() {
+    using Ids = GamesServiceIds;
+    const int32_t spent = UpgradePurchases;
+    const int32_t end = Wrapping::Add(spent, GameSaveLoad::CValue);
+    C_End1 = C_End2 = C_End3 = C_End4 = C_End5 = end;
+    UpgradePurchases = 0;
+
+    struct Kind {
+        int32_t *x1, *x4, *x5, *x6, *x7;
+        int32_t *t4, *t5, *t6, *t7;
+        const char *k1000, *k5000, *k10000, *k50000, *k100000, *k200000, *k300000;
+    };
+    const Kind kinds[] = {
+        {&Red_1, &Red_4, &Red_5, &Red_6, &Red_7, &T_Red_4, &T_Red_5, &T_Red_6, &T_Red_7,
+         Ids::achievement_blast_1000_red_balls, Ids::achievement_blast_5000_red_balls,
+         Ids::achievement_blast_10000_red_balls, Ids::achievement_blast_50000_red_balls,
+         Ids::achievement_blast_100000_red_balls, Ids::achievement_blast_200000_red_balls,
+         Ids::achievement_blast_300000_red_balls},
+        {&Blue_1, &Blue_4, &Blue_5, &Blue_6, &Blue_7, &T_Blue_4, &T_Blue_5, &T_Blue_6, &T_Blue_7,
+         Ids::achievement_blast_1000_blue_squares, Ids::achievement_blast_5000_blue_squares,
+         Ids::achievement_blast_10000_blue_squares, Ids::achievement_blast_50000_blue_squares,
+         Ids::achievement_blast_100000_blue_squares, Ids::achievement_blast_200000_blue_squares,
+         Ids::achievement_blast_300000_blue_squares},
+        {&Green_1, &Green_4, &Green_5, &Green_6, &Green_7, &T_Green_4, &T_Green_5, &T_Green_6,
+         &T_Green_7, Ids::achievement_blast_1000_green_triangles,
+         Ids::achievement_blast_5000_green_triangles, Ids::achievement_blast_10000_green_triangles,
+         Ids::achievement_blast_50000_green_triangles,
+         Ids::achievement_blast_100000_green_triangles,
+         Ids::achievement_blast_200000_green_triangles,
+         Ids::achievement_blast_300000_green_triangles},
+        {&Yellow_1, &Yellow_4, &Yellow_5, &Yellow_6, &Yellow_7, &T_Yellow_4, &T_Yellow_5,
+         &T_Yellow_6, &T_Yellow_7, Ids::achievement_blast_1000_yellow_rectangles,
+         Ids::achievement_blast_5000_yellow_rectangles,
+         Ids::achievement_blast_10000_yellow_rectangles,
+         Ids::achievement_blast_50000_yellow_rectangles,
+         Ids::achievement_blast_100000_yellow_rectangles,
+         Ids::achievement_blast_200000_yellow_rectangles,
+         Ids::achievement_blast_300000_yellow_rectangles},
+    };
+    for (const Kind& kind : kinds) {
+        if (*kind.x1 > 0) {
+            Ids::Increment(kind.k1000, *kind.x1);
+            Ids::Increment(kind.k5000, *kind.x1);
+            Ids::Increment(kind.k10000, *kind.x1);
+            *kind.x1 = 0;
+        }
+        ReportKillBatch(*kind.x4, 5, *kind.t4, kind.k50000);
+        ReportKillBatch(*kind.x5, 10, *kind.t5, kind.k100000);
+        ReportKillBatch(*kind.x6, 20, *kind.t6, kind.k200000);
+        ReportKillBatch(*kind.x7, 30, *kind.t7, kind.k300000);
+    }
+
+    // Coin pair 1 counts single coins.
+    if (const int64_t d = int64_t{C_End1} - int64_t{C_Start1}; d >= 1) {
+        Ids::Increment(Ids::achievement_coin_collector_level_1, Steps(d));
+        Ids::Increment(Ids::achievement_coin_collector_level_2, Steps(d));
+        C_Start1 = C_End1;
+    }
+    // Pairs 2 to 5 count whole batches; the coins short of a batch are left out of the start
+    // and count again when the next flush takes the purse anew. A difference below one batch,
+    // or a negative one, is left alone.
+    struct Pair {
+        int32_t *start, *end, *remainder;
+        int32_t perStep;
+        const char* achievement;
+    };
+    const Pair pairs[] = {
+        {&C_Start2, &C_End2, &temp_C2, 10, Ids::achievement_coin_collector_level_3},
+        {&C_Start3, &C_End3, &temp_C3, 100, Ids::achievement_coin_collector_level_4},
+        {&C_Start4, &C_End4, &temp_C4, 1'000, Ids::achievement_coin_collector_level_5},
+        {&C_Start5, &C_End5, &temp_C5, 10'000, Ids::achievement_coin_collector_level_6},
+    };
+    for (const Pair& pair : pairs) {
+        const int64_t d = int64_t{*pair.end} - int64_t{*pair.start};
+        if (d < pair.perStep) {
+            continue;
+        }
+        const int64_t r = d % pair.perStep;
+        if (r != 0) {
+            *pair.remainder = static_cast<int32_t>(r);
+            *pair.end = static_cast<int32_t>(int64_t{*pair.end} - r);
+        }
+        Ids::Increment(pair.achievement,
+                       Steps((int64_t{*pair.end} - int64_t{*pair.start}) / pair.perStep));
+        *pair.start = *pair.end;
+    }
+}

@@ -10,8 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/core/WorldText.h"
+#include "engine/platform/CallRecorder.h"
 #include "engine/platform/FakeAdClient.h"
-#include "engine/platform/FakeGamesClient.h"
+#include "engine/platform/GamesClient.h"
 
 #include <map>
 
@@ -91,8 +92,9 @@ json StateLine::Take(World& world) {
 
     auto* ads = dynamic_cast<FakeAdClient*>(AdClient::Installed());
     line["ads"] = ads ? ads->TakeCalls() : json::array();
-    auto* games = dynamic_cast<FakeGamesClient*>(GamesClient::Installed());
-    line["games"] = games ? games->TakeCalls() : json::array();
+    // Either games service keeps a notebook of what the game asked of it.
+    CallRecorder* games = GamesClient::Installed() ? GamesClient::Installed()->Notebook() : nullptr;
+    line["games"] = games ? games->Take() : json::array();
     return line;
 }
 

@@ -63,6 +63,7 @@ public:
     // The calls since the last TakeCalls, as a JSON array of records.
     nlohmann::json TakeCalls() { return calls_.Take(); }
     const CallRecorder& Calls() const { return calls_; }
+    CallRecorder* Notebook() override { return &calls_; }
     // Results waiting for the next Deliver().
     size_t Pending() const { return queue_.size(); }
     bool IsActivated() const { return activated_; }

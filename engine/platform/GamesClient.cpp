@@ -9,6 +9,11 @@ GamesClient*& Slot() {
 }
 } // namespace
 
+GamesClient::GamesClient() {
+    static uint64_t next = 0;
+    serial_ = ++next;
+}
+
 GamesClient::~GamesClient() {
     if (Slot() == this) Slot() = nullptr;
 }

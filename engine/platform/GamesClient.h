@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class CallRecorder;
+
 // Optional features of the client; the game asks for none of them.
 struct GamesConfiguration {
     std::vector<std::string> features;
@@ -52,7 +54,10 @@ public:
     using SuccessHandler = std::function<void(bool success)>;
     using ScoresHandler = std::function<void(const ScorePage& page)>;
 
+    GamesClient();
     virtual ~GamesClient();
+    GamesClient(const GamesClient&) = delete;
+    GamesClient& operator=(const GamesClient&) = delete;
 
     virtual void Configure(const GamesConfiguration& configuration) = 0;
     virtual void SetDebugLogging(bool on) = 0;
@@ -77,6 +82,13 @@ public:
     // Hands queued results to their handlers. Called by the engine every frame.
     virtual void Deliver() = 0;
 
+    // The notebook of the calls received, for the state line's "games" list; nullptr when the
+    // client keeps none.
+    virtual CallRecorder* Notebook() { return nullptr; }
+
+    // A number no other client of this process has, so a handle can tell a replaced client.
+    uint64_t Serial() const { return serial_; }
+
     // The process's client, or nullptr when none is installed.
     static GamesClient* Installed();
     static void Install(GamesClient* client);
@@ -84,6 +96,24 @@ public:
     static const char* StartName(ScoreStart start);
     static const char* CollectionName(ScoreCollection collection);
     static const char* TimeSpanName(ScoreTimeSpan timeSpan);
+
+private:
+    uint64_t serial_;
+};
+
+// A handle to a client that reads empty once that client is gone or no longer installed.
+class GamesClientRef {
+public:
+    GamesClientRef() = default;
+    explicit GamesClientRef(const GamesClient* client) : serial_(client ? client->Serial() : 0) {}
+    GamesClient* Get() const {
+        GamesClient* installed = GamesClient::Installed();
+        return installed && serial_ != 0 && installed->Serial() == serial_ ? installed : nullptr;
+    }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    uint64_t serial_ = 0;
 };
 
 } // namespace engine

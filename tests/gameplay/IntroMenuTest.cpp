@@ -6,11 +6,13 @@
 #include "engine/core/Animator.h"
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/platform/FakeGamesClient.h"
 #include "engine/render/NumberFormat.h"
 #include "menus/IntroScript.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuAnimation.h"
 #include "menus/PlayButton.h"
+#include "services/GamesServicesScript.h"
 #include "state/GameSaveLoad.h"
 
 #include <gtest/gtest.h>
@@ -19,70 +21,59 @@ namespace {
 
 using menutest::MenuTest;
 
-// Stands in for the games-service behaviour, which the intro finds by its scene-data name.
-class SignInStandIn : public engine::Behaviour {
-public:
-    static inline int signIns = 0;
-    const char* TypeName() const override { return "GamesServicesScript"; }
-    std::unique_ptr<engine::Component> Clone() const override {
-        return std::make_unique<SignInStandIn>(*this);
-    }
-    void SignIntoService() { ++signIns; }
-};
-
+// The intro starts the sign-in through the scene's games-service behaviour; the scriptable
+// service counts the sign-ins asked for.
 class IntroTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        auto& registry = engine::ClassRegistry::Instance();
-        if (registry.Find("GamesServicesScript") == nullptr) {
-            registry.Add("GamesServicesScript", [] { return std::make_unique<SignInStandIn>(); })
-                .methods["SignIntoService"] = [](engine::Component& c, const engine::MethodArg&) {
-                static_cast<SignInStandIn&>(c).SignIntoService();
-            };
-        }
-        SignInStandIn::signIns = 0;
+        engine::GamesClient::Install(&games_);
     }
-    // The stand-in only serves while the game has no games-service behaviour of its own.
-    bool StandInServes() const {
-        return dynamic_cast<SignInStandIn*>(
-                   engine::ClassRegistry::Instance().Make("GamesServicesScript").get()) != nullptr;
+    void TearDown() override {
+        engine::GamesClient::Install(nullptr);
+        MenuTest::TearDown();
     }
     engine::Entity& AddIntro(bool withService) {
         engine::Entity& intro = world().CreateEntity("Intro");
         intro.Add<IntroScript>();
         if (withService) {
-            intro.AddComponent(engine::ClassRegistry::Instance().Make("GamesServicesScript"));
+            intro.Add<GamesServicesScript>();
         }
         return intro;
     }
+    int SignIns() {
+        int n = 0;
+        for (const auto& call : games_.Calls().Peek()) {
+            n += call["op"] == "signIn" ? 1 : 0;
+        }
+        return n;
+    }
+    engine::FakeGamesClient games_;
 };
 
 TEST_F(IntroTest, SignsInAtSixTenthsAndHandsOverToTheMenuAtFourSeconds) {
-    if (!StandInServes()) GTEST_SKIP() << "the games service has its own behaviour now";
     AddIntro(true);
     // Quarter-second frames: the first tick is at 0.25 s, so "Now" is due at 0.85 s.
     Frames(3, 0.25f);
-    EXPECT_EQ(SignInStandIn::signIns, 0);
+    EXPECT_EQ(SignIns(), 0);
     Frames(1, 0.25f);
-    EXPECT_EQ(SignInStandIn::signIns, 1);
+    EXPECT_EQ(SignIns(), 1);
     Frames(11, 0.25f); // 3.75 s
     EXPECT_NE(world().SceneName(), "MainMenu");
     Frames(1, 0.25f); // 4 s: the timer reaches 0 and the load happens at the end of the frame
     EXPECT_EQ(world().SceneName(), "MainMenu");
     EXPECT_NE(world().FindByName("MenuMarker"), nullptr);
     EXPECT_EQ(world().FindByType<IntroScript>(), nullptr);
-    EXPECT_EQ(SignInStandIn::signIns, 1);
+    EXPECT_EQ(SignIns(), 1);
 }
 
 TEST_F(IntroTest, ALongFirstFrameLoadsTheMenuBeforeAnySignIn) {
-    if (!StandInServes()) GTEST_SKIP() << "the games service has its own behaviour now";
     AddIntro(true);
     world().time().maximumDeltaTime = 10;
     Frames(1, 4.5f);
     EXPECT_EQ(world().SceneName(), "MainMenu");
     Frames(5, 0.25f);
-    EXPECT_EQ(SignInStandIn::signIns, 0);
+    EXPECT_EQ(SignIns(), 0);
 }
 
 TEST_F(IntroTest, WithoutAGamesServiceTheMenuStillLoadsOnTime) {

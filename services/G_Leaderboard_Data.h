@@ -1,0 +1,43 @@
+#pragma once
+// The records panel's own line on the high-score leaderboard: 5 s after it starts it loads the
+// board's top page and shows the local player's rank (plain digits), id and score as the
+// service formats it. Until a page with the player's entry arrives the rank shows 0 and the
+// other two labels keep the scene's text.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/Label.h"
+#include "engine/platform/GamesClient.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class G_Leaderboard_Data : public engine::Behaviour {
+    CHROMA_COMPONENT(G_Leaderboard_Data)
+public:
+    engine::Ref<engine::Label> Rank;  // the player's rank
+    engine::Ref<engine::Label> Name;  // the player's id on the service
+    engine::Ref<engine::Label> score; // the player's score as the service formats it
+    int32_t R = 0;                    // the rank; 0 until the scores arrive
+    std::optional<std::string> N;     // the id; none until the scores arrive
+    std::optional<std::string> Sco;   // the formatted score; none until the scores arrive
+
+    void Fields(engine::FieldVisitor& v) override {
+        v("Rank", Rank);
+        v("Name", Name);
+        v("score", score);
+        v("R", R);
+    }
+
+    void FirstTick() override;
+    void Tick(float dt) override;
+
+    // Asks for the top page of the high-score board (the delayed call "LoadNow").
+    void LoadNow();
+    // Takes the local player's entry from a loaded page; a page without one changes nothing.
+    void TakePage(const engine::ScorePage& page);
+
+    static constexpr float kLoadDelay = 5;
+    static constexpr int32_t kRows = 10;
+};
