@@ -1,12 +1,11 @@
 #include "services/GamesServicesScript.h"
 
+#include "ads/AdButtons.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "services/GamesServiceIds.h"
 #include "state/GameSaveLoad.h"
-
-#include <cstring>
 
 CHROMA_REGISTER(GamesServicesScript, [](engine::ClassInfo<GamesServicesScript>& c) {
     c.Method("SignIntoService", &GamesServicesScript::SignIntoService);
@@ -18,27 +17,12 @@ CHROMA_REGISTER(GamesServicesScript, [](engine::ClassInfo<GamesServicesScript>& 
 
 namespace {
 
-// The network-failure notice belongs to the advertising offers' behaviour; it is found by its
-// type name in whatever scene is loaded when the sign-in result arrives.
+// The network-failure notice belongs to the advertising offers of whatever scene is loaded when
+// the sign-in result arrives; a scene without them shows nothing.
 void ShowNetworkFailure() {
     engine::World* world = engine::World::CurrentOrNull();
-    if (!world) {
-        return;
-    }
-    engine::Behaviour* found = nullptr;
-    world->ForEachLive([&](engine::Entity& e) {
-        if (found || !e.ActiveInScene()) {
-            return;
-        }
-        for (const auto& component : e.Components()) {
-            if (std::strcmp(component->TypeName(), "AdButtons") == 0) {
-                found = component->AsBehaviour();
-                return;
-            }
-        }
-    });
-    if (found) {
-        found->CallMethod("NetFailPanel");
+    if (AdButtons* buttons = world ? world->FindByType<AdButtons>() : nullptr) {
+        buttons->NetFailPanel();
     }
 }
 
