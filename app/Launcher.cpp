@@ -383,22 +383,22 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 return done;
             },
             [&](const engine::ScriptAds& ads) {
-                std::string error;
                 if (!fakeAds_) {
                     return fail("an \"ads\" line needs the scriptable services (--services fake)");
                 }
-                if (!fakeAds_->ApplyScript(ads.config, &error)) {
-                    return fail(error);
+                const engine::Outcome applied = fakeAds_->ApplyScript(ads.config);
+                if (!applied) {
+                    return fail(applied.error().reason);
                 }
                 return done;
             },
             [&](const engine::ScriptGames& games) {
-                std::string error;
                 if (!fakeGames_) {
                     return fail("a \"games\" line needs the scriptable services (--services fake)");
                 }
-                if (!fakeGames_->ApplyScript(games.config, &error)) {
-                    return fail(error);
+                const engine::Outcome applied = fakeGames_->ApplyScript(games.config);
+                if (!applied) {
+                    return fail(applied.error().reason);
                 }
                 return done;
             },

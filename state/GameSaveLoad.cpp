@@ -4,7 +4,6 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
 #include "gameplay/PauseMenu.h"
-#include "state/SaveFileError.h"
 #include "state/SaveSystem.h"
 
 CHROMA_REGISTER(GameSaveLoad, [](engine::ClassInfo<GameSaveLoad>& c) {
@@ -86,14 +85,13 @@ void GameSaveLoad::CopyRegistryToMirrors() {
 }
 
 void GameSaveLoad::LoadData() {
-    std::optional<PlayerData> record;
-    try {
-        record = SaveSystem::LoadPlayer();
-    } catch (const SaveFileError& error) {
+    const auto loaded = SaveSystem::LoadPlayer();
+    if (!loaded) {
         // Unreadable: keep what memory holds; the next save keeps the damaged file aside first.
-        engine::Log::Warning(std::string("The save file cannot be read: ") + error.what());
+        engine::Log::Warning("The save file cannot be read: " + loaded.error().Message());
         return;
     }
+    const std::optional<PlayerData>& record = *loaded;
     if (!record) {
         SaveData();
         Invoke("LoadData", 0.4f);
@@ -116,10 +114,9 @@ void GameSaveLoad::LoadData() {
 
 void GameSaveLoad::SaveData() {
     endScreenSaveIn_ = -1;
-    try {
-        SaveSystem::SavePlayer(*this);
-    } catch (const SaveFileError& error) {
+    const engine::Outcome saved = SaveSystem::SavePlayer(*this);
+    if (!saved) {
         // Not retried: the next scheduled save writes again.
-        engine::Log::Warning(std::string("The game could not be saved: ") + error.what());
+        engine::Log::Warning("The game could not be saved: " + saved.error().Message());
     }
 }

@@ -53,7 +53,9 @@ nlohmann::ordered_json SaveCommand::ToJson(const PlayerData& record) {
     return object;
 }
 
-PlayerData SaveCommand::FromJson(const nlohmann::json& object) {
+namespace {
+
+PlayerData RecordFromJson(const nlohmann::json& object) {
     if (!object.is_object()) throw SaveFileError("the input must be one JSON object");
     for (const auto& [key, value] : object.items()) {
         bool known = false;
@@ -90,6 +92,16 @@ PlayerData SaveCommand::FromJson(const nlohmann::json& object) {
     return record;
 }
 
+} // namespace
+
+engine::Result<PlayerData> SaveCommand::FromJson(const nlohmann::json& object) {
+    try {
+        return RecordFromJson(object);
+    } catch (const SaveFileError& e) {
+        return engine::Error{"", "", e.what()};
+    }
+}
+
 int SaveCommand::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                      std::ostream& err) {
     if (args.size() != 2 || (args[0] != "show" && args[0] != "write")) {
@@ -123,21 +135,21 @@ int SaveCommand::Run(const std::vector<std::string>& args, std::istream& in, std
         err << "save write: the input is too long for a save record\n";
         return 1;
     }
-    PlayerData record;
+    nlohmann::json object;
     try {
-        nlohmann::json object = nlohmann::json::parse(text);
-        record = FromJson(object);
+        object = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         err << "save write: the input is not JSON: " << e.what() << "\n";
         return 1;
-    } catch (const SaveFileError& e) {
-        err << "save write: " << e.what() << "; nothing written\n";
+    }
+    const auto record = FromJson(object);
+    if (!record) {
+        err << "save write: " << record.error().Message() << "; nothing written\n";
         return 1;
     }
-    try {
-        SaveSystem::SaveTo(file, record);
-    } catch (const SaveFileError& e) {
-        err << "save write: " << file << ": " << e.what() << "\n";
+    const engine::Outcome saved = SaveSystem::SaveTo(file, *record);
+    if (!saved) {
+        err << "save write: " << saved.error().Message() << "\n";
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 // nothing; otherwise the file is written atomically, and an unreadable file in its place is kept
 // aside first as a save does. Errors are one line on `err`.
 
+#include "engine/base/Result.h"
 #include "state/PlayerData.h"
 
 #include <iosfwd>
@@ -25,8 +26,8 @@ public:
 
     // The record as a JSON object, members in file order.
     static nlohmann::ordered_json ToJson(const PlayerData& record);
-    // The record from a JSON object; throws SaveFileError naming the first bad member.
-    static PlayerData FromJson(const nlohmann::json& object);
+    // The record from a JSON object, or an error naming the first bad member.
+    static engine::Result<PlayerData> FromJson(const nlohmann::json& object);
 
     // Standard input longer than this is refused; a record's JSON is a few hundred bytes.
     static constexpr size_t kMaxInput = 1 << 20;

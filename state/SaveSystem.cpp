@@ -33,25 +33,33 @@ fs::path SaveSystem::SavePath() {
     return engine::Files::DataDirectory() / "player.fun";
 }
 
-void SaveSystem::SavePlayer(const PlayerData& record) {
-    SaveTo(SavePath(), record);
+engine::Outcome SaveSystem::SavePlayer(const PlayerData& record) {
+    return SaveTo(SavePath(), record);
 }
 
-std::optional<PlayerData> SaveSystem::LoadPlayer() {
+engine::Result<std::optional<PlayerData>> SaveSystem::LoadPlayer() {
     Examined found = Examine(SavePath());
     if (found.state == FileState::Unreadable)
-        throw SaveFileError("cannot load " + SavePath().string() + ": " + found.reason);
-    return found.record;
+        return engine::Error{SavePath().string(), "", "cannot load: " + found.reason};
+    return std::move(found.record);
 }
 
-void SaveSystem::SaveTo(const fs::path& path, const PlayerData& record) {
-    std::vector<uint8_t> bytes = SaveFileWriter::Write(record);
+engine::Outcome SaveSystem::SaveTo(const fs::path& path, const PlayerData& record) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = SaveFileWriter::Write(record);
+    } catch (const SaveFileError& e) {
+        return engine::Error{path.string(), "", std::string("cannot save: ") + e.what()};
+    }
     Examined old = Examine(path);
-    if (old.state == FileState::Unreadable || old.state == FileState::OtherClass)
-        KeepAside(path, old.reason);
+    if (old.state == FileState::Unreadable || old.state == FileState::OtherClass) {
+        const auto aside = KeepAside(path, old.reason);
+        if (!aside) return aside.error();
+    }
     std::string error;
     if (!engine::Files::WriteAtomically(path, bytes, &error))
-        throw SaveFileError("cannot save: " + error);
+        return engine::Error{path.string(), "", "cannot save: " + error};
+    return engine::Done{};
 }
 
 SaveSystem::Examined SaveSystem::Examine(const fs::path& path) {
@@ -96,7 +104,7 @@ SaveSystem::Examined SaveSystem::Examine(const fs::path& path) {
     return result;
 }
 
-fs::path SaveSystem::KeepAside(const fs::path& path, const std::string& reason) {
+engine::Result<fs::path> SaveSystem::KeepAside(const fs::path& path, const std::string& reason) {
     std::string stem = path.string() + ".unreadable-" + UtcStamp();
     fs::path aside = stem;
     std::error_code ec;
@@ -109,8 +117,7 @@ fs::path SaveSystem::KeepAside(const fs::path& path, const std::string& reason) 
         std::string why = nameFree ? std::strerror(errno) : "no free name beside it";
         engine::Log::Error("cannot keep the unreadable save file " + path.string() +
                            " aside: " + why);
-        throw SaveFileError("cannot keep the unreadable save file " + path.string() +
-                            " aside: " + why);
+        return engine::Error{path.string(), "", "cannot keep the unreadable file aside: " + why};
     }
     engine::Log::Warning("save file " + path.string() + " could not be loaded (" + reason +
                          "); kept it aside as " + aside.string());

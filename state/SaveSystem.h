@@ -8,6 +8,7 @@
 // player.fun.unreadable-<UTC time> beside it and logs a line. The damaged file is then gone from
 // its place, so it is kept aside once, however often the game saves afterwards.
 
+#include "engine/base/Result.h"
 #include "state/PlayerData.h"
 
 #include <cstdint>
@@ -37,23 +38,23 @@ public:
     static std::filesystem::path SavePath();
 
     // Writes the save file from `player`'s mirror fields (the registry behaviour).
-    template <PlayerMirrors T> static void SavePlayer(const T& player) {
-        SavePlayer(PlayerData(player));
+    template <PlayerMirrors T> static engine::Outcome SavePlayer(const T& player) {
+        return SavePlayer(PlayerData(player));
     }
-    // Writes the save file from `record`. Throws SaveFileError when the write fails (the old file
-    // is then as it was) or when an unreadable file in place cannot be kept aside.
-    static void SavePlayer(const PlayerData& record);
+    // Writes the save file from `record`. An error when the write fails (the old file is then as
+    // it was) or when an unreadable file in place cannot be kept aside.
+    static engine::Outcome SavePlayer(const PlayerData& record);
 
-    // The stored record; none when there is no file or it holds another class. Throws
-    // SaveFileError with the reason when a file is there but cannot be read or parsed.
-    static std::optional<PlayerData> LoadPlayer();
+    // The stored record; none when there is no file or it holds another class. An error naming
+    // the file and the fault when a file is there but cannot be read or parsed.
+    static engine::Result<std::optional<PlayerData>> LoadPlayer();
 
     // The same two operations on any path (the save command uses them).
-    static void SaveTo(const std::filesystem::path& path, const PlayerData& record);
+    static engine::Outcome SaveTo(const std::filesystem::path& path, const PlayerData& record);
     static Examined Examine(const std::filesystem::path& path);
 
     // Renames the file at `path` to <path>.unreadable-<UTC time> (with -2, -3, ... when that name
-    // is taken) and logs why. Returns the new path; throws SaveFileError when the rename fails.
-    static std::filesystem::path KeepAside(const std::filesystem::path& path,
-                                           const std::string& reason);
+    // is taken) and logs why. Returns the new path, or an error when the rename fails.
+    static engine::Result<std::filesystem::path> KeepAside(const std::filesystem::path& path,
+                                                           const std::string& reason);
 };

@@ -93,7 +93,7 @@ void FakeAdClient::Deliver() {
         r.handler(r.result);
 }
 
-bool FakeAdClient::ApplyScript(const json& script, std::string* error) {
+Outcome FakeAdClient::ApplyScript(const json& script) {
     try {
         if (!script.is_object()) throw ScriptError("the ads line must be a JSON object");
         Answers next = answers_;
@@ -143,10 +143,9 @@ bool FakeAdClient::ApplyScript(const json& script, std::string* error) {
             }
         }
         answers_ = std::move(next);
-        return true;
+        return Done{};
     } catch (const ScriptError& e) {
-        if (error) *error = std::string("ads: ") + e.what();
-        return false;
+        return Error{"", "", std::string("ads: ") + e.what()};
     }
 }
 

@@ -28,6 +28,7 @@
 // {placement, showable, handler}; showBanner {placement}; setBannerPosition {position};
 // hideBanner {keep}.
 
+#include "engine/base/Result.h"
 #include "engine/platform/AdClient.h"
 #include "engine/platform/CallRecorder.h"
 
@@ -51,9 +52,9 @@ public:
     void HideBanner(bool keepBanner) override;
     void Deliver() override;
 
-    // Applies a script object. On a bad one returns false with the reason in `error`, and the
-    // fake is left exactly as it was.
-    bool ApplyScript(const nlohmann::json& script, std::string* error);
+    // Applies a script object. A bad one is an error with the reason, and the fake is left
+    // exactly as it was.
+    Outcome ApplyScript(const nlohmann::json& script);
 
     // The calls since the last TakeCalls, as a JSON array of records.
     nlohmann::json TakeCalls() { return calls_.Take(); }

@@ -154,7 +154,7 @@ void FakeGamesClient::Deliver() {
         delivery();
 }
 
-bool FakeGamesClient::ApplyScript(const json& script, std::string* error) {
+Outcome FakeGamesClient::ApplyScript(const json& script) {
     try {
         if (!script.is_object()) throw ScriptError("the games line must be a JSON object");
         Answers next = answers_;
@@ -184,10 +184,9 @@ bool FakeGamesClient::ApplyScript(const json& script, std::string* error) {
             }
         }
         answers_ = std::move(next);
-        return true;
+        return Done{};
     } catch (const ScriptError& e) {
-        if (error) *error = std::string("games: ") + e.what();
-        return false;
+        return Error{"", "", std::string("games: ") + e.what()};
     }
 }
 

@@ -26,6 +26,7 @@
 // progress}; incrementAchievement {achievement, steps}; loadScores {leaderboard, start, rows,
 // collection, timeSpan}; showLeaderboards; showAchievements.
 
+#include "engine/base/Result.h"
 #include "engine/platform/CallRecorder.h"
 #include "engine/platform/GamesClient.h"
 
@@ -56,9 +57,9 @@ public:
     void ShowAchievements() override;
     void Deliver() override;
 
-    // Applies a script object. On a bad one returns false with the reason in `error`, and the
-    // fake is left exactly as it was.
-    bool ApplyScript(const nlohmann::json& script, std::string* error);
+    // Applies a script object. A bad one is an error with the reason, and the fake is left
+    // exactly as it was.
+    Outcome ApplyScript(const nlohmann::json& script);
 
     // The calls since the last TakeCalls, as a JSON array of records.
     nlohmann::json TakeCalls() { return calls_.Take(); }

@@ -15,8 +15,8 @@ using nlohmann::json;
 namespace {
 
 void Script(FakeAdClient& ads, const char* text) {
-    std::string error;
-    ASSERT_TRUE(ads.ApplyScript(json::parse(text), &error)) << error;
+    const auto applied = ads.ApplyScript(json::parse(text));
+    ASSERT_TRUE(applied) << applied.error().Message();
 }
 
 TEST(FakeAdClientTest, AnswersAsToldAndDeliversResultsOnlyOnDeliver) {
@@ -133,8 +133,9 @@ TEST(FakeAdClientTest, ABadScriptIsRefusedWholeWithAClearReason) {
         SCOPED_TRACE(c.script);
         FakeAdClient ads;
         Script(ads, R"({"ready":{"video":true}})");
-        std::string error;
-        EXPECT_FALSE(ads.ApplyScript(json::parse(c.script), &error));
+        const auto applied = ads.ApplyScript(json::parse(c.script));
+        ASSERT_FALSE(applied);
+        const std::string error = applied.error().Message();
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.rfind("ads: ", 0), 0u) << error;
         EXPECT_TRUE(ads.IsReady("video"));

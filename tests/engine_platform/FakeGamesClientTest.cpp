@@ -17,8 +17,8 @@ using nlohmann::json;
 namespace {
 
 void Script(FakeGamesClient& games, const char* text) {
-    std::string error;
-    ASSERT_TRUE(games.ApplyScript(json::parse(text), &error)) << error;
+    const auto applied = games.ApplyScript(json::parse(text));
+    ASSERT_TRUE(applied) << applied.error().Message();
 }
 
 TEST(FakeGamesClientTest, SignInEndsAsScriptedOnDeliver) {
@@ -132,8 +132,9 @@ TEST(FakeGamesClientTest, ABadScriptIsRefusedWholeWithAClearReason) {
         FakeGamesClient games;
         json script = json::parse(c.script);
         if (script.is_object()) script["signedIn"] = true;
-        std::string error;
-        EXPECT_FALSE(games.ApplyScript(script, &error));
+        const auto applied = games.ApplyScript(script);
+        ASSERT_FALSE(applied);
+        const std::string error = applied.error().Message();
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.rfind("games: ", 0), 0u) << error;
         EXPECT_FALSE(games.IsSignedIn()) << "nothing of a bad line applies";

@@ -198,8 +198,7 @@ TEST_F(PauseMenuTest, PauseAndResumeOnEveryTickReachTheBannerOnlyOnAChange) {
 
 TEST_F(PauseMenuTest, TheRunCountsAsPlayedOnceAfterAMinuteOfPlay) {
     GameSaveLoad::GamesPlayed = 5;
-    std::string error;
-    ASSERT_TRUE(ads_.ApplyScript({{"initSucceeds", false}}, &error)) << error;
+    ASSERT_TRUE(ads_.ApplyScript({{"initSucceeds", false}}));
     StartRun();
     Run(30);
     PauseMenu::GameIsPaused = true;
@@ -432,7 +431,7 @@ TEST_F(PauseMenuTest, TheEmptiedPurseReachesTheNextScene) {
         Run(1);
         GameSaveLoad::CValue = 900;
         Run(6); // the registry's first periodic save
-        ASSERT_EQ(SaveSystem::LoadPlayer()->coins, 900);
+        ASSERT_EQ(SaveSystem::LoadPlayer().value()->coins, 900);
 
         if (exit) {
             Menu().Exit();
@@ -442,7 +441,7 @@ TEST_F(PauseMenuTest, TheEmptiedPurseReachesTheNextScene) {
         Run(1); // the next scene's registry has loaded the file by now
         EXPECT_EQ(world_->SceneName(), exit ? "MainMenu" : "Level01");
         EXPECT_EQ(GameSaveLoad::CValue, 0);
-        EXPECT_EQ(SaveSystem::LoadPlayer()->coins, 0);
+        EXPECT_EQ(SaveSystem::LoadPlayer().value()->coins, 0);
     }
 }
 

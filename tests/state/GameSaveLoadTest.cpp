@@ -39,7 +39,11 @@ protected:
             world->Frame(dt);
         }
     }
-    std::optional<PlayerData> OnDisk() { return SaveSystem::LoadPlayer(); }
+    std::optional<PlayerData> OnDisk() {
+        auto loaded = SaveSystem::LoadPlayer();
+        EXPECT_TRUE(loaded) << loaded.error().Message();
+        return loaded ? *loaded : std::nullopt;
+    }
 
     std::unique_ptr<engine::World> world;
 };

@@ -52,7 +52,7 @@ TEST_F(SaveCommandTest, ShowPrintsTheReferenceFilesAsOneObject) {
         Result shown = RunSave({"show", Fixture(c.file).string()});
         ASSERT_EQ(shown.status, 0);
         EXPECT_TRUE(OneLine(shown.out));
-        EXPECT_EQ(SaveCommand::FromJson(nlohmann::json::parse(shown.out)), c.values);
+        EXPECT_EQ(SaveCommand::FromJson(nlohmann::json::parse(shown.out)).value(), c.values);
     }
     Result fresh = RunSave({"show", Fixture("fresh.fun").string()});
     EXPECT_TRUE(nlohmann::json::parse(fresh.out)["playername"].is_null());

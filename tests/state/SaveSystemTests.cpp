@@ -3,7 +3,6 @@
 
 #include "SaveFixtures.h"
 
-#include "state/SaveFileError.h"
 #include "state/SaveFileReader.h"
 #include "state/SaveFileWriter.h"
 #include "state/SaveSystem.h"
@@ -54,24 +53,32 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-class SaveSystemTest : public SaveFolderTest {};
+class SaveSystemTest : public SaveFolderTest {
+protected:
+    // The stored record; a load error fails the test.
+    static std::optional<PlayerData> Loaded() {
+        auto loaded = SaveSystem::LoadPlayer();
+        EXPECT_TRUE(loaded) << loaded.error().Message();
+        return loaded ? *loaded : std::nullopt;
+    }
+};
 
 } // namespace
 
 TEST_F(SaveSystemTest, NoFileLoadsAsNoneWithoutAMessage) {
     EXPECT_EQ(SaveSystem::SavePath(), dir_ / "player.fun");
-    EXPECT_EQ(SaveSystem::LoadPlayer(), std::nullopt);
+    EXPECT_EQ(Loaded(), std::nullopt);
     EXPECT_EQ(SaveSystem::Examine(SaveSystem::SavePath()).state, SaveSystem::FileState::Missing);
     EXPECT_TRUE(engine::Log::Pending().empty());
 }
 
 TEST_F(SaveSystemTest, SavesTheMirrorsAndLoadsThemBack) {
     Mirrors player;
-    SaveSystem::SavePlayer(player);
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
     EXPECT_EQ(Entries(), std::vector<std::string>{"player.fun"}); // no temporary left behind
     EXPECT_EQ(FileBytes(SaveSystem::SavePath()), SaveFileWriter::Write(PlayerData(player)));
 
-    auto loaded = SaveSystem::LoadPlayer();
+    auto loaded = Loaded();
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, PlayerData(player));
     EXPECT_EQ(loaded->lifetimecoinsL, 8'000'000'000);
@@ -79,8 +86,8 @@ TEST_F(SaveSystemTest, SavesTheMirrorsAndLoadsThemBack) {
     // A later save replaces the record whole.
     player.playername.reset();
     player.coins = 0;
-    SaveSystem::SavePlayer(player);
-    EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData(player));
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
+    EXPECT_EQ(Loaded(), PlayerData(player));
     EXPECT_TRUE(engine::Log::Pending().empty());
 }
 
@@ -89,19 +96,23 @@ TEST_F(SaveSystemTest, DamagedFileIsAnErrorAndIsKeptAsideOnceBeforeTheNextSave) 
     damaged.resize(200);
     WriteBytes(SaveSystem::SavePath(), damaged);
 
-    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveFileError);
-    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveFileError);
+    const auto damagedLoad = SaveSystem::LoadPlayer();
+    ASSERT_FALSE(damagedLoad);
+    EXPECT_EQ(damagedLoad.error().file, SaveSystem::SavePath().string());
+    EXPECT_NE(damagedLoad.error().reason.find("byte "), std::string::npos)
+        << damagedLoad.error().Message();
+    EXPECT_FALSE(SaveSystem::LoadPlayer());
     EXPECT_EQ(FileBytes(SaveSystem::SavePath()), damaged); // loading leaves it where it is
 
     Mirrors player;
-    SaveSystem::SavePlayer(player);
-    SaveSystem::SavePlayer(player);
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
     std::vector<std::string> entries = Entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], "player.fun");
     EXPECT_EQ(entries[1].rfind("player.fun.unreadable-", 0), 0u) << entries[1];
     EXPECT_EQ(FileBytes(dir_ / entries[1]), damaged);
-    EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData(player));
+    EXPECT_EQ(Loaded(), PlayerData(player));
 
     auto lines = engine::Log::Take();
     ASSERT_EQ(lines.size(), 1u);
@@ -115,14 +126,14 @@ TEST_F(SaveSystemTest, RecordOfAnotherClassLoadsAsNoneAndIsKeptAside) {
     other[className + 9] = 'X'; // "PlayerDatX"
     WriteBytes(SaveSystem::SavePath(), other);
 
-    EXPECT_EQ(SaveSystem::LoadPlayer(), std::nullopt);
+    EXPECT_EQ(Loaded(), std::nullopt);
     SaveSystem::Examined found = SaveSystem::Examine(SaveSystem::SavePath());
     EXPECT_EQ(found.state, SaveSystem::FileState::OtherClass);
     EXPECT_NE(found.reason.find("PlayerDatX"), std::string::npos) << found.reason;
 
-    SaveSystem::SavePlayer(PlayerData());
+    ASSERT_TRUE(SaveSystem::SavePlayer(PlayerData()));
     EXPECT_EQ(Entries().size(), 2u);
-    EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData());
+    EXPECT_EQ(Loaded(), PlayerData());
 }
 
 TEST_F(SaveSystemTest, UnusableFilesAreUnreadable) {
@@ -141,10 +152,10 @@ TEST_F(SaveSystemTest, UnusableFilesAreUnreadable) {
         SCOPED_TRACE(c.what);
         c.make();
         EXPECT_EQ(SaveSystem::Examine(path).state, SaveSystem::FileState::Unreadable);
-        EXPECT_THROW(SaveSystem::LoadPlayer(), SaveFileError);
+        EXPECT_FALSE(SaveSystem::LoadPlayer());
         // A save still goes through, with the unusable thing moved out of its way.
-        SaveSystem::SavePlayer(PlayerData());
-        EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerData());
+        ASSERT_TRUE(SaveSystem::SavePlayer(PlayerData()));
+        EXPECT_EQ(Loaded(), PlayerData());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directory(dir_);
     }
@@ -152,14 +163,14 @@ TEST_F(SaveSystemTest, UnusableFilesAreUnreadable) {
 
 TEST_F(SaveSystemTest, FailedWriteIsAnErrorAndKeepsTheOldFile) {
     Mirrors player;
-    SaveSystem::SavePlayer(player);
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
     const std::vector<uint8_t> before = FileBytes(SaveSystem::SavePath());
 
     PlayerData bigger(player);
     bigger.playername = std::string(600, 'n');
     {
         FileSizeLimit full(64);
-        EXPECT_THROW(SaveSystem::SavePlayer(bigger), SaveFileError);
+        EXPECT_FALSE(SaveSystem::SavePlayer(bigger));
     }
     EXPECT_EQ(FileBytes(SaveSystem::SavePath()), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"player.fun"});
