@@ -105,12 +105,9 @@ TEST_F(GamesServicesTest, EachSignInPathSignsInFirstAndReportsTheFirstAchievemen
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "path " << int(c.path) << ", player " << int(c.player));
         world_ = std::make_unique<engine::World>();
-        std::string error;
         ASSERT_TRUE(games().ApplyScript({{"reset", true},
                                          {"signedIn", c.player == Player::SignedIn},
-                                         {"signIn", c.player == Player::SignsIn}},
-                                        &error))
-            << error;
+                                         {"signIn", c.player == Player::SignsIn}}));
         AddNotices();
         GamesServicesScript& service = AddService();
         Frames(1, 0.01f);
@@ -145,8 +142,7 @@ TEST_F(GamesServicesTest, EachSignInPathSignsInFirstAndReportsTheFirstAchievemen
 }
 
 TEST_F(GamesServicesTest, AFailedSignInWithoutTheOffersShowsNothingAndBreaksNothing) {
-    std::string error;
-    ASSERT_TRUE(games().ApplyScript({{"signIn", false}}, &error));
+    ASSERT_TRUE(games().ApplyScript({{"signIn", false}}));
     AddService().ShowAllLeaderBoards();
     Frames(3, 0.01f);
     EXPECT_EQ(Ops(), (std::vector<std::string>{"configure", "setDebugLogging", "activate",
@@ -168,12 +164,9 @@ protected:
 };
 
 TEST_F(RecordsLineTest, LoadsTheTopPageFiveSecondsInAndShowsThePlayersRankInPlainDigits) {
-    std::string error;
     ASSERT_TRUE(games().ApplyScript(
         json::parse(R"({"signedIn": true, "scores": [{"rank": 1, "user": "top", "value": 9}],
-            "player": {"rank": 1234, "user": "ace", "value": 1234567, "formatted": "1,234,567"}})"),
-        &error))
-        << error;
+            "player": {"rank": 1234, "user": "ace", "value": 1234567, "formatted": "1,234,567"}})")));
     G_Leaderboard_Data& line = AddLine();
     Frames(50, 0.1f);
     EXPECT_EQ(line.Rank->text, "0");
