@@ -34,13 +34,13 @@ const char* LaunchOptions::Usage() {
            "  --headless          no window and no audio device\n"
            "  --scene NAME        start in this scene instead of the intro\n"
            "  --seed N            seed the random source\n"
-           "  --dt SECONDS        headless frame time (default 1/60)\n"
+           "  --dt SECONDS        headless frame time, 0.001 to 1 (default 1/60)\n"
            "  --seconds S         headless: stop after S seconds of unscaled time\n"
            "  --size WxH          screen size (1920x1080 in headless)\n"
            "  --data-dir DIR      where the save file and the local games-service store live\n"
            "  --config-dir DIR    where the stored settings live\n"
            "  --script FILE       run a JSON Lines script of touches, presses and dumps\n"
-           "  --dump-every S      print a state line every S seconds\n"
+           "  --dump-every S      print a state line every S seconds (at most one a frame)\n"
            "  --autopilot         let a bot play\n"
            "  --screenshot FILE   save a PNG of the screen at the time given by --at\n"
            "  --at S              when to take the screenshot, in unscaled seconds\n"
@@ -88,8 +88,9 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             }
             options.seed = seed;
         } else if (arg == "--dt") {
-            if (!value(text) || !ParseNumber(text, number) || number <= 0 || number > 1) {
-                return fail("--dt needs a frame time in seconds, above 0 and at most 1");
+            // A thousand frames a second at the most, one at the least.
+            if (!value(text) || !ParseNumber(text, number) || number < 0.001 || number > 1) {
+                return fail("--dt needs a frame time in seconds, from 0.001 to 1");
             }
             options.dt = number;
         } else if (arg == "--seconds") {

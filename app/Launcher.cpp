@@ -60,8 +60,7 @@ void Launcher::RememberWindow() {
     }
     const bool fullscreen = window_->IsFullscreen();
     auto remember = [](const char* key, int value) {
-        if (engine::Settings::GetInt(key, -1) != value) {
-            engine::Settings::DeleteKey(key);
+        if (!engine::Settings::HasKey(key) || engine::Settings::GetInt(key) != value) {
             engine::Settings::SetInt(key, value);
         }
     };
@@ -244,10 +243,12 @@ int Launcher::Loop() {
         if (window_) {
             window_->Present();
         }
-        if (options_.dumpEvery) {
-            while (now + kEpsilon >= nextDump) {
-                Dump();
-                nextDump += *options_.dumpEvery;
+        // One line a frame at the most, however short the period asked for.
+        if (options_.dumpEvery && now + kEpsilon >= nextDump) {
+            Dump();
+            nextDump += *options_.dumpEvery;
+            if (nextDump <= now + kEpsilon) {
+                nextDump = now + *options_.dumpEvery;
             }
         }
         if (world_->QuitRequested() || (end >= 0 && now + kEpsilon >= end)) {

@@ -13,8 +13,8 @@ constexpr const char* kKey = "HintsOnOff";
 constexpr int32_t kHintsOff = 100;
 constexpr int32_t kHintsOn = 200;
 
+// One write of the settings file per change.
 void Store(int32_t value) {
-    engine::Settings::DeleteKey(kKey);
     engine::Settings::SetInt(kKey, value);
 }
 

@@ -20,8 +20,8 @@ constexpr const char* kKey = "Mute";
 constexpr int32_t kSoundOff = 100;
 constexpr int32_t kSoundOn = 200;
 
+// One write of the settings file per change.
 void Store(int32_t value) {
-    engine::Settings::DeleteKey(kKey);
     engine::Settings::SetInt(kKey, value);
 }
 

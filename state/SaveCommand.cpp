@@ -1,5 +1,7 @@
 #include "state/SaveCommand.h"
 
+#include "engine/base/JsonText.h"
+
 #include "state/SaveFileError.h"
 #include "state/SaveFileFormat.h"
 #include "state/SaveSystem.h"
@@ -135,14 +137,13 @@ int SaveCommand::Run(const std::vector<std::string>& args, std::istream& in, std
         err << "save write: the input is too long for a save record\n";
         return 1;
     }
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        err << "save write: the input is not JSON: " << e.what() << "\n";
+    const engine::Result<nlohmann::json> object = engine::JsonText::Parse(text);
+    if (!object) {
+        err << "save write: the input is not JSON: at " << object.error().place << ": "
+            << object.error().reason << "; nothing written\n";
         return 1;
     }
-    const auto record = FromJson(object);
+    const auto record = FromJson(*object);
     if (!record) {
         err << "save write: " << record.error().Message() << "; nothing written\n";
         return 1;

@@ -38,6 +38,8 @@ engine::Outcome SaveSystem::SavePlayer(const PlayerData& record) {
 }
 
 engine::Result<std::optional<PlayerData>> SaveSystem::LoadPlayer() {
+    // Temporary files of saves cut short by a kill are of no use to anyone.
+    engine::Files::ClearStaleTemporaries(SavePath());
     Examined found = Examine(SavePath());
     if (found.state == FileState::Unreadable)
         return engine::Error{SavePath().string(), "", "cannot load: " + found.reason};

@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,19 +90,61 @@ void Files::SetGameDataDirectory(fs::path dir) {
     GameDataOverride() = std::move(dir);
 }
 
-std::optional<std::vector<uint8_t>> Files::Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+std::optional<std::vector<uint8_t>> Files::Read(const fs::path& path, std::string* error) {
+    auto fail = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
+        if (error) *error = reason;
+        return std::nullopt;
+    };
+    // Non-blocking, so a pipe in the file's place does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
+        ::close(fd);
+        return fail(folder ? "a folder, not a file" : "not a regular file");
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(info.st_size));
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            return fail(reason);
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
     return bytes;
 }
 
-std::optional<std::string> Files::ReadText(const fs::path& path) {
-    auto bytes = Read(path);
+std::optional<std::string> Files::ReadText(const fs::path& path, std::string* error) {
+    auto bytes = Read(path, error);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
+}
+
+int Files::ClearStaleTemporaries(const fs::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp-";
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const auto stale = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // mkstemp's six characters follow the prefix.
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        std::error_code entry;
+        if (!it->is_regular_file(entry) || entry) continue;
+        const auto written = it->last_write_time(entry);
+        if (entry || written > stale) continue;
+        if (fs::remove(it->path(), entry)) ++removed;
+    }
+    return removed;
 }
 
 bool Files::WriteAtomically(const fs::path& path, const void* data, size_t size,

@@ -23,9 +23,13 @@ public:
     static void SetConfigDirectory(std::filesystem::path dir);
     static void SetGameDataDirectory(std::filesystem::path dir);
 
-    // The whole file, or nothing when it cannot be read.
-    static std::optional<std::vector<uint8_t>> Read(const std::filesystem::path& path);
-    static std::optional<std::string> ReadText(const std::filesystem::path& path);
+    // The whole file, or nothing when it cannot be read, with the reason in `error` ("no such
+    // file", "a folder, not a file"). Only regular files are read: a folder, a device or a
+    // pipe in a file's place is refused without waiting on it.
+    static std::optional<std::vector<uint8_t>> Read(const std::filesystem::path& path,
+                                                    std::string* error = nullptr);
+    static std::optional<std::string> ReadText(const std::filesystem::path& path,
+                                               std::string* error = nullptr);
 
     // Writes the bytes atomically, creating the folder if needed. On failure returns false,
     // fills `error` and leaves any previous file untouched.
@@ -35,6 +39,11 @@ public:
                                 std::string* error = nullptr);
     static bool WriteAtomically(const std::filesystem::path& path,
                                 const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+
+    // Removes the temporary files that atomic writes of `path` left behind when the process
+    // was killed mid-write (PATH.tmp-XXXXXX beside it), if they are older than a minute, so a
+    // write in progress elsewhere is never cut. Returns how many were removed.
+    static int ClearStaleTemporaries(const std::filesystem::path& path);
 };
 
 } // namespace engine

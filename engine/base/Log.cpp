@@ -1,6 +1,8 @@
 #include "engine/base/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <deque>
 
 namespace engine {
 
@@ -14,6 +16,42 @@ std::vector<LogLine>& Buffer() {
 bool& Echo() {
     static bool echo = true;
     return echo;
+}
+
+// The warnings and errors echoed lately, newest last, bounded so varied lines do not pile up.
+struct Repeat {
+    LogLevel level;
+    std::string text;
+    std::chrono::steady_clock::time_point shown;
+    long quiet = 0; // repeats not echoed since `shown`
+};
+constexpr size_t kMaxRepeats = 64;
+std::deque<Repeat>& Repeats() {
+    static std::deque<Repeat> repeats;
+    return repeats;
+}
+
+// Whether to echo the line now, and how many identical ones were held back before it.
+bool EchoNow(LogLevel level, std::string_view text, long& heldBack) {
+    heldBack = 0;
+    if (level == LogLevel::Info) return true;
+    const auto now = std::chrono::steady_clock::now();
+    const auto quiet = std::chrono::duration<double>(Log::kRepeatQuietSeconds);
+    auto& repeats = Repeats();
+    for (Repeat& r : repeats) {
+        if (r.level != level || r.text != text) continue;
+        if (now - r.shown < quiet) {
+            ++r.quiet;
+            return false;
+        }
+        heldBack = r.quiet;
+        r.quiet = 0;
+        r.shown = now;
+        return true;
+    }
+    if (repeats.size() >= kMaxRepeats) repeats.pop_front();
+    repeats.push_back({level, std::string(text), now, 0});
+    return true;
 }
 } // namespace
 
@@ -30,8 +68,12 @@ const char* Log::LevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (Echo())
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
+    long heldBack = 0;
+    if (Echo() && EchoNow(level, text, heldBack)) {
+        std::fprintf(stderr, "[%s] %.*s", LevelName(level), int(text.size()), text.data());
+        if (heldBack > 0) std::fprintf(stderr, " (%ld more like it held back)", heldBack);
+        std::fputc('\n', stderr);
+    }
     auto& lines = Buffer();
     if (lines.size() >= kMaxPending) lines.erase(lines.begin());
     lines.push_back({level, std::string(text)});

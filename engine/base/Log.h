@@ -1,6 +1,10 @@
 #pragma once
 // The engine log: information, warnings and errors. Every line goes to standard error and is
 // kept in a short buffer that the state line and the tests read back.
+//
+// A warning or error repeated word for word (a write that keeps failing, a missing picture
+// asked for every frame) is echoed once per quiet period; the repeats in between are counted
+// and the next echo says how many there were. The buffer still gets every line.
 
 #include <string>
 #include <string_view>
@@ -30,6 +34,8 @@ public:
     static bool Contains(std::string_view text);
     // Standard error echo can be silenced (tests that expect many lines).
     static void SetEcho(bool echo);
+    // Seconds a repeated warning or error stays quiet after it was echoed.
+    static constexpr double kRepeatQuietSeconds = 10.0;
 
     static const char* LevelName(LogLevel level);
 };

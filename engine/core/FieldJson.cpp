@@ -43,14 +43,29 @@ template <class Int> bool ReadInteger(const json& value, Int& out, std::string* 
         if (std::floor(v) != v) {
             return Fail(error, "expected a whole number");
         }
-        if (v < static_cast<double>(std::numeric_limits<Int>::min()) ||
-            v > static_cast<double>(std::numeric_limits<Int>::max())) {
+        // The lowest value is a power of two and exact as a double; the highest is not (2^63
+        // - 1 rounds up to 2^63), so the bound above is the exclusive -lowest.
+        const double lowest = static_cast<double>(std::numeric_limits<Int>::min());
+        if (!(v >= lowest && v < -lowest)) {
             return Fail(error, "out of range");
         }
         out = static_cast<Int>(v);
         return true;
     }
     return Fail(error, "expected a whole number");
+}
+
+// A number that fits the field: a double beyond a float's range does not convert.
+template <class Real> bool ReadReal(const json& value, Real& out, std::string* error) {
+    if (!value.is_number()) {
+        return Fail(error, "expected a number");
+    }
+    const double v = value.get<double>();
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<Real>::max()))) {
+        return Fail(error, "out of range");
+    }
+    out = static_cast<Real>(v);
+    return true;
 }
 
 bool ReadFloats(const json& value, float* out, size_t least, size_t most, std::string* error) {
@@ -62,7 +77,9 @@ bool ReadFloats(const json& value, float* out, size_t least, size_t most, std::s
         if (!value[i].is_number()) {
             return Fail(error, "expected numbers in the array");
         }
-        out[i] = value[i].get<float>();
+        if (!ReadReal(value[i], out[i], error)) {
+            return false;
+        }
     }
     return true;
 }
@@ -161,10 +178,11 @@ bool FieldJson::Read(const FieldPtr& field, const json& value, std::string* erro
                 *p = v;
                 return true;
             } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-                if (!value.is_number()) {
-                    return Fail(error, "expected a number");
+                T v{};
+                if (!ReadReal(value, v, error)) {
+                    return false;
                 }
-                *p = value.get<T>();
+                *p = v;
                 return true;
             } else if constexpr (std::is_same_v<T, std::string>) {
                 if (!value.is_string()) {

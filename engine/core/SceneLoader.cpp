@@ -1,6 +1,7 @@
 #include "engine/core/SceneLoader.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
@@ -27,6 +28,10 @@ bool ValidName(const std::string& name) {
         }
     }
     return true;
+}
+
+std::string NotJson(const std::string& file, const Error& error) {
+    return file + ": not valid JSON at " + error.place + ": " + error.reason;
 }
 
 struct PendingRef {
@@ -152,23 +157,30 @@ private:
 
 bool ReadNumber(const LoadContext& context, const std::string& path, const json& value,
                 float& out) {
-    if (!value.is_number()) {
-        context.Warn(path, "expected a number");
+    std::string error;
+    if (!FieldJson::Read(FieldPtr(&out), value, &error)) {
+        context.Warn(path, error);
         return false;
     }
-    out = value.get<float>();
     return true;
 }
 
-Entity* Build(LoadContext& context, const json& node, const std::string& path, Entity* parent) {
+// Children nest at most this deep below a root; deeper ones are skipped with a warning. The
+// game's own scenes stay under ten levels.
+constexpr int kMaxEntityDepth = 48;
+
+Entity* Build(LoadContext& context, const json& node, const std::string& path, Entity* parent,
+              int depth = 0) {
     if (!node.is_object()) {
         context.Warn(path, "expected an entity object");
         return nullptr;
     }
-    std::string name = node.value("name", std::string());
-    if (!node.contains("name") || !node["name"].is_string()) {
+    std::string name = "Entity";
+    const auto named = node.find("name");
+    if (named != node.end() && named->is_string()) {
+        name = named->get<std::string>();
+    } else {
         context.Warn(path, "an entity needs a \"name\" text");
-        name = "Entity";
     }
     Entity& e = context.asTemplate && !parent ? context.world.CreateTemplate(name)
                                               : context.world.CreateEntity(name, parent);
@@ -205,8 +217,10 @@ Entity* Build(LoadContext& context, const json& node, const std::string& path, E
             }
         } else if (key == "scale") {
             if (value.is_number()) {
-                const float s = value.get<float>();
-                e.SetLocalScale({s, s});
+                float s = 1;
+                if (ReadNumber(context, here, value, s)) {
+                    e.SetLocalScale({s, s});
+                }
             } else {
                 Vec2 s;
                 std::string error;
@@ -244,8 +258,13 @@ Entity* Build(LoadContext& context, const json& node, const std::string& path, E
                 context.Warn(here, "expected an array");
                 continue;
             }
+            if (!value.empty() && depth >= kMaxEntityDepth) {
+                context.Warn(here, "children nested deeper than " +
+                                       std::to_string(kMaxEntityDepth) + " levels; skipped");
+                continue;
+            }
             for (size_t i = 0; i < value.size(); ++i) {
-                Build(context, value[i], here + "[" + std::to_string(i) + "]", &e);
+                Build(context, value[i], here + "[" + std::to_string(i) + "]", &e, depth + 1);
             }
         } else {
             context.Warn(path, "unknown key \"" + key + "\"");
@@ -311,18 +330,19 @@ std::optional<ParsedScene> SceneLoader::Parse(const std::string& sceneName, std:
         return std::nullopt;
     }
     const auto path = Files::GameDataDirectory() / "scenes" / (sceneName + ".json");
-    const auto text = Files::ReadText(path);
+    std::string reason;
+    const auto text = Files::ReadText(path, &reason);
     if (!text) {
-        *error = "Cannot read scene \"" + sceneName + "\" (" + path.string() + ")";
+        *error = "Cannot read scene \"" + sceneName + "\" (" + path.string() + ": " + reason + ")";
         return std::nullopt;
     }
     ParsedScene scene{sceneName, "scenes/" + sceneName + ".json", {}};
-    try {
-        scene.document = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        *error = scene.file + ": not valid JSON: " + e.what();
+    auto document = JsonText::Parse(*text);
+    if (!document) {
+        *error = NotJson(scene.file, document.error());
         return std::nullopt;
     }
+    scene.document = std::move(*document);
     if (!scene.document.is_object()) {
         *error = scene.file + ": a scene is a JSON object";
         return std::nullopt;
@@ -336,10 +356,15 @@ void SceneLoader::Instantiate(World& world, const ParsedScene& scene) {
     std::vector<Entity*> roots;
     for (const auto& [key, value] : doc.items()) {
         if (key == "fixedStep") {
-            if (value.is_number() && value.get<float>() > 0) {
+            // From a thousand physics steps a second down to ten.
+            constexpr double kFastest = 0.001;
+            constexpr double kSlowest = 0.1;
+            if (value.is_number() && value.get<double>() >= kFastest &&
+                value.get<double>() <= kSlowest) {
                 world.SetFixedDeltaTime(value.get<float>());
             } else {
-                context.Warn(key, "expected a positive number");
+                context.Warn(key, "expected seconds from 0.001 to 0.1; the step stays " +
+                                      std::to_string(world.time().fixedDeltaTime));
             }
         } else if (key == "entities") {
             if (value.is_array()) {
@@ -363,14 +388,14 @@ void SceneLoader::Instantiate(World& world, const ParsedScene& scene) {
 bool SceneLoader::InstantiateText(World& world, const std::string& label, const std::string& text,
                                   std::string* error) {
     ParsedScene scene{label, label, {}};
-    try {
-        scene.document = json::parse(text);
-    } catch (const json::parse_error& e) {
+    auto document = JsonText::Parse(text);
+    if (!document) {
         if (error) {
-            *error = label + ": not valid JSON: " + e.what();
+            *error = NotJson(label, document.error());
         }
         return false;
     }
+    scene.document = std::move(*document);
     if (!scene.document.is_object()) {
         if (error) {
             *error = label + ": a scene is a JSON object";
@@ -387,19 +412,19 @@ Entity* SceneLoader::LoadTemplate(World& world, const std::string& name, std::st
         return nullptr;
     }
     const std::string file = "scenes/templates/" + name + ".json";
-    const auto text =
-        Files::ReadText(Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"));
+    std::string reason;
+    const auto text = Files::ReadText(
+        Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"), &reason);
     if (!text) {
-        *error = "Cannot read template \"" + name + "\" (" + file + ")";
+        *error = "Cannot read template \"" + name + "\" (" + file + ": " + reason + ")";
         return nullptr;
     }
-    json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        *error = file + ": not valid JSON: " + e.what();
+    const auto parsed = JsonText::Parse(*text);
+    if (!parsed) {
+        *error = NotJson(file, parsed.error());
         return nullptr;
     }
+    const json& doc = *parsed;
     LoadContext context{world, file, true, {}, {}};
     Entity* root = Build(context, doc, "(template)", nullptr);
     if (!root) {

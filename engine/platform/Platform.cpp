@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -21,6 +22,21 @@ volatile std::sig_atomic_t terminationRequested = 0;
 
 void OnTermination(int) {
     terminationRequested = 1;
+}
+
+// SDL picks its invisible drivers when no window system answers; a window on them is never
+// seen. Asked for by name (SDL_VIDEODRIVER, as the tests do) they are taken as meant.
+bool HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) {
+        return false;
+    }
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") {
+        return true;
+    }
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
 }
 } // namespace
 
@@ -35,15 +51,22 @@ bool Platform::Start(bool headless) {
     // SDL's own signal handlers would turn a Ctrl+C into a quit event only while events are
     // pumped; ours works in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (!headless) {
-        flags |= SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
-    }
-    if (SDL_Init(flags) != 0) {
+    // Only drawing and events are required. Sound starts with the mixer and game controllers
+    // below, each on its own, so a machine without either plays silent or without a pad.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return false;
     }
     if (!headless) {
+        if (!HasDisplay()) {
+            Log::Error("no display; use --headless");
+            SDL_Quit();
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            Log::Warning(std::string("no game controllers (") + SDL_GetError() +
+                         "); playing with the mouse, touch and keys");
+        }
         SDL_StartTextInput();
     }
     sdlInput = std::make_unique<SdlInput>();
@@ -97,6 +120,8 @@ double Platform::Now() {
 void Platform::CatchTermination() {
     std::signal(SIGINT, OnTermination);
     std::signal(SIGTERM, OnTermination);
+    // The terminal that started the game was closed.
+    std::signal(SIGHUP, OnTermination);
 }
 
 bool Platform::TerminationRequested() {

@@ -12,8 +12,10 @@ class SdlInput;
 
 class Platform {
 public:
-    // Starts SDL with video, events, audio and game controllers. Headless uses SDL's dummy
-    // video and audio drivers, so nothing needs a display. False (logged) on failure.
+    // Starts SDL with video and events, and game controllers when they are there (audio starts
+    // with the mixer). Headless uses SDL's dummy video and audio drivers, so nothing needs a
+    // display; a window run with no display fails ("no display; use --headless"). False
+    // (logged) on failure.
     static bool Start(bool headless);
     static void Stop();
 
@@ -28,7 +30,7 @@ public:
     // Seconds on a steady clock.
     static double Now();
 
-    // SIGINT and SIGTERM set a flag instead of killing the process.
+    // SIGINT, SIGTERM and SIGHUP set a flag instead of killing the process.
     static void CatchTermination();
     static bool TerminationRequested();
 };

@@ -1,10 +1,12 @@
 #include "engine/platform/Script.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/JsonText.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -25,19 +27,6 @@ constexpr const char* ActionList = "touch, press, type, app-pause, set, ads, gam
 
 std::string Quoted(std::string_view s) {
     return json(std::string(s)).dump();
-}
-
-// nlohmann's messages start with an exception id and a position within the line; keep the rest.
-std::string JsonReason(const json::exception& e) {
-    std::string what = e.what();
-    const size_t column = what.find("column ");
-    if (column != std::string::npos) {
-        const size_t rest = what.find(": ", column);
-        if (rest != std::string::npos) what = what.substr(rest + 2);
-    } else if (const size_t close = what.find("] "); close != std::string::npos) {
-        what = what.substr(close + 2);
-    }
-    return "not valid JSON: " + what;
 }
 
 void OnlyKeys(const json& line, const std::string& action,
@@ -89,8 +78,13 @@ ScriptTouch ParseTouch(const json& line, Finger& finger, int lineNumber) {
     const char* key = world ? "world" : "screen";
     touch.space = world ? ScriptSpace::World : ScriptSpace::Screen;
     const json& at = line.at(key);
-    if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number()) {
-        throw LineError(Quoted(key) + " must be an array of two numbers");
+    // Far beyond any screen, yet well inside what the input's float coordinates hold.
+    constexpr double Farthest = 1e9;
+    const auto near = [&](const json& v) {
+        return v.is_number() && std::fabs(v.get<double>()) <= Farthest;
+    };
+    if (!at.is_array() || at.size() != 2 || !near(at[0]) || !near(at[1])) {
+        throw LineError(Quoted(key) + " must be an array of two numbers from -1e9 to 1e9");
     }
     touch.x = at[0].get<double>();
     touch.y = at[1].get<double>();
@@ -184,12 +178,14 @@ Result<Script> Script::Parse(std::string_view text, std::string_view source) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (raw.empty() || raw.starts_with("//")) continue;
         try {
-            json line;
-            try {
-                line = json::parse(raw);
-            } catch (const json::exception& e) {
-                throw LineError(JsonReason(e));
+            Result<json> parsed = JsonText::Parse(raw);
+            if (!parsed) {
+                // One line is parsed at a time: its place is the column alone.
+                const std::string& place = parsed.error().place;
+                throw LineError("not valid JSON at column " + place.substr(place.find(':') + 1) +
+                                ": " + parsed.error().reason);
             }
+            const json line = std::move(*parsed);
             if (!line.is_object()) throw LineError("a line must be a JSON object");
 
             const auto t = line.find("t");
@@ -220,8 +216,9 @@ Result<Script> Script::Parse(std::string_view text, std::string_view source) {
 }
 
 Result<Script> Script::Load(const std::filesystem::path& path) {
-    const std::optional<std::string> text = Files::ReadText(path);
-    if (!text) return Error{path.string(), "", "the script cannot be read"};
+    std::string reason;
+    const std::optional<std::string> text = Files::ReadText(path, &reason);
+    if (!text) return Error{path.string(), "", "the script cannot be read (" + reason + ")"};
     return Parse(*text, path.string());
 }
 

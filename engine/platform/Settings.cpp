@@ -1,6 +1,7 @@
 #include "engine/platform/Settings.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -36,15 +37,6 @@ std::string Quoted(std::string_view text) {
     return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// A parser message can quote the file's bytes; keep the log line plain ASCII.
-std::string Printable(std::string text) {
-    for (char& c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x7f) c = '?';
-    }
-    return text;
-}
-
 void Load(Store& s) {
     s.loaded = true;
     s.path = Files::ConfigDirectory() / "settings.json";
@@ -52,25 +44,28 @@ void Load(Store& s) {
     s.keepAside = false;
     s.dirty = false;
 
+    // Temporary files of writes cut short by a kill are of no use to anyone.
+    Files::ClearStaleTemporaries(s.path);
     std::error_code ec;
     bool exists = fs::exists(s.path, ec);
     if (!ec && !exists) return; // first start: every key reads as absent
-    auto text = ec ? std::nullopt : Files::ReadText(s.path);
+    std::string reason = ec ? ec.message() : "";
+    auto text = ec ? std::nullopt : Files::ReadText(s.path, &reason);
     if (!text) {
-        Log::Warning("Stored settings " + s.path.string() +
-                     " cannot be read; using defaults until the next change");
-        s.keepAside = true;
-        return;
-    }
-    json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        Log::Warning("Stored settings " + s.path.string() + " are broken (" + Printable(e.what()) +
+        Log::Warning("Stored settings " + s.path.string() + " cannot be read (" + reason +
                      "); using defaults until the next change");
         s.keepAside = true;
         return;
     }
+    const Result<json> parsed = JsonText::Parse(*text);
+    if (!parsed) {
+        Log::Warning("Stored settings " + s.path.string() + " are broken (at " +
+                     parsed.error().place + ": " + parsed.error().reason +
+                     "); using defaults until the next change");
+        s.keepAside = true;
+        return;
+    }
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         Log::Warning("Stored settings " + s.path.string() +
                      " do not hold a JSON object; using defaults until the next change");

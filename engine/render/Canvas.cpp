@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace engine {
 
@@ -295,7 +296,21 @@ std::pair<int, int> Canvas::MeasureText(const std::string& utf8, float sizePx, b
 }
 
 void Canvas::Present() {
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    SDL_RenderPresent(renderer_);
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                       ? std::clamp(mode.refresh_rate, 24, 1000)
+                       : 60;
+    // 5 % above the display's rate, so the cap never makes a vsync'd frame miss its blank.
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(0.95 / hz));
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextFrame_) {
+        std::this_thread::sleep_until(nextFrame_);
+        now = nextFrame_;
+    }
+    nextFrame_ = now + period;
 }
 
 Image Canvas::Capture() const {

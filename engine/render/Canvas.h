@@ -13,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextAlign.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -83,7 +84,10 @@ public:
                                  bool bold = false);
     std::pair<int, int> MeasureText(const std::string& utf8, float sizePx, bool bold = false);
 
-    // Shows the frame (windows); offscreen it does nothing.
+    // Shows the frame (windows); offscreen it does nothing. A window shows frames no faster
+    // than a little above its display's rate (60 when unknown), so where vsync is not in
+    // effect (a software renderer, a hidden window, a driver that ignores it) the game still
+    // does not spin; a working vsync sets the pace on its own and the cap never waits.
     void Present();
     // The pixels drawn so far.
     Image Capture() const;
@@ -108,6 +112,7 @@ private:
     std::unordered_map<std::string, Upload> textures_;
     std::set<std::string> missing_;
     std::unique_ptr<TextCache> text_;
+    std::chrono::steady_clock::time_point nextFrame_{};
 };
 
 } // namespace engine

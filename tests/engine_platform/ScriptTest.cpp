@@ -147,7 +147,7 @@ TEST(Script, AcceptsTheLooseEndsOfHandWrittenFiles) {
 TEST(Script, AMissingFileIsAnError) {
     const auto script = Script::Load(std::string(CHROMA_FIXTURES_DIR) + "/script/none.jsonl");
     ASSERT_FALSE(script);
-    EXPECT_EQ(script.error().reason, "the script cannot be read");
+    EXPECT_EQ(script.error().reason, "the script cannot be read (no such file)");
     EXPECT_NE(script.error().Message().find("none.jsonl: the script cannot be read"),
               std::string::npos)
         << script.error().Message();

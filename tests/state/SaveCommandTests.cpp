@@ -137,6 +137,10 @@ TEST_F(SaveCommandTest, WriteRefusesBadInputAndWritesNothing) {
         {"", "not JSON"},
         {std::string(kValuesJson) + " {}", "not JSON"},
         {"{\"playername\": \"\xFF\"}", "not JSON"},
+        // Parses as JSON syntax, yet cannot be held: the place is given.
+        {"{\"coins\": 1e400}", "at 1:15: number overflow"},
+        {"\n\n  {\"gems\": -1e999}", "at 3:"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
     };
     const std::string file = (dir_ / "player.fun").string();
     const std::string fresh = (dir_ / "new.fun").string();
