@@ -100,16 +100,7 @@ void AnimationClip::Track::Sample(float time, float* out, int count) const {
 }
 
 MethodArg AnimationClip::Event::Argument() const {
-    if (!textArg.empty()) {
-        return textArg;
-    }
-    if (floatArg != 0) {
-        return floatArg;
-    }
-    if (intArg != 0) {
-        return static_cast<int>(intArg);
-    }
-    return {};
+    return ArgumentFromData(intArg, floatArg, textArg);
 }
 
 void AnimationClip::SortByTime() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace engine {
 
@@ -21,8 +22,8 @@ constexpr int kMaximumPassesPerTick = 1000;
 // Registered with the other engine components, in EngineComponents.
 
 Animator::Animator(const Animator& other)
-    : Behaviour(other), unscaledTime(other.unscaledTime), defaultClip(other.defaultClip),
-      clips(other.clips) {}
+    : Behaviour(other), unscaledTime(other.unscaledTime), logEvents(other.logEvents),
+      defaultClip(other.defaultClip), clips(other.clips) {}
 
 void Animator::SetTrigger(const std::string& name) {
     for (const Request& request : requests_) {
@@ -212,6 +213,9 @@ void Animator::CallEvent(const std::string& clipName, const AnimationClip::Event
         }
     }
     const MethodArg arg = event.Argument();
+    if (logEvents) {
+        LogEvent(clipName, event, arg);
+    }
     bool called = false;
     for (Behaviour* behaviour : behaviours) {
         const MethodFn* method =
@@ -225,6 +229,22 @@ void Animator::CallEvent(const std::string& clipName, const AnimationClip::Event
         WarnOnce("clip \"" + clipName + "\": no behaviour here has the method \"" + event.method +
                  "\"");
     }
+}
+
+void Animator::LogEvent(const std::string& clipName, const AnimationClip::Event& event,
+                        const MethodArg& arg) const {
+    std::string shown;
+    if (auto* text = std::get_if<std::string>(&arg)) {
+        shown = "\"" + *text + "\"";
+    } else if (auto* number = std::get_if<int>(&arg)) {
+        shown = std::to_string(*number);
+    } else if (auto* real = std::get_if<float>(&arg)) {
+        shown = std::to_string(*real);
+    }
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f", static_cast<double>(event.t));
+    Log::Info(entity().name + ": event " + event.method + "(" + shown + ") in " + clipName +
+              " at " + at + " s");
 }
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {

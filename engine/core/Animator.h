@@ -35,7 +35,9 @@
 // a looping clip fires its events on every pass. An event calls the named method on every
 // behaviour of this entity that registered it (the Animator's own SetTrigger, ResetTrigger and
 // Play among them, so one clip can chain another). When an event starts another clip, the rest
-// of the old clip's events in that tick do not fire.
+// of the old clip's events in that tick do not fire. With `logEvents` set, each event fired is
+// also written to the log as an information line ("Hull: event DestroyPart(1) in Explode at
+// 0.40 s"), so a headless run shows the steps of a showcase's clips.
 
 #include "engine/core/AnimationClip.h"
 #include "engine/core/Behaviour.h"
@@ -58,11 +60,13 @@ public:
     Animator(const Animator& other);
 
     bool unscaledTime = false;
+    bool logEvents = false;
     std::string defaultClip;
     std::vector<AnimationClip> clips;
 
     void Fields(FieldVisitor& v) override {
         v("unscaledTime", unscaledTime);
+        v("logEvents", logEvents);
         v("defaultClip", defaultClip);
         v("clips", clips);
     }
@@ -97,6 +101,8 @@ private:
     // false when one of them started another clip.
     bool FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom);
     void CallEvent(const std::string& clipName, const AnimationClip::Event& event);
+    void LogEvent(const std::string& clipName, const AnimationClip::Event& event,
+                  const MethodArg& arg) const;
     void ApplyPose(const AnimationClip& clip, float time);
     Entity* FindTarget(const std::string& path) const;
     void WarnOnce(const std::string& text);

@@ -1,6 +1,7 @@
 #pragma once
-// An edge chain collider: a line through `points`, closed when `loop` is set. It reports
-// shapes that cross it.
+// An edge chain collider: a line through `points` (in the entity's own frame), closed when
+// `loop` is set. It reports shapes that cross it. Code that moves the line later goes through
+// SetPoints, which rebuilds the body's shapes.
 
 #include "engine/core/Collider.h"
 
@@ -18,6 +19,7 @@ public:
         v("loop", loop);
     }
     void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const override;
+    void SetPoints(std::vector<Vec2> newPoints, bool closed);
 };
 
 } // namespace engine

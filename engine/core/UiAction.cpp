@@ -7,6 +7,10 @@
 
 namespace engine {
 
+MethodArg UiAction::Argument() const {
+    return ArgumentFromData(intArg, floatArg, textArg);
+}
+
 bool UiAction::Run() const {
     Entity* e = target.Get();
     if (!e || e->DestroyPending()) {
@@ -20,7 +24,7 @@ bool UiAction::Run() const {
             continue;
         }
         if (ClassRegistry::Instance().FindMethod(b->TypeName(), method)) {
-            b->CallMethod(method);
+            b->CallMethod(method, Argument());
             called = true;
             if (!component.empty()) {
                 break;

@@ -1,0 +1,30 @@
+#pragma once
+// Runs the ship showcase: on its first tick it lays a bullet-removing edge along the border of
+// the visible screen (computed once; a later resize does not move it), and each release of
+// the pointer over a ship's selection frame selects that frame and shows its panel, turning
+// the frame selected before off first. A release over a collider without a frame leaves no
+// frame selected; a release over empty space changes nothing.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRef.h"
+#include "engine/core/TemplateRef.h"
+#include "shipkit/BaseFrameController.h"
+
+#include <vector>
+
+class SceneController : public engine::Behaviour {
+    CHROMA_COMPONENT(SceneController)
+public:
+    std::vector<engine::TemplateRef> arrayShips; // the showcase's ships (for reference only)
+
+    void Fields(engine::FieldVisitor& v) override { v("arrayShips", arrayShips); }
+
+    void FirstTick() override;
+    void Tick(float dt) override;
+    void TriggerContact(engine::Entity& other) override;
+
+    BaseFrameController* SelectedFrame() const { return selectedFrame.Get(); }
+
+private:
+    engine::Ref<BaseFrameController> selectedFrame;
+};
