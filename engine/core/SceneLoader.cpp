@@ -8,6 +8,9 @@
 #include "engine/core/FieldJson.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+#include <deque>
+#include <map>
 #include <set>
 
 namespace engine {
@@ -34,20 +37,43 @@ std::string NotJson(const std::string& file, const Error& error) {
     return file + ": not valid JSON at " + error.place + ": " + error.reason;
 }
 
+// The entities built so far for one template instance, under the names they have in the
+// template: a handle inside the template names the instance's own entity first, and an override
+// finds its entity by the path of names from the instance's root.
+struct InstanceScope {
+    struct Member {
+        std::string name;
+        Entity* entity = nullptr;
+        Entity* parent = nullptr;
+    };
+    const InstanceScope* outer = nullptr;
+    std::vector<Member> members;
+};
+
 struct PendingRef {
     std::string path;
     std::string target;
     EntityRef* entity = nullptr;
     ComponentRefBase* component = nullptr;
+    const InstanceScope* scope = nullptr;
 };
 
 // One load: the file, the entities it made, and the handles still to resolve.
 struct LoadContext {
+    LoadContext(World& w, std::string f, bool templ)
+        : world(w), file(std::move(f)), asTemplate(templ) {}
+
     World& world;
     std::string file;
     bool asTemplate = false;
     std::vector<Entity*> made;
     std::vector<PendingRef> refs;
+    // Template instances: the instance being built, every scope made (stable addresses), the
+    // template documents read so far and the templates being expanded (to catch a loop).
+    InstanceScope* scope = nullptr;
+    std::deque<InstanceScope> scopes;
+    std::map<std::string, json> templates;
+    std::vector<std::string> expanding;
 
     void Warn(const std::string& path, const std::string& text) const {
         Log::Warning(file + ": " + path + ": " + text);
@@ -146,7 +172,7 @@ private:
             context_.Warn(path, "expected an entity name");
             return;
         }
-        context_.refs.push_back({path, value.get<std::string>(), ref, cref});
+        context_.refs.push_back({path, value.get<std::string>(), ref, cref, context_.scope});
     }
 
     LoadContext& context_;
@@ -170,10 +196,249 @@ bool ReadNumber(const LoadContext& context, const std::string& path, const json&
 constexpr int kMaxEntityDepth = 48;
 
 Entity* Build(LoadContext& context, const json& node, const std::string& path, Entity* parent,
-              int depth = 0) {
+              int depth);
+
+void AddComponents(LoadContext& context, Entity& e, const json& value, const std::string& here) {
+    if (!value.is_array()) {
+        context.Warn(here, "expected an array");
+        return;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        const json& c = value[i];
+        const std::string cpath = here + "[" + std::to_string(i) + "]";
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            context.Warn(cpath, "a component needs a \"type\" text");
+            continue;
+        }
+        const std::string type = c["type"].get<std::string>();
+        std::unique_ptr<Component> component = ClassRegistry::Instance().Make(type);
+        if (!component) {
+            context.Warn(cpath, "unknown component type \"" + type + "\"");
+            continue;
+        }
+        LoadVisitor visitor(context, c, cpath + " (" + type + ")");
+        component->Fields(visitor);
+        visitor.ReportUnknown({"type"});
+        e.AddComponent(std::move(component));
+    }
+}
+
+void AddChildren(LoadContext& context, Entity& e, const json& value, const std::string& here,
+                 int depth) {
+    if (!value.is_array()) {
+        context.Warn(here, "expected an array");
+        return;
+    }
+    if (!value.empty() && depth >= kMaxEntityDepth) {
+        context.Warn(here, "children nested deeper than " + std::to_string(kMaxEntityDepth) +
+                               " levels; skipped");
+        return;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        Build(context, value[i], here + "[" + std::to_string(i) + "]", &e, depth + 1);
+    }
+}
+
+// The keys an entity sets on itself: its tag, flag and transform. False for any other key.
+bool ReadEntityKey(LoadContext& context, Entity& e, const std::string& key, const json& value,
+                   const std::string& here) {
+    if (key == "tag") {
+        if (value.is_string()) {
+            e.tag = value.get<std::string>();
+        } else {
+            context.Warn(here, "expected a text");
+        }
+    } else if (key == "active") {
+        if (value.is_boolean()) {
+            // Activity is applied after the whole tree exists; see Instantiate.
+            e.SetActive(value.get<bool>());
+        } else {
+            context.Warn(here, "expected true or false");
+        }
+    } else if (key == "position") {
+        Vec3 p;
+        std::string error;
+        if (FieldJson::Read(FieldPtr(&p), value, &error)) {
+            e.SetLocalPosition(p);
+        } else {
+            context.Warn(here, error);
+        }
+    } else if (key == "rotation") {
+        float r = 0;
+        if (ReadNumber(context, here, value, r)) {
+            e.SetLocalRotation(r);
+        }
+    } else if (key == "scale") {
+        if (value.is_number()) {
+            float s = 1;
+            if (ReadNumber(context, here, value, s)) {
+                e.SetLocalScale({s, s});
+            }
+        } else {
+            Vec2 s;
+            std::string error;
+            if (FieldJson::Read(FieldPtr(&s), value, &error)) {
+                e.SetLocalScale(s);
+            } else {
+                context.Warn(here, error);
+            }
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// One override of a template instance: "CHILD/CHILD/KEY", where the children are named as in
+// the template and KEY is an entity key (name, tag, active, position, rotation, scale) or
+// "Type.field" of a component on that entity.
+void ApplyOverride(LoadContext& context, const InstanceScope& scope, Entity& root,
+                   const std::string& templ, const std::string& key, const json& value,
+                   const std::string& path) {
+    const std::string here = path + "[" + key + "]";
+    Entity* target = &root;
+    std::string rest = key;
+    for (size_t slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/')) {
+        const std::string child = rest.substr(0, slash);
+        rest = rest.substr(slash + 1);
+        Entity* found = nullptr;
+        int matches = 0;
+        for (const InstanceScope::Member& m : scope.members) {
+            if (m.parent == target && m.name == child) {
+                found = found ? found : m.entity;
+                ++matches;
+            }
+        }
+        if (matches != 1) {
+            context.Warn(here, matches ? "several children of one entity are named \"" + child +
+                                             "\" in template " + templ
+                                       : "no child \"" + child + "\" in template " + templ);
+            return;
+        }
+        target = found;
+    }
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos) {
+        if (rest == "name") {
+            if (value.is_string()) {
+                target->name = value.get<std::string>();
+            } else {
+                context.Warn(here, "expected a text");
+            }
+        } else if (!ReadEntityKey(context, *target, rest, value, here)) {
+            context.Warn(here, "an override sets a name, tag, active, position, rotation, scale "
+                               "or Type.field");
+        }
+        return;
+    }
+    const std::string type = rest.substr(0, dot);
+    const std::string field = rest.substr(dot + 1);
+    Component* component = nullptr;
+    for (const auto& c : target->Components()) {
+        if (type == c->TypeName()) {
+            component = c.get();
+            break;
+        }
+    }
+    if (!component) {
+        context.Warn(here, "\"" + target->name + "\" has no " + type + " in template " + templ);
+        return;
+    }
+    const json one = {{field, value}};
+    LoadVisitor visitor(context, one,
+                        path + "[" + key.substr(0, key.size() - field.size() - 1) + "]");
+    component->Fields(visitor);
+    visitor.ReportUnknown({});
+}
+
+// {"template": "NAME", "name": ..., "overrides": {...}, other entity keys}: builds the entity
+// tree of scenes/templates/NAME.json in place, then applies the instance's own keys (children
+// and components are added to the template's) and its overrides.
+Entity* BuildInstance(LoadContext& context, const json& node, const std::string& path,
+                      Entity* parent, int depth) {
+    const json& name = node["template"];
+    if (!name.is_string() || !ValidName(name.get<std::string>())) {
+        context.Warn(path + ".template", "expected a template name");
+        return nullptr;
+    }
+    const std::string templ = name.get<std::string>();
+    const std::string file = "scenes/templates/" + templ + ".json";
+    if (std::find(context.expanding.begin(), context.expanding.end(), templ) !=
+        context.expanding.end()) {
+        context.Warn(path + ".template", "template " + templ + " contains itself");
+        return nullptr;
+    }
+    auto cached = context.templates.find(templ);
+    if (cached == context.templates.end()) {
+        std::string reason;
+        const auto text = Files::ReadText(Files::GameDataDirectory() / file, &reason);
+        if (!text) {
+            context.Warn(path + ".template",
+                         "cannot read template \"" + templ + "\" (" + file + ": " + reason + ")");
+            return nullptr;
+        }
+        auto doc = JsonText::Parse(*text);
+        if (!doc) {
+            context.Warn(path + ".template", NotJson(file, doc.error()));
+            return nullptr;
+        }
+        cached = context.templates.emplace(templ, std::move(*doc)).first;
+    }
+
+    InstanceScope* outer = context.scope;
+    InstanceScope& scope = context.scopes.emplace_back();
+    scope.outer = outer;
+    context.scope = &scope;
+    context.expanding.push_back(templ);
+    Entity* root = Build(context, cached->second, path + " (" + templ + ")", parent, depth);
+    context.expanding.pop_back();
+    context.scope = outer;
+    if (!root) {
+        return nullptr;
+    }
+
+    for (const auto& [key, value] : node.items()) {
+        const std::string here = path + "." + key;
+        if (key == "template") {
+        } else if (key == "name") {
+            if (value.is_string()) {
+                root->name = value.get<std::string>();
+            } else {
+                context.Warn(here, "expected a text");
+            }
+        } else if (key == "components") {
+            AddComponents(context, *root, value, here);
+        } else if (key == "children") {
+            AddChildren(context, *root, value, here, depth);
+        } else if (key == "overrides") {
+            if (!value.is_object()) {
+                context.Warn(here, "expected an object");
+                continue;
+            }
+            for (const auto& [what, to] : value.items()) {
+                ApplyOverride(context, scope, *root, templ, what, to, here);
+            }
+        } else if (!ReadEntityKey(context, *root, key, value, here)) {
+            context.Warn(path, "unknown key \"" + key + "\"");
+        }
+    }
+    // The enclosing instance sees these entities by the names they have now.
+    if (outer) {
+        for (const InstanceScope::Member& m : scope.members) {
+            outer->members.push_back({m.entity->name, m.entity, m.parent});
+        }
+    }
+    return root;
+}
+
+Entity* Build(LoadContext& context, const json& node, const std::string& path, Entity* parent,
+              int depth) {
     if (!node.is_object()) {
         context.Warn(path, "expected an entity object");
         return nullptr;
+    }
+    if (node.contains("template")) {
+        return BuildInstance(context, node, path, parent, depth);
     }
     std::string name = "Entity";
     const auto named = node.find("name");
@@ -185,106 +450,54 @@ Entity* Build(LoadContext& context, const json& node, const std::string& path, E
     Entity& e = context.asTemplate && !parent ? context.world.CreateTemplate(name)
                                               : context.world.CreateEntity(name, parent);
     context.made.push_back(&e);
+    if (context.scope) {
+        context.scope->members.push_back({name, &e, parent});
+    }
 
     for (const auto& [key, value] : node.items()) {
         const std::string here = path + "." + key;
         if (key == "name") {
-        } else if (key == "tag") {
-            if (value.is_string()) {
-                e.tag = value.get<std::string>();
-            } else {
-                context.Warn(here, "expected a text");
-            }
-        } else if (key == "active") {
-            if (value.is_boolean()) {
-                // Activity is applied after the whole tree exists; see Instantiate.
-                e.SetActive(value.get<bool>());
-            } else {
-                context.Warn(here, "expected true or false");
-            }
-        } else if (key == "position") {
-            Vec3 p;
-            std::string error;
-            if (FieldJson::Read(FieldPtr(&p), value, &error)) {
-                e.SetLocalPosition(p);
-            } else {
-                context.Warn(here, error);
-            }
-        } else if (key == "rotation") {
-            float r = 0;
-            if (ReadNumber(context, here, value, r)) {
-                e.SetLocalRotation(r);
-            }
-        } else if (key == "scale") {
-            if (value.is_number()) {
-                float s = 1;
-                if (ReadNumber(context, here, value, s)) {
-                    e.SetLocalScale({s, s});
-                }
-            } else {
-                Vec2 s;
-                std::string error;
-                if (FieldJson::Read(FieldPtr(&s), value, &error)) {
-                    e.SetLocalScale(s);
-                } else {
-                    context.Warn(here, error);
-                }
-            }
         } else if (key == "components") {
-            if (!value.is_array()) {
-                context.Warn(here, "expected an array");
-                continue;
-            }
-            for (size_t i = 0; i < value.size(); ++i) {
-                const json& c = value[i];
-                const std::string cpath = here + "[" + std::to_string(i) + "]";
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    context.Warn(cpath, "a component needs a \"type\" text");
-                    continue;
-                }
-                const std::string type = c["type"].get<std::string>();
-                std::unique_ptr<Component> component = ClassRegistry::Instance().Make(type);
-                if (!component) {
-                    context.Warn(cpath, "unknown component type \"" + type + "\"");
-                    continue;
-                }
-                LoadVisitor visitor(context, c, cpath + " (" + type + ")");
-                component->Fields(visitor);
-                visitor.ReportUnknown({"type"});
-                e.AddComponent(std::move(component));
-            }
+            AddComponents(context, e, value, here);
         } else if (key == "children") {
-            if (!value.is_array()) {
-                context.Warn(here, "expected an array");
-                continue;
-            }
-            if (!value.empty() && depth >= kMaxEntityDepth) {
-                context.Warn(here, "children nested deeper than " +
-                                       std::to_string(kMaxEntityDepth) + " levels; skipped");
-                continue;
-            }
-            for (size_t i = 0; i < value.size(); ++i) {
-                Build(context, value[i], here + "[" + std::to_string(i) + "]", &e, depth + 1);
-            }
-        } else {
+            AddChildren(context, e, value, here, depth);
+        } else if (!ReadEntityKey(context, e, key, value, here)) {
             context.Warn(path, "unknown key \"" + key + "\"");
         }
     }
     return &e;
 }
 
-void Resolve(LoadContext& context) {
-    for (const PendingRef& ref : context.refs) {
-        Entity* target = nullptr;
-        int matches = 0;
-        for (Entity* e : context.made) {
-            if (e->name == ref.target) {
-                if (!target) {
-                    target = e;
-                }
+// The first entity named so, and how many are: among the instance's own entities (innermost
+// instance first), else among the file's.
+Entity* FindForHandle(const LoadContext& context, const InstanceScope* scope,
+                      const std::string& name, int& matches) {
+    Entity* target = nullptr;
+    matches = 0;
+    for (; scope && !matches; scope = scope->outer) {
+        for (const InstanceScope::Member& m : scope->members) {
+            if (m.name == name) {
+                target = target ? target : m.entity;
                 ++matches;
             }
         }
+    }
+    for (size_t i = 0; i < context.made.size() && !target; ++i) {
+        if (context.made[i]->name == name) {
+            target = context.made[i];
+        }
+    }
+    if (target && !matches) {
+        matches = static_cast<int>(std::count_if(context.made.begin(), context.made.end(),
+                                                 [&](Entity* e) { return e->name == name; }));
+    }
+    return target;
+}
+
+void Resolve(LoadContext& context) {
+    for (const PendingRef& ref : context.refs) {
+        int matches = 0;
+        Entity* target = FindForHandle(context, ref.scope, ref.target, matches);
         if (!target) {
             target = context.world.FindByName(ref.target);
         }
@@ -316,7 +529,7 @@ void BuildAll(LoadContext& context, const json& entities, const std::string& pat
         // A holder keeps the tree out of the scene until it is complete.
         Entity& holder = context.world.CreateEntity("(loading)");
         holder.SetActive(false);
-        if (Entity* root = Build(context, entities[i], here, &holder)) {
+        if (Entity* root = Build(context, entities[i], here, &holder, 0)) {
             roots.push_back(root);
         }
     }
@@ -351,7 +564,7 @@ std::optional<ParsedScene> SceneLoader::Parse(const std::string& sceneName, std:
 }
 
 void SceneLoader::Instantiate(World& world, const ParsedScene& scene) {
-    LoadContext context{world, scene.file, false, {}, {}};
+    LoadContext context(world, scene.file, false);
     const json& doc = scene.document;
     std::vector<Entity*> roots;
     for (const auto& [key, value] : doc.items()) {
@@ -425,8 +638,8 @@ Entity* SceneLoader::LoadTemplate(World& world, const std::string& name, std::st
         return nullptr;
     }
     const json& doc = *parsed;
-    LoadContext context{world, file, true, {}, {}};
-    Entity* root = Build(context, doc, "(template)", nullptr);
+    LoadContext context(world, file, true);
+    Entity* root = Build(context, doc, "(template)", nullptr, 0);
     if (!root) {
         *error = file + ": a template is an entity object";
         return nullptr;

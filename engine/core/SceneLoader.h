@@ -8,6 +8,20 @@
 //            "components": [{"type": "SpriteDisplay", "picture": "ship", ...}, ...],
 //            "children": [ENTITY, ...]}
 //
+// An entity may instead be an instance of a template, built in place from its file:
+//
+//   {"template": "ShopCard", "name": "BlueBulletOn", "position": [278, 110],
+//    "overrides": {"Button.picture": "card_blue", "Title/name": "BlueBulletOn Title",
+//                  "Title/Label.text": "BLUE"},
+//    "children": [ENTITY, ...]}
+//
+// The instance's own keys replace the template root's (children and components are added to
+// the template's). An override is "CHILD/CHILD/KEY": the path of child names as the template
+// has them, then an entity key (name, tag, active, position, rotation, scale) or "Type.field" of
+// the first component of that type there; the value replaces the field (a record takes the keys
+// given). A handle inside the template names the instance's own entity first, so each instance
+// points at its own parts however the overrides rename them.
+//
 // Component fields are the class's own field names. Handles name an entity: first among the
 // entities of the same file, then among the live ones (the kept entities). A bad value, an
 // unknown key, an unknown type or an unresolved name is logged with the file and the path

@@ -303,6 +303,76 @@ TEST_F(SceneTest, TemplatesLoadFromFilesOnFirstSpawn) {
     EXPECT_EQ(world.Spawn(TemplateRef("Missing"), {}), nullptr);
 }
 
+// A card with a handle to its own face: every instance's handle names its own face, whatever
+// the instance renames it to.
+constexpr const char* kCard =
+    R"({"name": "Card", "components": [{"type": "Probe", "value": 1, "partner": "Face"}],
+    "children": [{"name": "Face", "components": [{"type": "Probe", "value": 2}]},
+                 {"name": "Back", "active": false}]})";
+
+TEST_F(SceneTest, TemplateInstancesTakeTheirOverridesAndKeepTheirHandlesInside) {
+    Write("scenes/templates/Card.json", kCard);
+    Write("scenes/Deck.json", R"({"entities": [
+        {"name": "Table"},
+        {"template": "Card", "name": "Ace", "position": [1, 2],
+         "overrides": {"Probe.value": 11, "Face/name": "Ace Face", "Face/Probe.partner": "Table",
+                       "Back/active": true},
+         "children": [{"name": "Extra"}]},
+        {"template": "Card", "name": "King", "overrides": {"Face/name": "King Face"}},
+        {"name": "Reader", "components": [{"type": "Probe", "partner": "King Face"}]}]})");
+    Log::Take();
+    ASSERT_TRUE(world.LoadSceneNow("Deck"));
+    EXPECT_TRUE(Log::Take().empty());
+    Entity* ace = world.FindByName("Ace");
+    Entity* king = world.FindByName("King");
+    ASSERT_TRUE(ace && king);
+    EXPECT_EQ(ace->Get<Probe>()->value, 11);
+    EXPECT_EQ(king->Get<Probe>()->value, 1);
+    EXPECT_EQ(ace->Get<Probe>()->partner.Get(), world.FindByName("Ace Face"));
+    EXPECT_EQ(king->Get<Probe>()->partner.Get(), world.FindByName("King Face"));
+    EXPECT_EQ(world.FindByName("Ace Face")->Get<Probe>()->partner.Get(), world.FindByName("Table"));
+    EXPECT_EQ(world.FindByName("King Face")->Get<Probe>()->value, 2);
+    EXPECT_EQ(world.FindByName("Reader")->Get<Probe>()->partner.Get(),
+              world.FindByName("King Face"));
+    EXPECT_TRUE(ace->FindChild("Back")->ActiveInScene());
+    EXPECT_FALSE(king->FindChild("Back")->ActiveInScene());
+    EXPECT_NE(ace->FindChild("Extra"), nullptr);
+    EXPECT_FLOAT_EQ(ace->Position().y, 2);
+}
+
+TEST_F(SceneTest, BadInstancesAreLoggedWithTheirPathAndTheRestLoads) {
+    Write("scenes/templates/Card.json", kCard);
+    Write("scenes/templates/Loop.json", R"({"template": "Loop"})");
+    const struct {
+        const char* instance;
+        const char* logged;
+    } cases[] = {
+        {R"({"template": "Nope"})", "entities[0].template: cannot read template \"Nope\""},
+        {R"({"template": "../Card"})", "entities[0].template: expected a template name"},
+        {R"({"template": "Loop"})", "entities[0] (Loop).template: template Loop contains itself"},
+        {R"({"template": "Card", "overrides": []})", "entities[0].overrides: expected an object"},
+        {R"({"template": "Card", "overrides": {"Nobody/name": "x"}})",
+         "entities[0].overrides[Nobody/name]: no child \"Nobody\" in template Card"},
+        {R"({"template": "Card", "overrides": {"Face/Button.picture": "x"}})",
+         "entities[0].overrides[Face/Button.picture]: \"Face\" has no Button in template Card"},
+        {R"({"template": "Card", "overrides": {"Face/Probe.colour": 1}})",
+         "entities[0].overrides[Face/Probe]: unknown key \"colour\""},
+        {R"({"template": "Card", "overrides": {"Probe.value": "seven"}})",
+         "entities[0].overrides[Probe].value"},
+        {R"({"template": "Card", "overrides": {"Face/flying": true}})",
+         "entities[0].overrides[Face/flying]: an override sets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.instance);
+        Write("scenes/Bad.json",
+              std::string(R"({"entities": [)") + c.instance + R"(, {"name": "Good"}]})");
+        Log::Take();
+        ASSERT_TRUE(world.LoadSceneNow("Bad"));
+        EXPECT_TRUE(Log::Contains(std::string("scenes/Bad.json: ") + c.logged));
+        EXPECT_NE(world.FindByName("Good"), nullptr);
+    }
+}
+
 TEST(RandomTest, RangesIncludeBothEnds) {
     Random::Seed(7);
     bool low = false, high = false;
