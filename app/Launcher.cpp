@@ -2,6 +2,7 @@
 
 #include "app/Autopilot.h"
 
+#include "engine/adservice/LocalAdClient.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
@@ -159,7 +160,7 @@ bool Launcher::Setup() {
 void Launcher::MakeServiceClients() {
     if (options_.Services() == ServiceKind::Local) {
         // The local services, as a desktop player meets them.
-        // (Until they exist the fakes stand in.)
+        ads_ = std::make_unique<engine::LocalAdClient>();
     }
     if (!ads_) {
         // The fakes answer as scripted (the "ads" and "games" lines); with no script they stay

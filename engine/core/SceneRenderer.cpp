@@ -12,6 +12,7 @@
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldText.h"
+#include "engine/platform/AdClient.h"
 #include "engine/render/Canvas.h"
 
 #include <algorithm>
@@ -142,6 +143,10 @@ void SceneRenderer::Draw(World& world, Canvas& canvas) {
         DrawWorld(world, canvas, *camera);
     }
     DrawUi(world, canvas);
+    // The advertising service's banner and full-screen advert sit above everything.
+    if (AdClient* ads = AdClient::Installed()) {
+        ads->DrawOver(canvas);
+    }
 }
 
 } // namespace engine

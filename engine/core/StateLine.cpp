@@ -90,9 +90,9 @@ json StateLine::Take(World& world) {
     }
     line["log"] = std::move(log);
 
-    auto* ads = dynamic_cast<FakeAdClient*>(AdClient::Installed());
-    line["ads"] = ads ? ads->TakeCalls() : json::array();
-    // Either games service keeps a notebook of what the game asked of it.
+    // Either service keeps a notebook of what the game asked of it and what it answered.
+    CallRecorder* ads = AdClient::Installed() ? AdClient::Installed()->Notebook() : nullptr;
+    line["ads"] = ads ? ads->Take() : json::array();
     CallRecorder* games = GamesClient::Installed() ? GamesClient::Installed()->Notebook() : nullptr;
     line["games"] = games ? games->Take() : json::array();
     return line;

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
@@ -545,7 +546,35 @@ void World::DeliverApplicationPause(bool paused) {
     EachLiveBehaviour([paused](Behaviour& b) { b.ApplicationPause(paused); });
 }
 
+bool World::AdvertHoldsFrame(float realDeltaTime) {
+    AdClient* ads = AdClient::Installed();
+    // Whether the advert holds this frame is settled before the service sees its input, so
+    // the tap that closes the card is still the card's and never reaches the game.
+    const bool held = ads && ads->HoldsScreen();
+    if (held != heldByAdvert_) {
+        heldByAdvert_ = held;
+        AudioDevice& audio = systems_->audio();
+        if (held) {
+            volumeBeforeAdvert_ = audio.MasterVolume();
+            audio.SetMasterVolume(0);
+        } else {
+            audio.SetMasterVolume(volumeBeforeAdvert_);
+        }
+        DeliverApplicationPause(held);
+    }
+    if (ads) {
+        ads->Update(std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime), systems_->input());
+    }
+    return held;
+}
+
 void World::Frame(float realDeltaTime) {
+    // 0. A full-screen advert stands the game still beneath it, as a phone app stands behind
+    // one: no clock moves, no behaviour runs, and the input is the advert's.
+    if (AdvertHoldsFrame(realDeltaTime)) {
+        return;
+    }
+
     // 1. The backend fed the input before this call; focus changes become the application
     // pause hook, and presses reach the UI, before anything moves.
     for (bool focused : systems_->input().FocusChanges()) {

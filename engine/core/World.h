@@ -117,6 +117,8 @@ public:
     void Frame(float realDeltaTime);
     // Tells every live behaviour that the app lost (true) or regained (false) the focus.
     void DeliverApplicationPause(bool paused);
+    // Whether a full-screen advert of the advertising service held the screen this frame.
+    bool HeldByAdvert() const { return heldByAdvert_; }
     // Ending the app: the launcher stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -141,6 +143,10 @@ public:
 private:
     friend class Entity;
     friend class SceneLoader;
+
+    // Starts a frame under the advertising service's full-screen advert, if one is up: the
+    // service gets the frame, the game none. True while the advert holds the screen.
+    bool AdvertHoldsFrame(float realDeltaTime);
 
     struct Slot {
         std::unique_ptr<Entity> entity;
@@ -199,6 +205,8 @@ private:
     UiInput uiInput_;
     Time time_;
     double accumulator_ = 0;
+    bool heldByAdvert_ = false;
+    float volumeBeforeAdvert_ = 1;
     uint64_t nextSerial_ = 1;
     uint64_t nextCallSequence_ = 1;
     std::string sceneName_;

@@ -12,6 +12,12 @@
 //
 // One client is installed for the process (Install); behaviours reach it through Installed().
 // The installer keeps ownership, and a client uninstalls itself when it is destroyed.
+//
+// A service that puts its adverts on the game's own screen (the local one) also holds the
+// screen while a full-screen advert is up: the engine then runs no game frame at all, so the
+// game stands still beneath it with its sounds silenced and gets no input, and it tells the
+// behaviours of the app pause when the advert opens and of the resume when it closes. Such a
+// service reads each frame's input in Update and draws over the finished picture in DrawOver.
 
 #include <functional>
 #include <optional>
@@ -19,6 +25,10 @@
 #include <string_view>
 
 namespace engine {
+
+class CallRecorder;
+class Canvas;
+class Input;
 
 // How a displayed video ended.
 enum class AdResult { Finished, Skipped, Failed };
@@ -53,6 +63,17 @@ public:
 
     // Hands queued results to their handlers. Called by the engine every frame.
     virtual void Deliver() = 0;
+
+    // Whether a full-screen advert holds the screen right now.
+    virtual bool HoldsScreen() const { return false; }
+    // Called by the engine at the start of every frame with the real frame time and the frame's
+    // input, whether or not an advert is up.
+    virtual void Update(double /*realSeconds*/, const Input& /*input*/) {}
+    // Draws the banner and the full-screen advert over the game's picture.
+    virtual void DrawOver(Canvas& /*canvas*/) {}
+    // The notebook of what the game asked and the service answered, for the state line's
+    // "ads" list; nullptr when the client keeps none.
+    virtual CallRecorder* Notebook() { return nullptr; }
 
     // The process's client, or nullptr when none is installed.
     static AdClient* Installed();

@@ -51,6 +51,7 @@ public:
     void SetBannerPosition(BannerPosition position) override;
     void HideBanner(bool keepBanner) override;
     void Deliver() override;
+    CallRecorder* Notebook() override { return &calls_; }
 
     // Applies a script object. A bad one is an error with the reason, and the fake is left
     // exactly as it was.

@@ -1,0 +1,99 @@
+#pragma once
+// The local advertising service: what a desktop player meets wherever a phone player would see
+// an advert, with nothing leaving the machine. Its placements and how each behaves come from
+// the advert configuration (AdConfig): a placement is asked for an advert a while after the
+// service is initialised and again a while after each show, and each ask finds one with the
+// placement's fill rate, drawn from the engine's random source (an ask that finds none asks
+// again later). Only initialising with the configured advertising id makes anything ready; a
+// configuration that cannot be read is logged once and leaves every placement not ready.
+//
+// Showing a ready video opens a full-screen advert card for the game's own features (AdCard)
+// that holds the screen: it counts down the placement's length, offers a skip button once the
+// placement allows it and a close button at the end. Closing at the end reports finished,
+// skipping reports skipped; a show of content that is not ready, not a video, or while another
+// card is up reports failed. The card takes every input while it is up: a tap or click on its
+// button (pressed and released on it), Escape or the pad's B button for the button on show
+// (the skip button only where skipping is allowed, the close button at the end).
+//
+// The banner placement is a strip at the bottom (or top) centre, drawn while it is shown and
+// its advert is loaded; hiding it with `keepBanner` keeps the advert for the next show.
+//
+// Every call and every result is written to the call notebook, as the fake's are.
+
+#include "engine/adservice/AdCard.h"
+#include "engine/platform/AdClient.h"
+#include "engine/platform/AdConfig.h"
+#include "engine/platform/CallRecorder.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class LocalAdClient : public AdClient {
+public:
+    // Reads the configuration at `configFile` (logged once when it cannot be used).
+    explicit LocalAdClient(const std::filesystem::path& configFile = AdConfig::DefaultPath());
+
+    void Initialize(const std::string& gameId, bool testMode) override;
+    bool IsInitialized() override;
+    bool IsReady(const std::string& placementId) override;
+    std::optional<AdPlacementContent> PlacementContent(const std::string& placementId) override;
+    void Show(const AdPlacementContent& content, ResultHandler onResult = nullptr) override;
+    void ShowBanner(const std::string& placementId) override;
+    void SetBannerPosition(BannerPosition position) override;
+    void HideBanner(bool keepBanner) override;
+    void Deliver() override;
+
+    bool HoldsScreen() const override { return card_.has_value(); }
+    void Update(double realSeconds, const Input& input) override;
+    void DrawOver(Canvas& canvas) override;
+    CallRecorder* Notebook() override { return &calls_; }
+
+    // Whether the banner is on screen now.
+    bool BannerVisible() const;
+    // The card on screen, or nothing when none is up.
+    const std::optional<AdCardView>& Card() const { return card_; }
+    // Whether the configuration was read and checked.
+    bool Configured() const { return config_.has_value(); }
+
+private:
+    struct PlacementState {
+        bool loaded = false;
+        double nextAsk = 0; // service clock time of the next ask for an advert
+    };
+    struct QueuedResult {
+        ResultHandler handler;
+        AdResult result;
+        std::string placement;
+    };
+
+    const AdPlacementConfig* Find(const std::string& placementId) const;
+    bool Loaded(const std::string& placementId) const;
+    void AskForAdverts();
+    // Presses the card's corner button, when it is a skip or close button now.
+    void PressCornerButton();
+    void CloseCard(AdResult result);
+    void Queue(ResultHandler handler, AdResult result, const std::string& placement);
+
+    std::optional<AdConfig> config_;
+    std::map<std::string, PlacementState> placements_;
+    CallRecorder calls_;
+    std::vector<QueuedResult> results_;
+    std::optional<std::string> initPending_; // the id of an initialise waiting for Deliver()
+    bool initialized_ = false;
+    double clock_ = 0; // real seconds since the service was created
+
+    std::optional<AdCardView> card_;
+    ResultHandler cardHandler_;
+    bool pressedOnButton_ = false; // the pointer went down on the card's button
+    int shows_ = 0;                // cards opened so far; picks the next house advert
+
+    std::string banner_; // the banner placement on show, empty when hidden
+    BannerPosition bannerPosition_ = BannerPosition::BottomCenter;
+};
+
+} // namespace engine
