@@ -20,11 +20,10 @@ const Color kInk = Color::Hex(0x0b0d17);
 const Color kChrome = Color::Hex(0x000000, 0.55f);
 const Color kWhite = Color::White();
 const Color kMuted = Color::Hex(0xc8d0e8);
-const Color kBulletColours[4] = {Color::Hex(0xff4a4a), Color::Hex(0x3d8bff),
-                                 Color::Hex(0x3dff6a), Color::Hex(0xffd83d)};
+const Color kBulletColours[4] = {Color::Hex(0xff4a4a), Color::Hex(0x3d8bff), Color::Hex(0x3dff6a),
+                                 Color::Hex(0xffd83d)};
 const char* const kBullets[4] = {"bullet_red", "bullet_blue", "bullet_green", "bullet_yellow"};
-const char* const kEnemies[4] = {"enemy_ball", "enemy_square", "enemy_triangle",
-                                 "enemy_rectangle"};
+const char* const kEnemies[4] = {"enemy_ball", "enemy_square", "enemy_triangle", "enemy_rectangle"};
 const char* const kCards[4] = {"card_red", "card_blue", "card_green", "card_yellow"};
 constexpr int kSlice = 24;
 
@@ -42,10 +41,10 @@ void DrawFeature(Canvas& c, int feature, const AdCard::Box& box, double t, float
     const float cy = box.top + box.height / 2;
     c.DrawPicture("star_field", cx, cy, box.width * 1.1f, box.height * 1.1f, 0,
                   kWhite.WithAlpha(0.9f));
-    c.DrawPicture("planet_3", box.left + box.width * 0.12f, box.top + box.height * 0.9f,
-                  420 * k, 420 * k, static_cast<float>(t * 6), kWhite);
-    c.DrawPicture("planet_5", box.left + box.width * 0.86f, box.top + box.height * 0.16f,
-                  120 * k, 120 * k, 0, kWhite);
+    c.DrawPicture("planet_3", box.left + box.width * 0.12f, box.top + box.height * 0.9f, 420 * k,
+                  420 * k, static_cast<float>(t * 6), kWhite);
+    c.DrawPicture("planet_5", box.left + box.width * 0.86f, box.top + box.height * 0.16f, 120 * k,
+                  120 * k, 0, kWhite);
     switch (feature) {
     case 0: { // The bullet shop: four colour cards, each with its level going up.
         for (int i = 0; i < 4; ++i) {
@@ -81,12 +80,12 @@ void DrawFeature(Canvas& c, int feature, const AdCard::Box& box, double t, float
         c.DrawPicture("ship", cx - 260 * k, cy, 320 * k, 200 * k, 0, kWhite);
         c.DrawPicture("shield_ring", cx - 260 * k, cy, 420 * k * pulse, 420 * k * pulse, 0,
                       kWhite.WithAlpha(0.85f));
-        c.DrawPicture("icon_heart", cx + 120 * k, cy - 30 * k, 150 * k * pulse, 150 * k * pulse,
-                      0, kWhite);
+        c.DrawPicture("icon_heart", cx + 120 * k, cy - 30 * k, 150 * k * pulse, 150 * k * pulse, 0,
+                      kWhite);
         for (int i = 0; i < 3; ++i) {
             const float gx = cx + (200 + i * 110) * k;
-            c.DrawPicture("gem", gx, cy + 110 * k + Wave(t, 1.6, i * 0.3) * 8 * k, 80 * k,
-                          80 * k, 0, kWhite);
+            c.DrawPicture("gem", gx, cy + 110 * k + Wave(t, 1.6, i * 0.3) * 8 * k, 80 * k, 80 * k,
+                          0, kWhite);
         }
         c.DrawText("x1  x2  x4", cx + 150 * k, cy + 160 * k, 360 * k, 60 * k, 34 * k, kMuted,
                    TextAlign::Center, true);
@@ -120,19 +119,27 @@ void Pill(Canvas& c, float left, float top, float w, float h, Color color) {
 
 const char* AdCard::Headline(int feature) {
     switch (feature) {
-    case 0: return "Power up your bullets";
-    case 1: return "Match the colour";
-    case 2: return "One more life";
-    default: return "Meet the fleet";
+    case 0:
+        return "Power up your bullets";
+    case 1:
+        return "Match the colour";
+    case 2:
+        return "One more life";
+    default:
+        return "Meet the fleet";
     }
 }
 
 const char* AdCard::Tagline(int feature) {
     switch (feature) {
-    case 0: return "Pause a run and upgrade any colour in the bullet shop";
-    case 1: return "Each enemy breaks only under bullets of its own colour";
-    case 2: return "Lost your ship? Come back shielded for a few gems";
-    default: return "Multi-part ships in the sprite-pack showcase";
+    case 0:
+        return "Pause a run and upgrade any colour in the bullet shop";
+    case 1:
+        return "Each enemy breaks only under bullets of its own colour";
+    case 2:
+        return "Lost your ship? Come back shielded for a few gems";
+    default:
+        return "Multi-part ships in the sprite-pack showcase";
     }
 }
 
@@ -177,9 +184,9 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
     c.DrawText("Ad", 36 * k, 36 * k, 84 * k, 52 * k, 30 * k, kInk, TextAlign::Center, true);
     const int left = SecondsLeft(view.length - view.elapsed);
     Pill(c, 132 * k, 36 * k, 300 * k, 52 * k, kChrome);
-    c.DrawText(left > 0 ? "Sponsored  ·  0:" + std::string(left < 10 ? "0" : "") +
-                              std::to_string(left)
-                        : std::string("Sponsored"),
+    c.DrawText(left > 0
+                   ? "Sponsored  ·  0:" + std::string(left < 10 ? "0" : "") + std::to_string(left)
+                   : std::string("Sponsored"),
                132 * k, 36 * k, 300 * k, 52 * k, 26 * k, kWhite, TextAlign::Center);
 
     // The corner button.
@@ -187,8 +194,8 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
     switch (CornerOf(view)) {
     case Corner::SkipCountdown:
         Pill(c, b.left, b.top, b.width, b.height, kChrome);
-        c.DrawText("Skip in " + std::to_string(SecondsLeft(view.skipAfter - view.elapsed)),
-                   b.left, b.top, b.width, b.height, 30 * k, kMuted, TextAlign::Center);
+        c.DrawText("Skip in " + std::to_string(SecondsLeft(view.skipAfter - view.elapsed)), b.left,
+                   b.top, b.width, b.height, 30 * k, kMuted, TextAlign::Center);
         break;
     case Corner::Skip:
         Pill(c, b.left, b.top, b.width, b.height, Color::Hex(0xffffff, 0.92f));
@@ -197,8 +204,8 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
         break;
     case Corner::Countdown: {
         Pill(c, b.left, b.top, b.width, b.height, kChrome);
-        c.DrawText("Reward in " + std::to_string(left), b.left, b.top, b.width, b.height,
-                   28 * k, kWhite, TextAlign::Center);
+        c.DrawText("Reward in " + std::to_string(left), b.left, b.top, b.width, b.height, 28 * k,
+                   kWhite, TextAlign::Center);
         break;
     }
     case Corner::Close:
@@ -212,8 +219,7 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
     if (CornerOf(view) == Corner::Close) {
         c.FillRect(0, 0, W, stage.height, Color::Hex(0x000000, 0.45f));
         c.DrawText(view.skippable ? "Thanks for watching" : "Reward earned", 0,
-                   stage.height / 2 - 60 * k, W, 120 * k, 84 * k, kBadge, TextAlign::Center,
-                   true);
+                   stage.height / 2 - 60 * k, W, 120 * k, 84 * k, kBadge, TextAlign::Center, true);
     }
 
     // The app's strip: icon, name, line and a call to play.
@@ -229,8 +235,8 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
     const float textLeft = iconLeft + icon + 40 * k;
     c.DrawText("Chroma Strike", textLeft, iconTop, W * 0.5f, icon * 0.45f, 48 * k, kWhite,
                TextAlign::Left, true);
-    c.DrawText(Tagline(feature), textLeft, iconTop + icon * 0.45f, W * 0.55f, icon * 0.3f,
-               28 * k, kMuted, TextAlign::Left);
+    c.DrawText(Tagline(feature), textLeft, iconTop + icon * 0.45f, W * 0.55f, icon * 0.3f, 28 * k,
+               kMuted, TextAlign::Left);
     c.DrawText("\u2605\u2605\u2605\u2605\u2605  Free  ·  Space shooter", textLeft,
                iconTop + icon * 0.75f, W * 0.5f, icon * 0.25f, 24 * k, kBadge, TextAlign::Left);
     const float ctaW = 330 * k, ctaH = 104 * k;
@@ -260,8 +266,8 @@ void AdCard::DrawBanner(Canvas& c, BannerPosition position, int feature, double 
     const float iconLeft = b.left + 58 * k, iconTop = b.top + (b.height - icon) / 2 + 4 * k;
     c.DrawPictureSliced("card_blue", iconLeft, iconTop, icon, icon, kSlice, kWhite);
     const float bob = Wave(clock, 2.0) * 4 * k;
-    c.DrawPicture("ship", iconLeft + icon / 2, iconTop + icon / 2 + bob, icon * 0.8f,
-                  icon * 0.5f, 0, kWhite);
+    c.DrawPicture("ship", iconLeft + icon / 2, iconTop + icon / 2 + bob, icon * 0.8f, icon * 0.5f,
+                  0, kWhite);
     const float textLeft = iconLeft + icon + 22 * k;
     c.DrawText(std::string("Chroma Strike  ·  ") + Headline(feature), textLeft, b.top + 14 * k,
                b.width * 0.6f, 48 * k, 30 * k, kInk, TextAlign::Left, true);

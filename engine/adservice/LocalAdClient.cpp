@@ -58,8 +58,8 @@ std::optional<AdPlacementContent> LocalAdClient::PlacementContent(const std::str
     std::optional<AdPlacementContent> content;
     if (const AdPlacementConfig* placement = Find(placementId)) {
         // A banner placement has content, but not a video that Show can put on screen.
-        content = AdPlacementContent{placementId,
-                                     placement->kind == AdPlacementConfig::Kind::Video};
+        content =
+            AdPlacementContent{placementId, placement->kind == AdPlacementConfig::Kind::Video};
     }
     calls_.Record({{"op", "placementContent"},
                    {"placement", placementId},
@@ -81,8 +81,8 @@ void LocalAdClient::Show(const AdPlacementContent& content, ResultHandler onResu
         return;
     }
     placements_[content.placementId].loaded = false;
-    card_ = AdCardView{content.placementId, 0,
-                       placement->length,   placement->skippable,
+    card_ = AdCardView{content.placementId,  0,
+                       placement->length,    placement->skippable,
                        placement->skipAfter, shows_ % AdCard::kFeatures};
     ++shows_;
     cardHandler_ = std::move(onResult);
@@ -140,9 +140,8 @@ void LocalAdClient::Deliver() {
     std::vector<QueuedResult> due;
     due.swap(results_);
     for (auto& r : due) {
-        calls_.Record({{"op", "result"},
-                       {"placement", r.placement},
-                       {"result", ResultName(r.result)}});
+        calls_.Record(
+            {{"op", "result"}, {"placement", r.placement}, {"result", ResultName(r.result)}});
         if (r.handler) {
             r.handler(r.result);
         }
