@@ -54,7 +54,9 @@ bool Platform::Start(bool headless) {
     // Only drawing and events are required. Sound starts with the mixer and game controllers
     // below, each on its own, so a machine without either plays silent or without a pad.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        Log::Error(
+            std::string(headless ? "SDL could not start: " : "no display; use --headless (") +
+            SDL_GetError() + (headless ? "" : ")"));
         return false;
     }
     if (!headless) {

@@ -2,13 +2,17 @@
 // screenshots and the command line itself.
 
 #include "app/LaunchOptions.h"
+#include "state/SaveSystem.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -38,11 +42,14 @@ protected:
         std::ofstream(dir / name) << text;
         return dir / name;
     }
-    Result Launch(const std::string& arguments) {
-        const std::string command = std::string(CHROMA_BINARY) + " --headless --data-dir " +
-                                    (dir / "data").string() + " --config-dir " +
-                                    (dir / "config").string() + " " + arguments + " 2>" +
-                                    (dir / "stderr.txt").string();
+    // `environment` goes before the command (env -u NAME, NAME=VALUE); `headless` false opens
+    // a window.
+    Result Launch(const std::string& arguments, const std::string& environment = "",
+                  bool headless = true) {
+        const std::string command =
+            environment + " " + std::string(CHROMA_BINARY) + (headless ? " --headless" : "") +
+            " --data-dir " + (dir / "data").string() + " --config-dir " +
+            (dir / "config").string() + " " + arguments + " 2>" + (dir / "stderr.txt").string();
         Result result;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) {
@@ -149,6 +156,131 @@ TEST_F(LauncherTest, AMissingSceneIsAClearError) {
     EXPECT_NE(run.errors.find("Cannot read scene \"Nowhere\""), std::string::npos) << run.errors;
 }
 
+// Inputs, options and missing devices that once aborted, hung or flooded the game: each ends
+// with a message and the status chosen for it, or is handled and the run goes on.
+TEST_F(LauncherTest, FaultyInputsAndMissingDevicesEndWithAMessageOrAreHandled) {
+    struct Case {
+        std::string name;
+        std::function<void()> prepare;
+        std::string arguments;
+        std::string environment;
+        bool headless;
+        int status;
+        std::string message; // on standard error
+        size_t lines;        // state lines on standard output
+    };
+    const std::string settings = (dir / "config" / "settings.json").string();
+    auto settingsText = [&](const std::string& text) {
+        return [&, text] {
+            fs::create_directories(dir / "config");
+            Write("config/settings.json", text);
+        };
+    };
+    auto script = [&](const std::string& text) {
+        return [&, text] { Write("probe.jsonl", text); };
+    };
+    const std::string scriptArg = "--script " + (dir / "probe.jsonl").string();
+    // No window system at all: SDL is left to find one of its own.
+    const std::string noDisplay = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
+    const std::vector<Case> cases = {
+        {"settings number overflow", settingsText("{\"Mute\": 1e400}"),
+         "--scene MainMenu --seconds 0.1", "", true, 0,
+         settings + " are broken (at 1:14: number overflow parsing '1e400')", 0},
+        {"settings nested too deep", settingsText(std::string(5000, '[')),
+         "--scene MainMenu --seconds 0.1", "", true, 0, "nested deeper than 128 levels", 0},
+        {"settings folder", [&] { fs::create_directories(settings); },
+         "--scene MainMenu --seconds 0.1", "", true, 0,
+         settings + " cannot be read (a folder, not a file)", 0},
+        {"script folder", [&] { fs::create_directories(dir / "probe.jsonl"); }, scriptArg, "", true,
+         2, "the script cannot be read (a folder, not a file)", 0},
+        {"frame time too short", [] {}, "--dt 1e-300 --seconds 1", "", true, 2,
+         "--dt needs a frame time in seconds, from 0.001 to 1", 0},
+        {"dump period far below a frame", [] {},
+         "--scene Sandbox --seconds 0.5 --dump-every 1e-300", "", true, 0, "", 30},
+        {"dump period below a frame", [] {}, "--scene Sandbox --seconds 0.5 --dump-every 1e-7", "",
+         true, 0, "", 30},
+        {"set a float past its range",
+         script(R"({"t":0,"do":"set","field":"Score.CantDie","value":1e39})"),
+         "--scene Sandbox " + scriptArg, "", true, 3, "Score.CantDie: out of range", 0},
+        {"set a whole number past its range",
+         script(R"({"t":0,"do":"set","field":"GameSaveLoad.Gem","value":2147483648.0})"),
+         "--scene Sandbox " + scriptArg, "", true, 3, "GameSaveLoad.Gem: out of range", 0},
+        {"touch far off every screen",
+         script(R"({"t":0,"do":"touch","phase":"began","screen":[1e300,0]})"),
+         "--scene Sandbox " + scriptArg, "", true, 2, "from -1e9 to 1e9", 0},
+        {"window with no display", [] {}, "--scene Sandbox --seconds 0.1", noDisplay, false, 2,
+         "no display; use --headless", 0},
+        {"no audio driver", [] {}, "--scene MainMenu --seconds 0.2",
+         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver", false, 0, "audio: no audio driver",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.prepare();
+        const Result run = Launch(c.arguments, c.environment, c.headless);
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(run.lines.size(), c.lines);
+        // One warning for a missing device, not one per frame or per attempt.
+        if (!c.message.empty()) {
+            EXPECT_EQ(run.errors.find(c.message), run.errors.rfind(c.message)) << run.errors;
+        }
+    }
+}
+
+TEST_F(LauncherTest, StaleTemporariesBesideTheSaveAndSettingsGoAtStart) {
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::vector<fs::path> stale;
+    for (const char* name : {"data/player.fun.tmp-Ab12Cd", "config/settings.json.tmp-Ef34Gh"}) {
+        fs::create_directories((dir / name).parent_path());
+        stale.push_back(Write(name, "cut short by a kill"));
+        fs::last_write_time(stale.back(), hourAgo);
+    }
+    const fs::path kept = Write("data/player.fun.keep", "the player's own");
+    fs::last_write_time(kept, hourAgo);
+    const Result run = Launch("--scene MainMenu --seconds 0.5");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (const fs::path& path : stale) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_TRUE(fs::exists(dir / "data" / "player.fun"));
+}
+
+// The terminal that started the game closes: the game ends as on Ctrl+C, and saves.
+TEST_F(LauncherTest, AHangupEndsTheRunCleanlyAndTheGameSaves) {
+    const fs::path script =
+        Write("hangup.jsonl", R"({"t":0,"do":"set","field":"GameSaveLoad.timer","value":1e6}
+{"t":2,"do":"set","field":"GameSaveLoad.CValue","value":4321}
+{"t":2.1,"do":"dump"}
+)");
+    const std::string command = "sh -c 'echo $$; exec " + std::string(CHROMA_BINARY) +
+                                " --headless --scene MainMenu --seconds 1e9 --data-dir " +
+                                (dir / "data").string() + " --config-dir " +
+                                (dir / "config").string() + " --script " + script.string() +
+                                "' 2>" + (dir / "stderr.txt").string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[65536];
+    ASSERT_NE(std::fgets(buffer, sizeof buffer, pipe), nullptr);
+    const pid_t pid = static_cast<pid_t>(std::stol(buffer));
+    // The state line comes after the signal handlers are in place.
+    ASSERT_NE(std::fgets(buffer, sizeof buffer, pipe), nullptr);
+    EXPECT_EQ(json::parse(buffer)["fields"]["GameSaveLoad.CValue"], 4321);
+    ASSERT_EQ(::kill(pid, SIGHUP), 0);
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+    }
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const SaveSystem::Examined saved = SaveSystem::Examine(dir / "data" / "player.fun");
+    ASSERT_TRUE(saved.record) << saved.reason;
+    EXPECT_EQ(saved.record->coins, 4321);
+}
+
 TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
     std::string error;
     auto options =
@@ -166,6 +298,9 @@ TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
 
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--dt", "0"},
+                                               {"--dt", "1e-300"},
+                                               {"--dt", "0.0009"},
+                                               {"--dt", "1.5"},
                                                {"--dt", "abc"},
                                                {"--size", "12x"},
                                                {"--seed", "-1"},

@@ -371,6 +371,88 @@ TEST_F(SceneTest, BadInstancesAreLoggedWithTheirPathAndTheRestLoads) {
         EXPECT_TRUE(Log::Contains(std::string("scenes/Bad.json: ") + c.logged));
         EXPECT_NE(world.FindByName("Good"), nullptr);
     }
+// Entities nested `levels` deep, each the only child of the one above.
+std::string NestedEntities(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        text += "{\"name\": \"L" + std::to_string(i) + "\", \"children\": [";
+    }
+    for (int i = 0; i < levels; ++i) {
+        text += "]}";
+    }
+    return text;
+}
+
+TEST_F(SceneTest, SceneDataThatDoesNotFitIsRefusedWithItsPlaceAndTheGameGoesOn) {
+    struct Case {
+        std::string scene; // the text of scenes/Odd.json
+        bool loads;        // as a whole; otherwise the error names the file and place
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"entities": [{"name": "A", "rotation": 1e400}]})", false,
+         "scenes/Odd.json: not valid JSON at 1:45: number overflow parsing '1e400'"},
+        {"{\"entities\": [" + std::string(30000, '[') + std::string(30000, ']') + "]}", false,
+         "scenes/Odd.json: not valid JSON at 1:141: nested deeper than 128 levels"},
+        {R"({"entities": [{"name": 5}, {"name": ["A"]}, {"name": "B"}]})", true,
+         "entities[0]: an entity needs a \"name\" text"},
+        {R"({"fixedStep": 1e30, "entities": [{"name": "B"}]})", true,
+         "fixedStep: expected seconds from 0.001 to 0.1"},
+        {R"({"fixedStep": 1e-30, "entities": [{"name": "B"}]})", true,
+         "fixedStep: expected seconds from 0.001 to 0.1"},
+        {R"({"entities": [{"name": "B", "position": [1e300, 0]}]})", true,
+         "entities[0].position: out of range"},
+        {R"({"entities": [{"name": "B", "scale": -1e39}]})", true,
+         "entities[0].scale: out of range"},
+        {R"({"entities": [{"name": "B", "components": [{"type": "Probe", "value": 2147483648.0}]}]})",
+         true, "(Probe).value: out of range"},
+        {"{\"entities\": [{\"name\": \"B\"}, " + NestedEntities(60) + "]}", true,
+         "children nested deeper than 48 levels; skipped"},
+    };
+    Write("scenes/Good.json", "{}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene.substr(0, 120));
+        ASSERT_TRUE(world.LoadSceneNow("Good"));
+        Write("scenes/Odd.json", c.scene);
+        Log::Take();
+        std::string error;
+        EXPECT_EQ(world.LoadSceneNow("Odd", &error), c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(Log::Contains("scenes/Odd.json: ")) << error;
+            EXPECT_TRUE(Log::Contains(c.message));
+            EXPECT_NE(world.FindByName("B"), nullptr);
+            EXPECT_FLOAT_EQ(world.time().fixedDeltaTime, 0.02f);
+        } else {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+    // The deepest nesting kept is the bound itself.
+    EXPECT_NE(world.FindByName("L48"), nullptr);
+    EXPECT_EQ(world.FindByName("L49"), nullptr);
+}
+
+TEST_F(SceneTest, AFolderInPlaceOfASceneOrTemplateIsRefused) {
+    std::filesystem::create_directories(dir / "scenes" / "Folder.json");
+    std::filesystem::create_directories(dir / "scenes" / "templates" / "Shot.json");
+    std::string error;
+    EXPECT_FALSE(world.LoadSceneNow("Folder", &error));
+    EXPECT_NE(error.find("a folder, not a file"), std::string::npos) << error;
+    Log::Take();
+    EXPECT_EQ(world.Spawn(TemplateRef("Shot"), {}), nullptr);
+    EXPECT_TRUE(Log::Contains("Cannot read template \"Shot\""));
+    EXPECT_TRUE(Log::Contains("a folder, not a file"));
+}
+
+TEST_F(SceneTest, ATemplateThatDoesNotFitFailsItsSpawnOnly) {
+    Write("scenes/templates/Shot.json", R"({"name": "Shot", "rotation": -1e400})");
+    Write("scenes/templates/Deep.json", std::string(200, '[') + std::string(200, ']'));
+    for (const char* name : {"Shot", "Deep"}) {
+        Log::Take();
+        EXPECT_EQ(world.Spawn(TemplateRef(name), {}), nullptr);
+        EXPECT_TRUE(
+            Log::Contains(std::string("scenes/templates/") + name + ".json: not valid JSON at 1:"));
+    }
+    Frames(2);
 }
 
 TEST(RandomTest, RangesIncludeBothEnds) {

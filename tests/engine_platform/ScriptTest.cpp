@@ -72,7 +72,13 @@ TEST(Script, BadLinesNameTheirLineAndReason) {
     const std::string began = R"({"t":0,"do":"touch","phase":"began","world":[0,0]})";
     const std::vector<BadLine> cases = {
         {"{\"t\":0,\"do\":\"dump\"", "x.jsonl:1: not valid JSON"},
-        {"{\"t\":1e999,\"do\":\"dump\"}", "x.jsonl:1: not valid JSON"},
+        {"{\"t\":1e999,\"do\":\"dump\"}",
+         "x.jsonl:1: not valid JSON at column 10: number overflow"},
+        {"{\"t\":0,\"do\":\"set\",\"field\":\"A.b\",\"value\":" + std::string(30000, '[') +
+             std::string(30000, ']') + "}",
+         "x.jsonl:1: not valid JSON at column 168: nested deeper than 128 levels"},
+        {"{\"t\":0,\"do\":\"touch\",\"phase\":\"began\",\"world\":[1e300,0]}",
+         "x.jsonl:1: \"world\" must be an array of two numbers from -1e9 to 1e9"},
         {"{\"t\":0,\"do\":\"type\",\"field\":\"F\",\"text\":\"\xff\"}",
          "x.jsonl:1: not valid JSON"},
         {"[1,2]", "x.jsonl:1: a line must be a JSON object"},

@@ -76,12 +76,42 @@ TEST_F(SettingsTest, ChangesSurviveARestart) {
     EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json::object());
 }
 
+TEST_F(SettingsTest, AFolderInTheFilesPlaceIsKeptAsideWithItsContents) {
+    fs::create_directories(File());
+    WriteFile(File() / "inside.txt", "mine");
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("Mute", 7), 7);
+    EXPECT_TRUE(WarnedAbout("a folder, not a file"));
+
+    ASSERT_TRUE(Settings::SetInt("Mute", 100));
+    EXPECT_EQ(ReadFile(folder_.Path() / "settings.json.broken" / "inside.txt"), "mine");
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("Mute"), 100);
+}
+
+TEST_F(SettingsTest, StaleTemporariesOfKilledWritesGoAtStartFreshOnesStay) {
+    const fs::path stale = folder_.Path() / "settings.json.tmp-AbC123";
+    const fs::path fresh = folder_.Path() / "settings.json.tmp-XyZ789";
+    const fs::path other = folder_.Path() / "settings.json.tmp-notours";
+    for (const fs::path& p : {stale, fresh, other})
+        WriteFile(p, "{\"Mute\": 1");
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(stale, hourAgo);
+    fs::last_write_time(other, hourAgo);
+    Settings::Reload();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh)); // a write in progress elsewhere
+    EXPECT_TRUE(fs::exists(other)); // not a name an atomic write gives
+}
+
 TEST_F(SettingsTest, BrokenFileFallsBackToDefaultsAndIsKeptAside) {
     const std::string cases[] = {
-        "{\"Mute\": 200,",   // cut short
-        "[100, 200]",        // not an object
-        "",                  // empty
-        "\x89PNG\r\n\x1a\n", // not text at all
+        "{\"Mute\": 200,",                                 // cut short
+        "[100, 200]",                                      // not an object
+        "",                                                // empty
+        "\x89PNG\r\n\x1a\n",                               // not text at all
+        "{\"Mute\": 1e400}",                               // no double holds it
+        std::string(30000, '[') + std::string(30000, ']'), // deeper than any settings file
     };
     for (const std::string& broken : cases) {
         SCOPED_TRACE(broken);

@@ -1,0 +1,119 @@
+// Reading what comes from outside: files that are not files, JSON that does not fit, and a log
+// that does not flood when the same fault repeats.
+
+#include "engine/base/Files.h"
+#include "engine/base/JsonText.h"
+#include "engine/base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesReadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        dir = fs::temp_directory_path() / ("chroma-base-" + std::to_string(seed()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(FilesReadTest, OnlyRegularFilesAreReadAndNothingWaits) {
+    std::ofstream(dir / "plain.txt") << "text";
+    fs::create_directories(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    struct Case {
+        fs::path path;
+        std::optional<std::string> text;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "plain.txt", "text", ""},
+        {dir / "missing.json", std::nullopt, "no such file"},
+        {dir / "folder.json", std::nullopt, "a folder, not a file"},
+        {dir / "pipe.json", std::nullopt, "not a regular file"}, // no writer: would block
+        {"/dev/zero", std::nullopt, "not a regular file"},       // would never end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string reason;
+        EXPECT_EQ(Files::ReadText(c.path, &reason), c.text);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+TEST(JsonTextTest, WhatDoesNotFitIsAnErrorWithItsPlace) {
+    struct Case {
+        std::string text;
+        std::string place;
+        std::string reason; // the start of it
+    };
+    const std::vector<Case> cases = {
+        {"{\"a\": 1e400}", "1:11", "number overflow parsing '1e400'"},
+        {"{\n  \"a\": 1,\n  \"b\": -1e309\n}", "3:13", "number overflow parsing '-1e309'"},
+        {"{\"a\": tru}", "1:10", "syntax error while parsing value - invalid literal"},
+        {"{\"a\": \"\xff\"}", "1:8", "syntax error while parsing value - invalid string"},
+        {"", "1:1", "syntax error while parsing value - unexpected end of input"},
+        {std::string(129, '['), "1:129", "nested deeper than 128 levels"},
+        {"{\"a\": " + std::string(30000, '[') + std::string(30000, ']') + "}", "1:134",
+         "nested deeper than 128 levels"},
+        {"[\"[[[\", " + std::string(200, '['), "1:136", "nested deeper than 128 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const Result<nlohmann::json> parsed = JsonText::Parse(c.text);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error().place, c.place);
+        EXPECT_EQ(parsed.error().reason.rfind(c.reason, 0), 0u) << parsed.error().reason;
+        for (char ch : parsed.error().reason) {
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "the reason quotes raw bytes";
+        }
+    }
+}
+
+TEST(JsonTextTest, ReadsEverythingUpToTheDepthBoundAndTheEdgesOfTheNumbers) {
+    const std::string deepest = std::string(128, '[') + std::string(128, ']');
+    EXPECT_TRUE(JsonText::Parse(deepest));
+    const auto numbers = JsonText::Parse("[1.7976931348623157e308, -9223372036854775808, "
+                                         "18446744073709551615, 4.9e-324, 1e-400]");
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ((*numbers)[2].get<uint64_t>(), UINT64_MAX);
+    EXPECT_EQ((*numbers)[4].get<double>(), 0.0); // too small is merely zero
+}
+
+TEST(LogTest, ARepeatedWarningIsEchoedOnceWhileEveryLineIsKept) {
+    Log::Take();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 300; ++i) {
+        Log::Warning("cannot save: disk full");
+        Log::Error("cannot save: disk full");
+        Log::Info("saving");
+    }
+    Log::Warning("cannot save: read-only folder");
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = echoed.find(line); at != std::string::npos; at = echoed.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[warning] cannot save: disk full\n"), 1u);
+    EXPECT_EQ(count("[error] cannot save: disk full\n"), 1u);
+    EXPECT_EQ(count("[info] saving\n"), 300u);
+    EXPECT_EQ(count("[warning] cannot save: read-only folder\n"), 1u);
+    EXPECT_EQ(Log::Take().size(), 901u);
+}
+
+} // namespace
