@@ -31,7 +31,8 @@ std::string Quoted(std::string_view s) {
 
 void OnlyKeys(const json& line, const std::string& action,
               std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : line.items()) {
+    for (const auto& item : line.items()) {
+        const std::string& key = item.key();
         if (key == "t" || key == "do") continue;
         const bool known =
             std::any_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; });

@@ -109,7 +109,7 @@ Image BackgroundTile() {
         c = c.Mix(teal, std::clamp((m - 0.5f) * 1.5f, 0.0f, 0.5f));
         return c;
     });
-    p.Cover([size](float x, float y) {
+    p.Cover([&](float x, float y) {
         Color s = StarAt(x, y, size, 16, 9, 0.35f);
         return s.WithAlpha(s.a * 0.7f);
     });
@@ -119,7 +119,7 @@ Image BackgroundTile() {
 Image StarField() {
     const int size = 512;
     P p(size, size);
-    p.Cover([size](float x, float y) { return StarAt(x, y, size, 32, 23, 0.45f); });
+    p.Cover([&](float x, float y) { return StarAt(x, y, size, 32, 23, 0.45f); });
     return p.Finish();
 }
 
