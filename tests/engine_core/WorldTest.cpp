@@ -371,6 +371,8 @@ TEST_F(SceneTest, BadInstancesAreLoggedWithTheirPathAndTheRestLoads) {
         EXPECT_TRUE(Log::Contains(std::string("scenes/Bad.json: ") + c.logged));
         EXPECT_NE(world.FindByName("Good"), nullptr);
     }
+}
+
 // Entities nested `levels` deep, each the only child of the one above.
 std::string NestedEntities(int levels) {
     std::string text;
