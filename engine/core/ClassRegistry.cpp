@@ -22,6 +22,15 @@ const ClassEntry* ClassRegistry::Find(std::string_view name) const {
     return found == classes_.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> ClassRegistry::ClassNames() const {
+    std::vector<std::string> names;
+    names.reserve(classes_.size());
+    for (const auto& [name, entry] : classes_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::unique_ptr<Component> ClassRegistry::Make(std::string_view name) const {
     const ClassEntry* entry = Find(name);
     return entry ? entry->make() : nullptr;
@@ -38,7 +47,9 @@ const MethodFn* ClassRegistry::FindMethod(std::string_view className,
 }
 
 void ClassRegistry::AddStatic(std::string qualifiedName, FieldPtr field) {
-    statics_.push_back({std::move(qualifiedName), field, FieldJson::Write(field)});
+    statics_.push_back(
+        {std::move(qualifiedName), field,
+         FieldJson::Write(field).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
 }
 
 const StaticField* ClassRegistry::FindStatic(std::string_view qualifiedName) const {
@@ -53,7 +64,7 @@ const StaticField* ClassRegistry::FindStatic(std::string_view qualifiedName) con
 void ClassRegistry::ResetStatics() {
     for (const auto& field : statics_) {
         std::string error;
-        if (!FieldJson::Read(field.field, field.initial, &error)) {
+        if (!FieldJson::Read(field.field, nlohmann::json::parse(field.initial), &error)) {
             Log::Error("Cannot reset " + field.name + ": " + error);
         }
     }

@@ -13,8 +13,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/MethodArg.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,7 +33,7 @@ struct ClassEntry {
 struct StaticField {
     std::string name; // "Class.field"
     FieldPtr field;
-    nlohmann::json initial; // the value when the program started, for ResetStatics
+    std::string initial; // the value when the program started, as JSON text, for ResetStatics
 };
 
 class ClassRegistry {
@@ -44,6 +42,8 @@ public:
 
     ClassEntry& Add(std::string name, std::function<std::unique_ptr<Component>()> make);
     const ClassEntry* Find(std::string_view name) const;
+    // Every registered class name, in name order.
+    std::vector<std::string> ClassNames() const;
     std::unique_ptr<Component> Make(std::string_view name) const;
     const MethodFn* FindMethod(std::string_view className, std::string_view method) const;
 
