@@ -110,6 +110,8 @@ void Player::FixedTick(float dt) {
 }
 
 void Player::Tick(float dt) {
+    HoldKeysFinger();
+
     // Backdrop wrap, each test on the positions the previous one left.
     engine::Body* tileC = bgC.Get();
     engine::Body* tileR = bgR.Get();
@@ -162,6 +164,24 @@ void Player::TriggerContact(engine::Entity& other) {
     // The ship stops dead; the run controller takes it from here on its next tick.
     SetBodyVelocity(rb, {0, 0});
     PauseMenu::GameBeganToEnd = true;
+}
+
+void Player::Destroyed() {
+    world().systems().input().FreeVirtualFinger();
+}
+
+void Player::HoldKeysFinger() {
+    const engine::Camera* camera = engine::Camera::Main(world());
+    if (!camera) {
+        return;
+    }
+    auto screen = [camera](engine::Vec2 p) {
+        const engine::Vec2 s = camera->WorldToScreen(p);
+        return engine::ScreenPoint{s.x, s.y};
+    };
+    engine::Input& input = world().systems().input();
+    input.SetVirtualFingerArea(screen({kLeft, kTop}), screen({kRight, kBottom}));
+    input.ParkVirtualFinger(screen(entity().Position().XY()));
 }
 
 void Player::Shoot() {

@@ -5,6 +5,10 @@
 // every 0.05 s while a finger is down; and it decides what an enemy's touch means: with the
 // shield up the enemy dies, in the grace period nothing happens, otherwise the ship stops and
 // the run begins to end. The ship entity carries the tag "Player".
+//
+// On the desktop the keys and the pad drive a finger of their own; the ship holds that finger to
+// the play area and parks it at the ship, so a press of a direction flies the ship on from where
+// it is and the ship stops where it is when the keys are released.
 
 #include "engine/base/Vec2.h"
 #include "engine/core/Behaviour.h"
@@ -77,10 +81,15 @@ public:
     void FixedTick(float dt) override;
     void Tick(float dt) override;
     void TriggerContact(engine::Entity& other) override;
+    void Destroyed() override;
 
     // Spawns one bullet of the selected colour, plays "Gun" and shows the muzzle flash.
     void Shoot();
     // Steering by touch on (the scene binds these to a control or an animation event).
     void MoveEnabled();
     void MoveDisabled();
+
+private:
+    // The keys' and pad's finger: held to the play area and parked at the ship.
+    void HoldKeysFinger();
 };

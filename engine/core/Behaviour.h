@@ -6,7 +6,8 @@
 //   Tick(dt)          every frame, dt the scaled frame time
 //   FixedTick(dt)     every fixed step, dt the fixed step length
 //   TriggerContact(o) when its entity's collider began to touch entity o in a fixed step
-//   ApplicationPause(paused)  when the app loses (true) or regains (false) the focus
+//   ApplicationPause(paused)  when the app goes to the background (true: focus lost, minimised
+//                     or hidden) or comes back (false)
 //   Destroyed()       when its entity is destroyed, at the end of the frame
 //
 // Only behaviours of entities active in the scene, and enabled, are ticked or told of contacts.

@@ -50,6 +50,7 @@ void UiInput::Route(World& world) {
             }
         }
         pressed_ = hit ? hit->id() : EntityId{};
+        typingIn_ = hit && hit->Get<InputField>() ? hit->id() : EntityId{};
         for (InputField* field : world.FindAllByType<InputField>()) {
             field->focused = hit && field == hit->Get<InputField>();
         }
@@ -74,6 +75,15 @@ void UiInput::Route(World& world) {
             }
         }
     }
+    RouteTyping(world, input);
+    // While a field takes the typing, WASD and Space are letters rather than the keys' finger.
+    Entity* typingIn = world.Find(typingIn_);
+    const InputField* field =
+        typingIn && typingIn->ActiveInScene() ? typingIn->Get<InputField>() : nullptr;
+    input.SetTextEntry(field && field->focused);
+}
+
+void UiInput::RouteTyping(World& world, Input& input) {
     const bool typing = !input.TypedText().empty() || input.KeyPressed(InputKey::Backspace) ||
                         input.KeyPressed(InputKey::Enter);
     if (!typing) {

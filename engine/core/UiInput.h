@@ -3,7 +3,8 @@
 // clicks it; a press on an input field gives it the focus (a press elsewhere takes it away);
 // typed text, Backspace and Enter go to the focused field; Escape presses the topmost active
 // button marked as the cancel button. The topmost element under the
-// pointer gets the press. Touches still reach the game as well.
+// pointer gets the press. Touches still reach the game as well. While a field has the focus,
+// the keyboard types and does not drive the keys' virtual finger.
 
 #include "engine/core/EntityId.h"
 
@@ -12,6 +13,7 @@
 namespace engine {
 
 class Entity;
+class Input;
 class World;
 
 class UiInput {
@@ -22,7 +24,10 @@ public:
     static std::vector<Entity*> DrawOrder(const World& world);
 
 private:
+    void RouteTyping(World& world, Input& input);
+
     EntityId pressed_;
+    EntityId typingIn_; // the field the last press focused
 };
 
 } // namespace engine

@@ -575,10 +575,10 @@ void World::Frame(float realDeltaTime) {
         return;
     }
 
-    // 1. The backend fed the input before this call; focus changes become the application
-    // pause hook, and presses reach the UI, before anything moves.
-    for (bool focused : systems_->input().FocusChanges()) {
-        DeliverApplicationPause(!focused);
+    // 1. The backend fed the input before this call; going to the background and coming back
+    // become the application pause hook, and presses reach the UI, before anything moves.
+    if (const auto background = systems_->input().BackgroundChange()) {
+        DeliverApplicationPause(*background);
     }
     uiInput_.Route(*this);
 

@@ -5,7 +5,8 @@
 // kept survive them.
 //
 // The frame, in order (see Frame):
-//   1. the backend has polled input before the frame; a focus change delivers ApplicationPause
+//   1. the backend has polled input before the frame; going to the background (focus lost,
+//      minimised, hidden) or coming back delivers ApplicationPause
 //   2. the clocks advance by the clamped real frame time times the time scale
 //   3. fixed steps while the accumulator holds a whole step: fixed ticks, one physics step,
 //      then the trigger contacts that began in it, to both entities

@@ -51,9 +51,43 @@ void Input::SetVirtualFingerSpeed(float screenHeightsPerSecond) {
     virtualSpeed_ = std::max(Finite(screenHeightsPerSecond), 0.0f);
 }
 
+void Input::SetVirtualFingerArea(ScreenPoint a, ScreenPoint b) {
+    hasArea_ = true;
+    areaMin_ = {std::min(Finite(a.x), Finite(b.x)), std::min(Finite(a.y), Finite(b.y))};
+    areaMax_ = {std::max(Finite(a.x), Finite(b.x)), std::max(Finite(a.y), Finite(b.y))};
+    virtualPosition_ = Clamp(virtualPosition_);
+}
+
+void Input::FreeVirtualFinger() {
+    hasArea_ = false;
+    parked_ = false;
+}
+
+void Input::ParkVirtualFinger(ScreenPoint p) {
+    parked_ = true;
+    parkedAt_ = Clamp(p);
+    const Contact* c = Find(TouchSource::Virtual, 0);
+    if (!c || !c->fedDown) virtualPosition_ = parkedAt_;
+}
+
+void Input::SetTextEntry(bool typing) {
+    if (typing == textEntry_) return;
+    textEntry_ = typing;
+    UpdateVirtualFinger();
+}
+
 ScreenPoint Input::Clamp(ScreenPoint p) const {
-    return {std::clamp(Finite(p.x), 0.0f, static_cast<float>(width_)),
-            std::clamp(Finite(p.y), 0.0f, static_cast<float>(height_))};
+    const float width = static_cast<float>(width_);
+    const float height = static_cast<float>(height_);
+    float left = 0, top = 0, right = width, bottom = height;
+    if (hasArea_) {
+        // The area as far as it lies on the screen; one wholly off it shrinks to the nearest edge.
+        left = std::clamp(areaMin_.x, 0.0f, width);
+        top = std::clamp(areaMin_.y, 0.0f, height);
+        right = std::clamp(areaMax_.x, left, width);
+        bottom = std::clamp(areaMax_.y, top, height);
+    }
+    return {std::clamp(Finite(p.x), left, right), std::clamp(Finite(p.y), top, bottom)};
 }
 
 Input::Contact* Input::Find(TouchSource source, int64_t id) {
@@ -149,13 +183,28 @@ void Input::CancelAllTouches() {
     }
 }
 
+bool Input::VirtualFingerWanted() const {
+    auto key = [this](InputKey k) { return KeyboardDrives() && keyHeld_[Index(k)]; };
+    auto pad = [this](GamepadButton b) { return padHeld_[Index(b)]; };
+    for (InputKey k : {InputKey::Space, InputKey::Left, InputKey::Right, InputKey::Up,
+                       InputKey::Down, InputKey::W, InputKey::A, InputKey::S, InputKey::D}) {
+        if (key(k)) return true;
+    }
+    for (GamepadButton b : {GamepadButton::A, GamepadButton::DpadLeft, GamepadButton::DpadRight,
+                            GamepadButton::DpadUp, GamepadButton::DpadDown}) {
+        if (pad(b)) return true;
+    }
+    return StickValue(stickX_) != 0.0f || StickValue(stickY_) != 0.0f;
+}
+
 void Input::UpdateVirtualFinger() {
-    const bool want = keyHeld_[Index(InputKey::Space)] || padHeld_[Index(GamepadButton::A)];
+    const bool want = VirtualFingerWanted();
     const Contact* c = Find(TouchSource::Virtual, 0);
     const bool fedDown = c && c->fedDown;
     if (want && !fedDown) {
         Press(TouchSource::Virtual, 0, virtualPosition_);
     } else if (!want && fedDown) {
+        if (parked_) virtualPosition_ = parkedAt_;
         Release(TouchSource::Virtual, 0, virtualPosition_, EventType::Up);
     }
 }
@@ -183,6 +232,7 @@ void Input::PadAxis(GamepadAxis axis, float value) {
     } else {
         stickY_ = v;
     }
+    UpdateVirtualFinger();
 }
 
 void Input::PadReset() {
@@ -199,10 +249,20 @@ void Input::Text(std::string_view utf8) {
 }
 
 void Input::Focus(bool focused) {
-    if (focused == focused_) return;
     focused_ = focused;
-    pendingFocusChanges_.push_back(focused);
-    if (!focused) {
+    UpdateBackground();
+}
+
+void Input::Shown(bool shown) {
+    shown_ = shown;
+    UpdateBackground();
+}
+
+void Input::UpdateBackground() {
+    const bool background = !focused_ || !shown_;
+    if (background == background_) return;
+    background_ = background;
+    if (background) {
         CancelAllTouches();
         keyHeld_.fill(false);
         padHeld_.fill(false);
@@ -217,7 +277,8 @@ void Input::RequestQuit() {
 
 void Input::StepVirtualFinger(double dtSeconds) {
     auto held = [this](InputKey a, InputKey b, GamepadButton pad) {
-        return keyHeld_[Index(a)] || keyHeld_[Index(b)] || padHeld_[Index(pad)];
+        return (KeyboardDrives() && (keyHeld_[Index(a)] || keyHeld_[Index(b)])) ||
+               padHeld_[Index(pad)];
     };
     float dx = 0.0f;
     float dy = 0.0f;
@@ -314,8 +375,11 @@ void Input::BeginFrame(double dtSeconds) {
     padPressedPending_.fill(false);
     frameText_ = std::move(pendingText_);
     pendingText_.clear();
-    frameFocusChanges_ = std::move(pendingFocusChanges_);
-    pendingFocusChanges_.clear();
+    frameBackgroundChange_.reset();
+    if (background_ != reportedBackground_) {
+        reportedBackground_ = background_;
+        frameBackgroundChange_ = background_;
+    }
 }
 
 Touch Input::GetTouch(int index) const {

@@ -15,14 +15,25 @@
 // finger pressed and lifted between two frames is Began in the first and Ended in the next.
 //
 // Three kinds of device make touches: the left mouse button, each touchscreen finger, and a
-// virtual finger that the keyboard and the gamepad drive (Space or the pad's A button held puts
-// it down; arrows, WASD, the d-pad and the left stick move it at a set speed, also while it is up,
-// so the next press starts where it was steered to). When several devices are down, the one that
-// went down most recently owns the first touch; the fingers of one touchscreen keep the order in
-// which they went down.
+// virtual finger that the keyboard and the gamepad drive. The virtual finger is down while any
+// of its controls is held: Space or the pad's A button, or a direction (arrows, WASD, the d-pad,
+// the left stick out of its dead zone); the directions move it at a steady speed, and releasing
+// the last control lifts it. It is held to an area of the screen (the whole screen unless the
+// game names one, such as its play area), and the game may park it (at the ship): while up it
+// waits there, so the next press starts there, and when it lifts it lifts there, so a ship that
+// flies to the finger stops where it is instead of gliding on. While the player types into a
+// text field the keyboard types and leaves the finger alone. When several devices are down, the one
+// that went down most recently owns the first touch; the fingers of one touchscreen keep the order
+// in which they went down.
+//
+// The window going to the background (losing the focus, minimised or hidden) and coming back
+// is reported for one frame, as the application-pause hook wants it; a change that is undone
+// before the next frame is not reported. Going to the background cancels every touch and
+// releases every key and pad button, so nothing stays stuck down while the player is away.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +78,17 @@ public:
     // The drawing surface in pixels (at least 1 x 1). The virtual finger keeps its relative place.
     void SetScreenSize(int width, int height);
     void SetVirtualFingerSpeed(float screenHeightsPerSecond);
+    // The rectangle (screen px, corners in any order) that the virtual finger is held to, always
+    // within the screen.
+    void SetVirtualFingerArea(ScreenPoint a, ScreenPoint b);
+    // Where the virtual finger waits while it is up and where it lifts (held to its area). While
+    // it is down it stays under the keys' control.
+    void ParkVirtualFinger(ScreenPoint p);
+    // The game lets go of the virtual finger: the whole screen is its area again, and it is no
+    // longer parked.
+    void FreeVirtualFinger();
+    // While a text field takes the typing, the keyboard does not drive the virtual finger.
+    void SetTextEntry(bool typing);
 
     // The left mouse button; other buttons are not touches.
     void MouseButton(bool down, float x, float y);
@@ -92,9 +114,10 @@ public:
 
     // UTF-8 text typed for the input field.
     void Text(std::string_view utf8);
-    // Window focus. Losing it cancels every touch and releases every key and pad button, so
-    // nothing stays stuck down while the player is away.
+    // Window focus, and whether the window is on screen (false while minimised or hidden).
+    // Without either the app is in the background.
     void Focus(bool focused);
+    void Shown(bool shown);
     void RequestQuit();
 
     // Turns what was fed since the last frame into this frame's state. dtSeconds is the real,
@@ -129,9 +152,10 @@ public:
     // Text typed since the last frame.
     const std::string& TypedText() const { return frameText_; }
     bool HasFocus() const { return focused_; }
-    // Every focus change since the last frame, in order (the new state of each); the core
-    // delivers the application-pause hook from these.
-    const std::vector<bool>& FocusChanges() const { return frameFocusChanges_; }
+    bool InBackground() const { return background_; }
+    // Set in the frame after the app went to the background (true) or came back (false); the
+    // core delivers the application-pause hook from it.
+    std::optional<bool> BackgroundChange() const { return frameBackgroundChange_; }
     // Set once a quit was asked for; stays set.
     bool QuitRequested() const { return quit_; }
 
@@ -167,8 +191,11 @@ private:
     void Press(TouchSource source, int64_t id, ScreenPoint position);
     void Move(TouchSource source, int64_t id, ScreenPoint position);
     void Release(TouchSource source, int64_t id, ScreenPoint position, EventType type);
+    bool KeyboardDrives() const { return !textEntry_; }
+    bool VirtualFingerWanted() const;
     void UpdateVirtualFinger();
     void StepVirtualFinger(double dtSeconds);
+    void UpdateBackground();
     ScreenPoint Clamp(ScreenPoint p) const;
     static void Advance(Contact& contact);
 
@@ -180,6 +207,12 @@ private:
     std::vector<Touch> touches_;
     ScreenPoint mousePosition_;
     ScreenPoint virtualPosition_;
+    bool hasArea_ = false;
+    ScreenPoint areaMin_;
+    ScreenPoint areaMax_;
+    bool parked_ = false;
+    ScreenPoint parkedAt_;
+    bool textEntry_ = false;
 
     static constexpr size_t KeyCount = static_cast<size_t>(InputKey::Count);
     static constexpr size_t PadCount = static_cast<size_t>(GamepadButton::Count);
@@ -195,8 +228,10 @@ private:
     std::string pendingText_;
     std::string frameText_;
     bool focused_ = true;
-    std::vector<bool> pendingFocusChanges_;
-    std::vector<bool> frameFocusChanges_;
+    bool shown_ = true;
+    bool background_ = false;         // as fed so far
+    bool reportedBackground_ = false; // as last reported by a frame
+    std::optional<bool> frameBackgroundChange_;
     bool quit_ = false;
 };
 

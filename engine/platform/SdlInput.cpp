@@ -91,14 +91,25 @@ bool SdlInput::Feed(const SDL_Event& event, Input& input) {
         input.RequestQuit();
         return true;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
             input.Focus(false);
-        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
             input.Focus(true);
-        } else {
+            return true;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            input.Shown(false);
+            return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            input.Shown(true);
+            return true;
+        default:
             return false;
         }
-        return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID) return true;

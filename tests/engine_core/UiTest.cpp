@@ -97,8 +97,25 @@ TEST_F(UiTest, TheInputFieldTakesTypingWithinItsLimits) {
     EXPECT_EQ(field->text, "abcdé");
     field->Backspace();
     EXPECT_EQ(field->text, "abcd");
+    // Typing a name with W, A, S, D or a space: the keys' finger stays up, so it neither presses
+    // elsewhere (which would end the edit) nor fires.
+    for (InputKey key : {InputKey::W, InputKey::Space}) {
+        input.Key(key, true);
+    }
+    input.Text(" w");
+    input.BeginFrame(0.02);
+    world.Frame(0.02f);
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_TRUE(field->focused);
+    input.Key(InputKey::W, false);
+    input.Key(InputKey::Space, false);
     Tap(10, 10); // a press elsewhere ends the edit
     EXPECT_FALSE(field->focused);
+    // The edit over, the keys drive the finger again.
+    input.Key(InputKey::Right, true);
+    input.BeginFrame(0.02);
+    world.Frame(0.02f);
+    EXPECT_EQ(input.TouchCount(), 1);
 }
 
 TEST_F(UiTest, FilledImagesClampTheirFraction) {

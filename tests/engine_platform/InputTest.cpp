@@ -174,41 +174,45 @@ TEST(Input, TapBurstNeverFallsFarBehind) {
     EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
 }
 
-TEST(Input, VirtualFingerMovesAtScreenHeightsPerSecondAndStaysOnScreen) {
+TEST(Input, DirectionsAndSpaceHoldTheVirtualFingerDownAndMoveItAtASteadySpeed) {
     Input input;
     input.SetScreenSize(1280, 720);
     EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{640, 360}));
 
-    // The keys move the finger while it is up; no touch appears.
+    // A direction alone puts the finger down and moves it, one screen height a second.
     input.Key(InputKey::Right, true);
     input.BeginFrame(0.5);
-    EXPECT_FLOAT_EQ(input.VirtualFingerPosition().x, 640 + 360);
-    EXPECT_EQ(input.TouchCount(), 0);
-    input.Key(InputKey::Right, false);
-
-    // Space puts it down where it was steered to; held keys then move the touch.
-    input.Key(InputKey::Space, true);
-    input.BeginFrame(0.1);
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.FirstTouch().source, TouchSource::Virtual);
     EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
-    EXPECT_FLOAT_EQ(input.FirstTouch().position.x, 1000);
-    input.Key(InputKey::W, true);
+    EXPECT_FLOAT_EQ(input.FirstTouch().position.x, 640 + 360);
     input.BeginFrame(0.25);
     EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Moved);
-    EXPECT_FLOAT_EQ(input.FirstTouch().position.y, 360 - 180);
+    EXPECT_FLOAT_EQ(input.FirstTouch().position.x, 640 + 360 + 180);
+
+    // Space keeps it down after the direction is released; it lifts with the last control.
+    input.Key(InputKey::Space, true);
+    input.Key(InputKey::Right, false);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Stationary);
+    input.Key(InputKey::W, true);
     input.BeginFrame(10.0);
-    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{1000, 0}));
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{1180, 0})) << "held to the screen";
     input.BeginFrame(0.25);
     EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Stationary) << "held against the edge";
     input.Key(InputKey::W, false);
+    input.Key(InputKey::Space, false);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.TouchCount(), 0);
 
     // Diagonals are no faster than straight moves.
     input.Key(InputKey::Down, true);
     input.Key(InputKey::A, true);
     input.BeginFrame(1.0);
     const ScreenPoint p = input.FirstTouch().position;
-    EXPECT_NEAR(1000 - p.x, 720 / std::sqrt(2.0f), 0.01);
+    EXPECT_NEAR(1180 - p.x, 720 / std::sqrt(2.0f), 0.01);
     EXPECT_NEAR(p.y, 720 / std::sqrt(2.0f), 0.01);
     input.BeginFrame(100.0);
     EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{0, 720}));
@@ -218,20 +222,89 @@ TEST(Input, VirtualFingerMovesAtScreenHeightsPerSecondAndStaysOnScreen) {
     EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{0, 360}));
 }
 
+TEST(Input, TheVirtualFingerKeepsToItsAreaAndWaitsAndLiftsWhereItIsParked) {
+    Input input;
+    input.SetScreenSize(1000, 1000);
+    input.SetVirtualFingerArea({900, 600}, {100, 200}); // corners in any order
+    EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{500, 500}));
+
+    // Parked while up: the next press starts there, and the area holds it.
+    input.ParkVirtualFinger({50, 300});
+    EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{100, 300}));
+    input.Key(InputKey::Up, true);
+    input.BeginFrame(10.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{100, 200}));
+    // While it is down, parking does not move it; it lifts where it was parked last.
+    input.ParkVirtualFinger({400, 500});
+    input.BeginFrame(0.0);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{100, 200}));
+    input.Key(InputKey::Up, false);
+    input.BeginFrame(0.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{400, 500}));
+
+    // An area beyond the screen is cut to it.
+    input.SetVirtualFingerArea({-500, -500}, {2000, 400});
+    EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{400, 400}));
+    input.Key(InputKey::Left, true);
+    input.BeginFrame(10.0);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{0, 400}));
+
+    // Let go of, the whole screen is its area again and it lifts where the keys left it.
+    input.FreeVirtualFinger();
+    input.Key(InputKey::S, true);
+    input.Key(InputKey::Left, false);
+    input.BeginFrame(10.0);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{0, 1000}));
+    input.Key(InputKey::S, false);
+    input.BeginFrame(0.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+    EXPECT_EQ(input.FirstTouch().position, (ScreenPoint{0, 1000}));
+}
+
+TEST(Input, WhileTypingTheKeyboardLeavesTheVirtualFingerAlone) {
+    Input input;
+    input.SetScreenSize(1000, 1000);
+    input.SetTextEntry(true);
+    for (InputKey key : {InputKey::W, InputKey::A, InputKey::Space, InputKey::Right}) {
+        input.Key(key, true);
+    }
+    input.BeginFrame(1.0);
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{500, 500}));
+    EXPECT_TRUE(input.KeyHeld(InputKey::W)) << "the keys themselves still read as held";
+    // The pad still drives it.
+    input.PadButton(GamepadButton::DpadDown, true);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.FirstTouch().position.y, 750);
+    input.PadButton(GamepadButton::DpadDown, false);
+    input.BeginFrame(0.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+    // Typing over, the keys still held take the finger again.
+    input.SetTextEntry(false);
+    input.BeginFrame(0.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+}
+
 TEST(Input, GamepadDrivesTheSameVirtualFinger) {
     Input input;
     input.SetScreenSize(1000, 1000);
-    input.PadAxis(GamepadAxis::LeftX, 0.1f); // inside the dead zone
+    input.PadAxis(GamepadAxis::LeftX, 0.1f); // inside the dead zone: the stick is at rest
     input.BeginFrame(1.0);
+    EXPECT_EQ(input.TouchCount(), 0);
     EXPECT_EQ(input.VirtualFingerPosition(), (ScreenPoint{500, 500}));
     input.PadAxis(GamepadAxis::LeftX, -1.0f);
-    input.PadButton(GamepadButton::A, true);
     input.BeginFrame(0.25);
     EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
     EXPECT_FLOAT_EQ(input.FirstTouch().position.x, 250);
 
-    // Space and A hold the one finger together: it lifts when the last of them is released.
+    // Space and A hold the one finger together with the stick: it lifts when the last of them
+    // is released.
+    input.PadButton(GamepadButton::A, true);
     input.Key(InputKey::Space, true);
+    input.PadAxis(GamepadAxis::LeftX, 0.0f);
     input.PadButton(GamepadButton::A, false);
     input.BeginFrame(0.0);
     EXPECT_NE(input.FirstTouch().phase, TouchPhase::Ended);
@@ -241,8 +314,10 @@ TEST(Input, GamepadDrivesTheSameVirtualFinger) {
 
     // An unplugged pad leaves nothing held.
     input.PadButton(GamepadButton::DpadUp, true);
+    input.BeginFrame(0.0);
     input.PadReset();
     input.BeginFrame(1.0);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
     EXPECT_FLOAT_EQ(input.VirtualFingerPosition().y, 500);
 }
 
@@ -285,33 +360,78 @@ TEST(Input, KeysTextAndFocusAreReportedForOneFrame) {
     input.Text("Zo");
     input.Text("ë");
     input.Focus(false);
-    input.Focus(false);
-    input.Focus(true);
     input.BeginFrame(0.016);
     EXPECT_TRUE(input.KeyPressed(InputKey::Enter));
     EXPECT_FALSE(input.KeyHeld(InputKey::Enter));
     EXPECT_EQ(input.TypedText(), "Zoë");
-    EXPECT_EQ(input.FocusChanges(), (std::vector<bool>{false, true}));
-    EXPECT_TRUE(input.HasFocus());
+    EXPECT_EQ(input.BackgroundChange(), true);
+    EXPECT_FALSE(input.HasFocus());
     input.BeginFrame(0.016);
     EXPECT_FALSE(input.KeyPressed(InputKey::Enter));
     EXPECT_EQ(input.TypedText(), "");
-    EXPECT_TRUE(input.FocusChanges().empty());
+    EXPECT_EQ(input.BackgroundChange(), std::nullopt);
 }
 
-TEST(Input, FocusLossReleasesHeldKeys) {
-    Input input;
-    input.Key(InputKey::Right, true);
-    input.Key(InputKey::Space, true);
-    input.BeginFrame(0.0);
-    input.Focus(false);
-    input.BeginFrame(0.0);
-    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Cancelled);
-    const ScreenPoint before = input.VirtualFingerPosition();
-    input.Focus(true);
-    input.BeginFrame(1.0);
-    EXPECT_EQ(input.TouchCount(), 0);
-    EXPECT_EQ(input.VirtualFingerPosition(), before) << "no key may stay stuck down";
+TEST(Input, GoingToTheBackgroundAndBackIsReportedOncePerChange) {
+    struct Step {
+        std::function<void(Input&)> feed;
+        std::optional<bool> change;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"focus lost and back",
+         {{[](Input& in) { in.Focus(false); }, true},
+          {Nothing, std::nullopt},
+          {[](Input& in) { in.Focus(true); }, false}}},
+        {"minimised while focused, restored",
+         {{[](Input& in) { in.Shown(false); }, true}, {[](Input& in) { in.Shown(true); }, false}}},
+        {"hidden and shown again inside one frame",
+         {{[](Input& in) {
+               in.Shown(false);
+               in.Shown(true);
+           },
+           std::nullopt}}},
+        {"minimised and unfocused: back only when both are back",
+         {{[](Input& in) {
+               in.Shown(false);
+               in.Focus(false);
+           },
+           true},
+          {[](Input& in) { in.Shown(true); }, std::nullopt},
+          {[](Input& in) { in.Focus(true); }, false}}},
+        {"a repeated focus gain at start is no change",
+         {{[](Input& in) { in.Focus(true); }, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        for (const Step& step : c.steps) {
+            step.feed(input);
+            input.BeginFrame(0.016);
+            EXPECT_EQ(input.BackgroundChange(), step.change);
+        }
+    }
+}
+
+TEST(Input, GoingToTheBackgroundReleasesHeldKeys) {
+    for (bool minimise : {false, true}) {
+        SCOPED_TRACE(minimise ? "minimised" : "focus lost");
+        Input input;
+        input.Key(InputKey::Right, true);
+        input.PadButton(GamepadButton::A, true);
+        input.BeginFrame(0.0);
+        minimise ? input.Shown(false) : input.Focus(false);
+        input.BeginFrame(0.0);
+        EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Cancelled);
+        const ScreenPoint before = input.VirtualFingerPosition();
+        minimise ? input.Shown(true) : input.Focus(true);
+        input.BeginFrame(1.0);
+        EXPECT_EQ(input.TouchCount(), 0);
+        EXPECT_EQ(input.VirtualFingerPosition(), before) << "no key may stay stuck down";
+    }
 }
 
 SDL_Event MouseButtonEvent(Uint32 type, Uint32 which, int x, int y) {
@@ -376,10 +496,21 @@ TEST(SdlInput, TranslatesEventsWithoutCountingAFingerTwice) {
     EXPECT_FALSE(input.KeyPressed(InputKey::A));
     EXPECT_TRUE(input.KeyHeld(InputKey::A));
 
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    EXPECT_TRUE(sdl.Feed(focus, input));
+    auto window = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        return e;
+    };
+    // Minimised (or hidden) is the background as much as a lost focus.
+    EXPECT_TRUE(sdl.Feed(window(SDL_WINDOWEVENT_MINIMIZED), input));
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.BackgroundChange(), true);
+    EXPECT_TRUE(sdl.Feed(window(SDL_WINDOWEVENT_RESTORED), input));
+    input.BeginFrame(0.016);
+    EXPECT_EQ(input.BackgroundChange(), false);
+    sdl.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A), input);
+    EXPECT_TRUE(sdl.Feed(window(SDL_WINDOWEVENT_FOCUS_LOST), input));
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "é", sizeof(text.text.text));

@@ -11,6 +11,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Label.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
 #include "engine/platform/FakeAdClient.h"
 #include "engine/render/NumberFormat.h"
 #include "gameplay/PauseAnimationScript.h"
@@ -189,11 +190,20 @@ TEST_F(PauseMenuTest, PauseAndResumeOnEveryTickReachTheBannerOnlyOnAChange) {
     EXPECT_FALSE(Named("pauseUI").activeSelf());
     EXPECT_EQ(TimeScale(), 1);
 
-    // The app going to the background pauses the run the same way.
-    world_->DeliverApplicationPause(true);
+    // The window going to the background (minimised here) pauses the run the same way; coming
+    // back leaves the pause panel up for the player to resume from.
+    engine::Input& input = world_->systems().input();
+    input.Shown(false);
+    input.BeginFrame(kFrame);
     Run(1);
     EXPECT_EQ(Count(ads_.TakeCalls(), "showBanner"), 1);
     EXPECT_TRUE(Named("pauseUI").activeSelf());
+    input.Shown(true);
+    input.BeginFrame(kFrame);
+    Run(1);
+    EXPECT_TRUE(PauseMenu::GameIsPaused);
+    EXPECT_TRUE(Named("pauseUI").activeSelf());
+    EXPECT_EQ(TimeScale(), 0);
 }
 
 TEST_F(PauseMenuTest, TheRunCountsAsPlayedOnceAfterAMinuteOfPlay) {

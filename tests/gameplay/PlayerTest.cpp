@@ -155,6 +155,39 @@ TEST_F(PlayerTest, SteersTowardsTheFingerHeldToThePlayArea) {
     }
 }
 
+TEST_F(PlayerTest, ADirectionKeyFliesTheShipOnFromWhereItIsAndFiresInsideThePlayArea) {
+    ShipRig rig({-5, -2, 0});
+    rig.player->MoveEnabled();
+    rig.Frames(1);
+    // The keys' finger waits at the ship, so a press steers from there: no pull towards the
+    // middle of the screen, where the finger started.
+    rig.input().Key(engine::InputKey::Right, true);
+    rig.Frames(50);
+    const engine::Vec3 flown = rig.ship->Position();
+    EXPECT_GT(flown.x, -5 + 4);
+    EXPECT_NEAR(flown.y, -2, 0.05);
+    EXPECT_GT(rig.Flashes(), 0) << "a held direction fires, as a finger on the screen does";
+
+    // Held on, the finger stops at the play area's edge and the ship settles there.
+    rig.Frames(250);
+    const engine::Vec2 finger = rig.camera->ScreenToWorld(
+        {rig.input().VirtualFingerPosition().x, rig.input().VirtualFingerPosition().y});
+    EXPECT_NEAR(finger.x, 8, 0.01);
+    EXPECT_NEAR(rig.ship->Position().x, 8, 0.05);
+
+    // Released in mid-flight, the finger lifts at the ship and the ship stops there rather
+    // than gliding on.
+    rig.input().Key(engine::InputKey::Left, true);
+    rig.input().Key(engine::InputKey::Right, false);
+    rig.Frames(40);
+    rig.input().Key(engine::InputKey::Left, false);
+    const float releasedAt = rig.ship->Position().x;
+    rig.Frames(50);
+    EXPECT_EQ(rig.input().TouchCount(), 0);
+    EXPECT_EQ(rig.player->tou, 0);
+    EXPECT_NEAR(rig.ship->Position().x, releasedAt, 0.2);
+}
+
 TEST_F(PlayerTest, TheShipSettlesOnTheEdgeAndNeverPassesItByMoreThanOneStep) {
     {
         ShipRig rig;
