@@ -75,12 +75,6 @@ protected:
         heard.swap(world.systems().soundsPlayed);
         return heard;
     }
-    // Whether this build's sound manager plays at all (it is someone else's to build).
-    bool SoundManagerPlays() {
-        Heard();
-        audio->Play("Button");
-        return !Heard().empty();
-    }
     int Count(const std::string& name) {
         int count = 0;
         world.ForEachLive([&](engine::Entity& e) { count += e.name == name ? 1 : 0; });
@@ -252,9 +246,6 @@ TEST_F(PickupWorld, PurseGemsAndPowerUpCountWrapAtTheirTop) {
 }
 
 TEST_F(PickupWorld, CoinAndGemSoundCoinPickTheMagnetIsSilent) {
-    if (!SoundManagerPlays()) {
-        GTEST_SKIP() << "the sound manager of this build plays nothing";
-    }
     struct Case {
         const char* name;
         std::vector<std::string> sounds;

@@ -134,20 +134,6 @@ protected:
         return anim;
     }
 
-    // True when the camera shaker fires its animation; a build that lacks it skips the
-    // shake checks rather than failing the enemies for it.
-    bool ShakerWorks() {
-        Entity& probe = world.CreateEntity("ShakeProbe");
-        auto* anim = CamWithShakeClip(probe);
-        auto* shake = probe.Add<Shake>();
-        shake->camAnim = anim;
-        shake->CamShake();
-        Frames(1);
-        const bool works = anim->CurrentClip() == "Shake";
-        world.Destroy(probe);
-        return works;
-    }
-
     template <class E> E& Make(Vec3 at = {0, 0, 0}, float rotation = 0) {
         Entity& e = world.CreateEntity("Enemy");
         e.tag = "Enemy";
@@ -233,7 +219,6 @@ TYPED_TEST(EnemyKindTest, ToughnessRewardsAndSpeedAreFixedAtCreation) {
 
 TYPED_TEST(EnemyKindTest, AKillPaysOnceIntoTheRunAndCountsForTheKindAlone) {
     using E = typename TypeParam::Type;
-    const bool shakeObservable = this->ShakerWorks();
     Score::PlayerLevel = 3;
     Score::multiple = 2;
     GameSaveLoad::scoreValue = 1000;
@@ -277,14 +262,11 @@ TYPED_TEST(EnemyKindTest, AKillPaysOnceIntoTheRunAndCountsForTheKindAlone) {
               "Score +" + std::to_string(TypeParam::score3x2));
     EXPECT_EQ(this->Named("CoinText")[0]->template Get<engine::WorldText>()->text,
               "Coins +" + std::to_string(TypeParam::coins3x2));
-    if (shakeObservable) {
-        EXPECT_EQ(this->cameraAnim->CurrentClip() == "Shake", TypeParam::shakes);
-    }
+    EXPECT_EQ(this->cameraAnim->CurrentClip() == "Shake", TypeParam::shakes);
 }
 
 TYPED_TEST(EnemyKindTest, RammingTheShipExplodesWithoutRewardAndTheShipStillHearsIt) {
     using E = typename TypeParam::Type;
-    const bool shakeObservable = this->ShakerWorks();
     auto ship = [&](Vec3 at) {
         Entity& s = this->world.CreateEntity("Ship");
         s.tag = "Player";
@@ -308,14 +290,11 @@ TYPED_TEST(EnemyKindTest, RammingTheShipExplodesWithoutRewardAndTheShipStillHear
     EXPECT_EQ(GameSaveLoad::CValue, 0);
     EXPECT_EQ(AllKills(), 0);
     EXPECT_EQ(AllTallies(), 0);
-    if (shakeObservable) {
-        EXPECT_EQ(this->cameraAnim->CurrentClip(), "Shake");
-    }
+    EXPECT_EQ(this->cameraAnim->CurrentClip(), "Shake");
 }
 
 TYPED_TEST(EnemyKindTest, TheShieldedShipKillsARammerWithItsRewardsWhicheverSideHearsFirst) {
     using E = typename TypeParam::Type;
-    const bool shakeObservable = this->ShakerWorks();
     Score::Shieldtime = 5;
     auto ship = [&](Vec3 at) {
         Entity& s = this->world.CreateEntity("Ship");
@@ -338,9 +317,7 @@ TYPED_TEST(EnemyKindTest, TheShieldedShipKillsARammerWithItsRewardsWhicheverSide
     EXPECT_EQ(GameSaveLoad::scoreValue, 2 * int64_t{reward});
     EXPECT_EQ(TypeParam::Kills(), 2);
     EXPECT_FALSE(PauseMenu::GameBeganToEnd);
-    if (shakeObservable) {
-        EXPECT_EQ(this->cameraAnim->CurrentClip(), "Shake");
-    }
+    EXPECT_EQ(this->cameraAnim->CurrentClip(), "Shake");
 }
 
 TYPED_TEST(EnemyKindTest, TheHealthBarNarrowsTurnsGreenAndFades) {

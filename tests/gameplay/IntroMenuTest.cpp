@@ -137,7 +137,7 @@ TEST_F(MainMenuTest, PlayLoadsTheRunAtTheEndOfTheFrameAndQuitEndsTheApp) {
 }
 
 TEST_F(MainMenuTest, PlayClicks) {
-    SKIP_WITHOUT_SOUND();
+    AddSoundManager();
     AddMenu().PlayGame();
     EXPECT_EQ(Clicks(), 1);
 }

@@ -83,16 +83,6 @@ protected:
         manager->sounds.push_back(click);
         world().CreateEntity("AudioManager").AddComponent(std::move(manager));
     }
-    // Adds a sound manager and checks that it plays; false while it cannot (the caller skips).
-    bool SoundManagerPlays() {
-        AddSoundManager();
-        if (auto* manager = world().FindByType<AudioManager>()) {
-            manager->Play("Button");
-        }
-        const bool plays = Clicks() > 0;
-        world().systems().soundsPlayed.clear();
-        return plays;
-    }
     int Clicks() const {
         const auto& played = world_->systems().soundsPlayed;
         return static_cast<int>(std::count(played.begin(), played.end(), "Button"));
@@ -110,8 +100,5 @@ protected:
     std::filesystem::path dir_;
     std::unique_ptr<engine::World> world_;
 };
-
-#define SKIP_WITHOUT_SOUND()                                                                       \
-    if (!SoundManagerPlays()) GTEST_SKIP() << "the sound manager does not play sounds yet"
 
 } // namespace menutest

@@ -115,12 +115,6 @@ protected:
         heard.swap(world.systems().soundsPlayed);
         return heard;
     }
-    // Whether this build's sound manager plays at all (it is someone else's to build).
-    bool SoundManagerPlays() {
-        Heard();
-        audio->Play("Button");
-        return !Heard().empty();
-    }
     std::vector<engine::Entity*> Live(const std::string& name) {
         std::vector<engine::Entity*> found;
         world.ForEachLive([&](engine::Entity& e) {
@@ -307,9 +301,6 @@ TEST_F(PowerupTest, BubbleAndOfflineShieldFollowTheShipOnlyTheOfflineShieldRemov
 }
 
 TEST_F(PowerupTest, EachPickupAndShieldMakesItsOwnSound) {
-    if (!SoundManagerPlays()) {
-        GTEST_SKIP() << "the sound manager of this build plays nothing";
-    }
     struct Case {
         const char* what;
         std::vector<std::string> sounds;

@@ -159,7 +159,7 @@ TEST_F(PurchasesTest, PanelsFollowTheLastRequest) {
 }
 
 TEST_F(PurchasesTest, EveryPanelLinkAndConfirmPressClicks) {
-    SKIP_WITHOUT_SOUND();
+    AddSoundManager();
     menu_->ShopOn();
     menu_->ShopOn();
     menu_->ShopOff();

@@ -88,7 +88,7 @@ TEST_F(SoundSwitchTest, AnUnknownStoredValueLeavesSoundOnAndTheKeyAlone) {
 }
 
 TEST_F(SoundSwitchTest, PressClicksBeforeTheSwitch) {
-    SKIP_WITHOUT_SOUND();
+    AddSoundManager();
     AddSwitch();
     Frames(1, 0.02f);
     world().FindByType<MuteVolume>()->Control();

@@ -238,14 +238,15 @@ TEST_F(Wave5TemplatesTest, NothingThatMissesTheShipStays) {
     world.time().fixedDeltaTime = 1.0f / 60;
     AddBorders(world);
     const size_t borders = world.LiveCount();
-    // A build whose enemies or effect lifetimes are still outlines cannot show this.
+    // An enemy flies off its spawn point and a text effect ends by itself.
     world.Spawn(engine::TemplateRef("Enemy1"), {0, 0, 0});
     world.Spawn(engine::TemplateRef("ShieldText"), {0, 0, 0});
     const size_t probe = world.LiveCount();
     Run(world, 2);
     const engine::Entity* enemy = world.FindWithTag("Enemy");
-    if (world.LiveCount() == probe || (enemy && enemy->Position().x == 0)) {
-        GTEST_SKIP() << "enemy flight or effect lifetimes are not built yet";
+    EXPECT_NE(world.LiveCount(), probe);
+    if (enemy) {
+        EXPECT_NE(enemy->Position().x, 0);
     }
     Run(world, 20);
 
