@@ -372,6 +372,23 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 world_->DeliverApplicationPause(true);
                 return done;
             },
+            [&](const engine::ScriptKey& key) {
+                if (const auto gameKey = engine::Script::GameKey(key)) {
+                    input.Key(*gameKey, key.down);
+                } else if (key.down && window_) {
+                    // F11 is the window's: it switches full screen, as the real key does.
+                    window_->SetFullscreen(!window_->IsFullscreen());
+                }
+                return done;
+            },
+            [&](const engine::ScriptPadButton& pad) {
+                input.PadButton(pad.button, pad.down);
+                return done;
+            },
+            [&](const engine::ScriptPadAxis& pad) {
+                input.PadAxis(pad.axis, static_cast<float>(pad.value));
+                return done;
+            },
             [&](const engine::ScriptSet& set) {
                 const std::string name = set.className + "." + set.fieldName;
                 const auto* field = engine::ClassRegistry::Instance().FindStatic(name);

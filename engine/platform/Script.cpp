@@ -23,7 +23,50 @@ struct LineError : std::runtime_error {
 
 constexpr std::array<const char*, 5> PhaseNames = {"began", "moved", "stationary", "ended",
                                                    "cancelled"};
-constexpr const char* ActionList = "touch, press, type, app-pause, set, ads, games, dump, quit";
+constexpr const char* ActionList =
+    "touch, press, type, app-pause, key, pad, set, ads, games, dump, quit";
+
+// Keys by their SDL names; F11 has no game key, it is the window's full-screen switch.
+struct KeyName {
+    const char* name;
+    std::optional<InputKey> key;
+};
+const std::array<KeyName, 13> KeyNames = {{{"Left", InputKey::Left},
+                                           {"Right", InputKey::Right},
+                                           {"Up", InputKey::Up},
+                                           {"Down", InputKey::Down},
+                                           {"W", InputKey::W},
+                                           {"A", InputKey::A},
+                                           {"S", InputKey::S},
+                                           {"D", InputKey::D},
+                                           {"Space", InputKey::Space},
+                                           {"Escape", InputKey::Escape},
+                                           {"Return", InputKey::Enter},
+                                           {"Backspace", InputKey::Backspace},
+                                           {"F11", std::nullopt}}};
+constexpr const char* KeyList = "Left, Right, Up, Down, W, A, S, D, Space, Escape, Return, "
+                                "Backspace, F11";
+
+struct PadButtonName {
+    const char* name;
+    GamepadButton button;
+};
+constexpr std::array<PadButtonName, 7> PadButtonNames = {{{"a", GamepadButton::A},
+                                                          {"b", GamepadButton::B},
+                                                          {"start", GamepadButton::Start},
+                                                          {"dpup", GamepadButton::DpadUp},
+                                                          {"dpdown", GamepadButton::DpadDown},
+                                                          {"dpleft", GamepadButton::DpadLeft},
+                                                          {"dpright", GamepadButton::DpadRight}}};
+constexpr const char* PadButtonList = "a, b, start, dpup, dpdown, dpleft, dpright";
+constexpr std::array<const char*, 2> PadAxisNames = {"leftx", "lefty"};
+
+bool SameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::string Quoted(std::string_view s) {
     return json(std::string(s)).dump();
@@ -108,6 +151,58 @@ ScriptTouch ParseTouch(const json& line, Finger& finger, int lineNumber) {
     return touch;
 }
 
+bool Down(const json& line) {
+    const auto down = line.find("down");
+    if (down == line.end()) throw LineError("\"down\" is missing");
+    if (!down->is_boolean()) throw LineError("\"down\" must be true or false");
+    return down->get<bool>();
+}
+
+ScriptKey ParseKey(const json& line) {
+    OnlyKeys(line, "key", {"key", "down"});
+    const std::string name = NonEmptyString(line, "key");
+    const auto known = std::find_if(KeyNames.begin(), KeyNames.end(),
+                                    [&](const KeyName& k) { return SameWord(k.name, name); });
+    if (known == KeyNames.end()) {
+        throw LineError("unknown key " + Quoted(name) + "; it must be one of " + KeyList);
+    }
+    return ScriptKey{known->name, Down(line)};
+}
+
+ScriptAction ParsePad(const json& line) {
+    OnlyKeys(line, "pad", {"button", "down", "axis", "value"});
+    const bool button = line.contains("button");
+    if (button == line.contains("axis")) {
+        throw LineError("a pad line has \"button\" and \"down\", or \"axis\" and \"value\"");
+    }
+    if (button) {
+        if (line.contains("value")) throw LineError("\"value\" goes with \"axis\", not \"button\"");
+        const std::string name = NonEmptyString(line, "button");
+        const auto known =
+            std::find_if(PadButtonNames.begin(), PadButtonNames.end(),
+                         [&](const PadButtonName& b) { return SameWord(b.name, name); });
+        if (known == PadButtonNames.end()) {
+            throw LineError("unknown pad button " + Quoted(name) + "; it must be one of " +
+                            PadButtonList);
+        }
+        return ScriptPadButton{known->button, Down(line)};
+    }
+    if (line.contains("down")) throw LineError("\"down\" goes with \"button\", not \"axis\"");
+    const std::string name = NonEmptyString(line, "axis");
+    const auto axis = std::find_if(PadAxisNames.begin(), PadAxisNames.end(),
+                                   [&](const char* a) { return SameWord(a, name); });
+    if (axis == PadAxisNames.end()) {
+        throw LineError("unknown pad axis " + Quoted(name) + "; it must be leftx or lefty");
+    }
+    const auto value = line.find("value");
+    if (value == line.end()) throw LineError("\"value\" is missing");
+    if (!value->is_number() || !(std::fabs(value->get<double>()) <= 1.0)) {
+        throw LineError("\"value\" must be a number from -1 to 1");
+    }
+    return ScriptPadAxis{static_cast<GamepadAxis>(axis - PadAxisNames.begin()),
+                         value->get<double>()};
+}
+
 ScriptAction ParseAction(const std::string& action, const json& line, Finger& finger,
                          int lineNumber) {
     if (action == "touch") return ParseTouch(line, finger, lineNumber);
@@ -128,6 +223,8 @@ ScriptAction ParseAction(const std::string& action, const json& line, Finger& fi
         OnlyKeys(line, action, {});
         return ScriptAppPause{};
     }
+    if (action == "key") return ParseKey(line);
+    if (action == "pad") return ParsePad(line);
     if (action == "set") {
         OnlyKeys(line, action, {"field", "value"});
         const std::string field = NonEmptyString(line, "field");
@@ -227,12 +324,22 @@ const char* Script::PhaseName(TouchPhase phase) {
     return PhaseNames[static_cast<size_t>(phase)];
 }
 
+std::optional<InputKey> Script::GameKey(const ScriptKey& key) {
+    for (const KeyName& k : KeyNames) {
+        if (SameWord(k.name, key.key)) return k.key;
+    }
+    return std::nullopt;
+}
+
 const char* Script::ActionName(const ScriptAction& action) {
     struct Names {
         const char* operator()(const ScriptTouch&) const { return "touch"; }
         const char* operator()(const ScriptPress&) const { return "press"; }
         const char* operator()(const ScriptType&) const { return "type"; }
         const char* operator()(const ScriptAppPause&) const { return "app-pause"; }
+        const char* operator()(const ScriptKey&) const { return "key"; }
+        const char* operator()(const ScriptPadButton&) const { return "pad"; }
+        const char* operator()(const ScriptPadAxis&) const { return "pad"; }
         const char* operator()(const ScriptSet&) const { return "set"; }
         const char* operator()(const ScriptAds&) const { return "ads"; }
         const char* operator()(const ScriptGames&) const { return "games"; }
@@ -259,6 +366,17 @@ std::string Script::Line(const ScriptCommand& command) {
     } else if (const auto* type = std::get_if<ScriptType>(&command.action)) {
         line["field"] = type->field;
         line["text"] = type->text;
+    } else if (const auto* key = std::get_if<ScriptKey>(&command.action)) {
+        line["key"] = key->key;
+        line["down"] = key->down;
+    } else if (const auto* button = std::get_if<ScriptPadButton>(&command.action)) {
+        for (const PadButtonName& b : PadButtonNames) {
+            if (b.button == button->button) line["button"] = b.name;
+        }
+        line["down"] = button->down;
+    } else if (const auto* axis = std::get_if<ScriptPadAxis>(&command.action)) {
+        line["axis"] = PadAxisNames[static_cast<size_t>(axis->axis)];
+        line["value"] = axis->value;
     } else if (const auto* set = std::get_if<ScriptSet>(&command.action)) {
         line["field"] = set->className + "." + set->fieldName;
         line["value"] = set->value;

@@ -6,6 +6,8 @@
 //   {"t":2,"do":"press","button":"ENTITY_NAME"}
 //   {"t":3,"do":"type","field":"ENTITY_NAME","text":"..."}
 //   {"t":4,"do":"app-pause"}
+//   {"t":4,"do":"key","key":"Right","down":true}          SDL key names, see ScriptKey
+//   {"t":4,"do":"pad","button":"A","down":true}  {"t":4,"do":"pad","axis":"leftx","value":0.8}
 //   {"t":5,"do":"set","field":"Class.field","value":V}
 //   {"t":6,"do":"ads", ...}  {"t":7,"do":"games", ...}   configure the fake services
 //   {"t":8,"do":"dump"}  {"t":9,"do":"quit"}
@@ -22,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -56,6 +59,30 @@ struct ScriptAppPause {
     bool operator==(const ScriptAppPause&) const = default;
 };
 
+// A key pressed or let go, by its SDL name: Left, Right, Up, Down, W, A, S, D, Space, Escape,
+// Return, Backspace (the game's keys) or F11 (switches full screen). Names are read in any case
+// and kept as SDL writes them.
+struct ScriptKey {
+    std::string key;
+    bool down = true;
+    bool operator==(const ScriptKey&) const = default;
+};
+
+// A gamepad button pressed or let go, by its SDL name: a, b, start, dpup, dpdown, dpleft,
+// dpright (read in any case).
+struct ScriptPadButton {
+    GamepadButton button = GamepadButton::A;
+    bool down = true;
+    bool operator==(const ScriptPadButton&) const = default;
+};
+
+// The left stick's deflection on one axis ("leftx" or "lefty"), from -1 to 1, y down.
+struct ScriptPadAxis {
+    GamepadAxis axis = GamepadAxis::LeftX;
+    double value = 0.0;
+    bool operator==(const ScriptPadAxis&) const = default;
+};
+
 // A process-wide field set by its name, "Class.field".
 struct ScriptSet {
     std::string className;
@@ -84,8 +111,9 @@ struct ScriptQuit {
     bool operator==(const ScriptQuit&) const = default;
 };
 
-using ScriptAction = std::variant<ScriptTouch, ScriptPress, ScriptType, ScriptAppPause, ScriptSet,
-                                  ScriptAds, ScriptGames, ScriptDump, ScriptQuit>;
+using ScriptAction =
+    std::variant<ScriptTouch, ScriptPress, ScriptType, ScriptAppPause, ScriptKey, ScriptPadButton,
+                 ScriptPadAxis, ScriptSet, ScriptAds, ScriptGames, ScriptDump, ScriptQuit>;
 
 struct ScriptCommand {
     double t = 0.0; // unscaled seconds since start
@@ -107,6 +135,8 @@ public:
     // The `do` word of an action ("touch", "app-pause", ...).
     static const char* ActionName(const ScriptAction& action);
     static const char* PhaseName(TouchPhase phase);
+    // The game's key behind a key line; none for F11, which is the window's.
+    static std::optional<InputKey> GameKey(const ScriptKey& key);
 
     // In file order, which is also time order.
     const std::vector<ScriptCommand>& Commands() const { return commands_; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -116,6 +117,34 @@ TEST_F(LauncherTest, AScriptTypesSetsAndDumps) {
     EXPECT_EQ(line["texts"]["NameField"], "Ace");
     EXPECT_EQ(line["fields"]["GameSaveLoad.Gem"], 5);
     EXPECT_NEAR(line["t"].get<double>(), 0.7, 0.02);
+}
+
+TEST_F(LauncherTest, KeyAndPadLinesFlyTheShipWhichFiresWhileTheyAreHeld) {
+    const fs::path script = Write("keys.jsonl", R"({"t":0.5,"do":"key","key":"Right","down":true}
+{"t":1.5,"do":"dump"}
+{"t":1.6,"do":"key","key":"Right","down":false}
+{"t":2.6,"do":"dump"}
+{"t":2.7,"do":"pad","axis":"leftx","value":0.9}
+{"t":3.7,"do":"dump"}
+{"t":3.8,"do":"pad","axis":"leftx","value":0}
+{"t":4.8,"do":"dump"}
+{"t":4.9,"do":"pad","button":"A","down":true}
+{"t":5.9,"do":"dump"}
+)");
+    const Result run = Launch("--scene Level01 --script " + script.string());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 5u);
+    std::vector<long> shots;
+    for (const std::string& text : run.lines) {
+        const json sounds = json::parse(text)["sounds"];
+        shots.push_back(std::count(sounds.begin(), sounds.end(), "Gun"));
+    }
+    // Held, released (a shot or two before the release), the stick, the stick at rest, A.
+    EXPECT_GT(shots[0], 5);
+    EXPECT_LT(shots[1], 4);
+    EXPECT_GT(shots[2], 5);
+    EXPECT_LT(shots[3], 4);
+    EXPECT_GT(shots[4], 5);
 }
 
 TEST_F(LauncherTest, BadScriptLinesStopTheRunNamingTheirLine) {

@@ -19,14 +19,14 @@ TEST(Script, LoadsEveryKindOfLineWithTimesAndLineNumbers) {
     const auto script = Script::Load(Tour);
     ASSERT_TRUE(script) << script.error().Message();
     const std::vector<ScriptCommand>& commands = script->Commands();
-    ASSERT_EQ(commands.size(), 12u);
+    ASSERT_EQ(commands.size(), 15u);
 
     std::vector<std::string> names;
     for (const ScriptCommand& c : commands)
         names.push_back(Script::ActionName(c.action));
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"games", "ads", "set", "type", "press", "touch", "touch",
-                                        "touch", "touch", "app-pause", "dump", "quit"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"games", "ads", "set", "type", "press", "touch",
+                                               "touch", "touch", "touch", "app-pause", "key", "pad",
+                                               "pad", "dump", "quit"}));
 
     // Comments and blank lines are skipped but still counted.
     EXPECT_EQ(commands[0].line, 2);
@@ -45,6 +45,16 @@ TEST(Script, LoadsEveryKindOfLineWithTimesAndLineNumbers) {
               (ScriptTouch{TouchPhase::Moved, ScriptSpace::World, -2.5, 1.75}));
     EXPECT_EQ(std::get<ScriptTouch>(commands[8].action),
               (ScriptTouch{TouchPhase::Ended, ScriptSpace::Screen, 960, 540}));
+    // Key and pad names are SDL's, read in any case.
+    const auto& key = std::get<engine::ScriptKey>(commands[10].action);
+    EXPECT_EQ(key, (engine::ScriptKey{"Right", true}));
+    EXPECT_EQ(Script::GameKey(key), engine::InputKey::Right);
+    EXPECT_EQ(Script::GameKey({"return", true}), engine::InputKey::Enter);
+    EXPECT_EQ(Script::GameKey({"F11", true}), std::nullopt);
+    EXPECT_EQ(std::get<engine::ScriptPadButton>(commands[11].action),
+              (engine::ScriptPadButton{engine::GamepadButton::A, false}));
+    EXPECT_EQ(std::get<engine::ScriptPadAxis>(commands[12].action),
+              (engine::ScriptPadAxis{engine::GamepadAxis::LeftY, -0.8}));
 }
 
 TEST(Script, WrittenLinesParseBackToTheSameCommands) {
@@ -120,6 +130,20 @@ TEST(Script, BadLinesNameTheirLineAndReason) {
         {"{\"t\":0,\"do\":\"set\",\"field\":\"Score.Shield\"}", "x.jsonl:1: \"value\" is missing"},
         {"{\"t\":0,\"do\":\"app-pause\",\"paused\":true}",
          "x.jsonl:1: unknown key \"paused\" for \"app-pause\""},
+        {R"({"t":0,"do":"key","key":"Q","down":true})",
+         "x.jsonl:1: unknown key \"Q\"; it must be one of Left, Right,"},
+        {R"({"t":0,"do":"key","key":"Up"})", "x.jsonl:1: \"down\" is missing"},
+        {R"({"t":0,"do":"key","key":"Up","down":1})", "x.jsonl:1: \"down\" must be true or false"},
+        {R"({"t":0,"do":"pad","button":"X","down":true})",
+         "x.jsonl:1: unknown pad button \"X\"; it must be one of a, b,"},
+        {R"({"t":0,"do":"pad","axis":"rightx","value":0})", "x.jsonl:1: unknown pad axis"},
+        {R"({"t":0,"do":"pad","axis":"leftx","value":1.5})",
+         "x.jsonl:1: \"value\" must be a number from -1 to 1"},
+        {R"({"t":0,"do":"pad","axis":"leftx"})", "x.jsonl:1: \"value\" is missing"},
+        {R"({"t":0,"do":"pad","button":"a","axis":"leftx","down":true})",
+         "x.jsonl:1: a pad line has \"button\" and \"down\", or \"axis\" and \"value\""},
+        {R"({"t":0,"do":"pad","axis":"leftx","value":0,"down":true})",
+         "x.jsonl:1: \"down\" goes with \"button\""},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.text);
