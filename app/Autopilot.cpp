@@ -3,6 +3,8 @@
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/GamesScreens.h"
+#include "engine/core/LocalGamesClient.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 
@@ -104,6 +106,20 @@ void Autopilot::Steer(engine::World& world, engine::Vec2 target) {
 }
 
 void Autopilot::Step(engine::World& world, double now) {
+    // The local games service asks who is playing: the bot taps "Sign in", as a player would.
+    if (auto* games = dynamic_cast<engine::LocalGamesClient*>(engine::GamesClient::Installed());
+        games && games->Screens().Current() == engine::GamesScreens::Showing::Dialog) {
+        if (now < nextDialogTap_) {
+            return;
+        }
+        nextDialogTap_ = now + 0.5;
+        auto& input = world.systems().input();
+        const auto box =
+            engine::GamesScreens::DialogSignIn(input.ScreenWidth(), input.ScreenHeight());
+        input.MouseButton(true, box.CenterX(), box.CenterY());
+        input.MouseButton(false, box.CenterX(), box.CenterY());
+        return;
+    }
     if (Flag("PauseMenu.GameEnded")) {
         Lift(world);
         pendingColour_.clear();

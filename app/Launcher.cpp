@@ -12,16 +12,19 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/InputField.h"
+#include "engine/core/LocalGamesClient.h"
 #include "engine/core/SceneRenderer.h"
 #include "engine/core/StateLine.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/FakeAdClient.h"
 #include "engine/platform/FakeGamesClient.h"
+#include "engine/platform/GamesCatalog.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Script.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Canvas.h"
+#include "state/GameSaveLoad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,8 +162,13 @@ bool Launcher::Setup() {
 
 void Launcher::MakeServiceClients() {
     if (options_.Services() == ServiceKind::Local) {
-        // The local services, as a desktop player meets them.
+        // The local services, as a desktop player meets them. The games service keeps its
+        // records beside the save file and offers the game's player name at sign-in.
         ads_ = std::make_unique<engine::LocalAdClient>();
+        auto games = std::make_unique<engine::LocalGamesClient>(
+            engine::Files::DataDirectory() / "games.db", engine::GamesCatalog::Shipped());
+        games->SetNameSource([] { return GameSaveLoad::PlayerName.value_or(""); });
+        games_ = std::move(games);
     }
     if (!ads_) {
         // The fakes answer as scripted (the "ads" and "games" lines); with no script they stay

@@ -1,4 +1,5 @@
 #include "engine/core/SceneRenderer.h"
+#include "engine/core/ScreenOverlay.h"
 
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
@@ -143,6 +144,8 @@ void SceneRenderer::Draw(World& world, Canvas& canvas) {
         DrawWorld(world, canvas, *camera);
     }
     DrawUi(world, canvas);
+    // The games service's dialogs, screens and notices, over the scene.
+    ScreenOverlay::DrawAll(canvas);
     // The advertising service's banner and full-screen advert sit above everything.
     if (AdClient* ads = AdClient::Installed()) {
         ads->DrawOver(canvas);

@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "engine/core/ScreenOverlay.h"
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
@@ -580,7 +581,11 @@ void World::Frame(float realDeltaTime) {
     if (const auto background = systems_->input().BackgroundChange()) {
         DeliverApplicationPause(*background);
     }
-    uiInput_.Route(*this);
+    // A service's dialog or screen over the scene takes the input while it is up.
+    if (!ScreenOverlay::RouteInput(systems_->input(),
+                                   std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime))) {
+        uiInput_.Route(*this);
+    }
 
     // 2. Clocks. A stall is clamped so nothing teleports; the scaled time drives every timer.
     const float real = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);

@@ -223,7 +223,8 @@ std::unique_ptr<GamesStore> GamesStore::Open(const fs::path& file) {
     bool damaged = false;
     std::string why;
     sqlite3* db = OpenChecked(file, &damaged, &why);
-    if (!db && damaged) {
+    // Only something that is there can be damaged; a folder that cannot be reached is not.
+    if (!db && damaged && fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
         fs::path aside;
         std::string moveWhy;
         if (!KeepAside(file, &aside, &moveWhy)) {

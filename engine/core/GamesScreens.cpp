@@ -1,0 +1,322 @@
+#include "engine/core/GamesScreens.h"
+
+#include "engine/platform/Input.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/NumberFormat.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr float kRefWidth = 1920;
+constexpr float kRefHeight = 1080;
+
+const Color kBackdrop = Color::Hex(0x000000, 0.65f);
+const Color kPanel = Color::Hex(0x161c38, 0.97f);
+const Color kPanelEdge = Color::Hex(0x4aa8ff);
+const Color kCell = Color::Hex(0x222a4f);
+const Color kMine = Color::Hex(0x2d5bd6, 0.85f);
+const Color kText = Color::Hex(0xffffff);
+const Color kSoft = Color::Hex(0xaab4d8);
+const Color kGold = Color::Hex(0xffd34a);
+const Color kButton = Color::Hex(0x3a86e8);
+const Color kCancel = Color::Hex(0x5a6282);
+
+// The reference picture's placement on a canvas: scale and offsets of the letterbox.
+struct Fit {
+    float scale, ox, oy;
+    GamesScreens::Box Map(float left, float top, float width, float height) const {
+        return {left * scale + ox, top * scale + oy, width * scale, height * scale};
+    }
+};
+
+Fit FitOf(int width, int height) {
+    const float scale = std::max(0.01f, std::min(width / kRefWidth, height / kRefHeight));
+    return {scale, (width - kRefWidth * scale) / 2, (height - kRefHeight * scale) / 2};
+}
+
+void Fill(Canvas& canvas, const GamesScreens::Box& box, Color color) {
+    canvas.FillRect(box.left, box.top, box.width, box.height, color);
+}
+
+void Frame(Canvas& canvas, const GamesScreens::Box& box, Color fill, Color edge, float scale) {
+    const float t = std::max(1.0f, 3 * scale);
+    Fill(canvas, box, edge);
+    canvas.FillRect(box.left + t, box.top + t, box.width - 2 * t, box.height - 2 * t, fill);
+}
+
+void Text(Canvas& canvas, const std::string& text, const GamesScreens::Box& box, float size,
+          Color color, TextAlign align, bool bold = false) {
+    canvas.DrawText(text, box.left, box.top, box.width, box.height, size, color, align, bold);
+}
+
+void ButtonBox(Canvas& canvas, const GamesScreens::Box& box, const std::string& label, Color fill,
+               float scale) {
+    Frame(canvas, box, fill, kText.WithAlpha(0.8f), scale);
+    Text(canvas, label, box, 34 * scale, kText, TextAlign::Center, true);
+}
+
+} // namespace
+
+GamesScreens::Box GamesScreens::DialogSignIn(int width, int height) {
+    return FitOf(width, height).Map(640, 610, 300, 90);
+}
+
+GamesScreens::Box GamesScreens::DialogCancel(int width, int height) {
+    return FitOf(width, height).Map(980, 610, 300, 90);
+}
+
+GamesScreens::Box GamesScreens::CloseButton(int width, int height) {
+    return FitOf(width, height).Map(1600, 80, 190, 70);
+}
+
+GamesScreens::Box GamesScreens::SignOutButton(int width, int height) {
+    return FitOf(width, height).Map(140, 940, 260, 64);
+}
+
+void GamesScreens::AskSignIn(const std::string& playerName) {
+    playerName_ = playerName;
+    showing_ = Showing::Dialog;
+    pressed_ = Target::None;
+}
+
+void GamesScreens::ShowLeaderboards(std::vector<BoardView> boards, const std::string& playerName) {
+    boards_ = std::move(boards);
+    playerName_ = playerName;
+    showing_ = Showing::Leaderboards;
+    pressed_ = Target::None;
+}
+
+void GamesScreens::ShowAchievements(std::vector<AchievementView> achievements,
+                                    const std::string& playerName) {
+    achievements_ = std::move(achievements);
+    playerName_ = playerName;
+    showing_ = Showing::Achievements;
+    pressed_ = Target::None;
+}
+
+void GamesScreens::Notify(const std::string& achievementTitle) {
+    if (notices_.empty()) {
+        noticeLeft_ = kNoticeSeconds;
+    }
+    notices_.push_back(achievementTitle);
+}
+
+void GamesScreens::Close() {
+    showing_ = Showing::Nothing;
+    pressed_ = Target::None;
+}
+
+bool GamesScreens::TakesInput() const {
+    return showing_ != Showing::Nothing;
+}
+
+GamesScreens::Target GamesScreens::TargetAt(float x, float y, int width, int height) const {
+    if (showing_ == Showing::Dialog) {
+        if (DialogSignIn(width, height).Contains(x, y)) return Target::SignIn;
+        if (DialogCancel(width, height).Contains(x, y)) return Target::Cancel;
+    } else if (showing_ != Showing::Nothing) {
+        if (CloseButton(width, height).Contains(x, y)) return Target::Close;
+        if (SignOutButton(width, height).Contains(x, y)) return Target::SignOut;
+    }
+    return Target::None;
+}
+
+void GamesScreens::Act(Target target) {
+    switch (target) {
+    case Target::None:
+        return;
+    case Target::SignIn:
+    case Target::Cancel:
+        // Closed before the answer goes out, so an answer that opens a screen keeps it open.
+        Close();
+        if (onDialogAnswer) {
+            onDialogAnswer(target == Target::SignIn);
+        }
+        return;
+    case Target::Close:
+        Close();
+        return;
+    case Target::SignOut:
+        Close();
+        if (onSignOut) {
+            onSignOut();
+        }
+        return;
+    }
+}
+
+void GamesScreens::HandleInput(const Input& input) {
+    if (input.KeyPressed(InputKey::Escape)) {
+        Act(showing_ == Showing::Dialog ? Target::Cancel : Target::Close);
+        return;
+    }
+    if (showing_ == Showing::Dialog && input.KeyPressed(InputKey::Enter)) {
+        Act(Target::SignIn);
+        return;
+    }
+    // A button acts when the press that began on it is released over it.
+    const ScreenPoint p = input.PointerPosition();
+    const int w = input.ScreenWidth();
+    const int h = input.ScreenHeight();
+    if (input.PointerPressed()) {
+        pressed_ = TargetAt(p.x, p.y, w, h);
+    }
+    if (input.PointerReleased()) {
+        const Target released = TargetAt(p.x, p.y, w, h);
+        const Target pressed = std::exchange(pressed_, Target::None);
+        if (released == pressed) {
+            Act(released);
+        }
+    }
+}
+
+void GamesScreens::Update(float realSeconds) {
+    if (notices_.empty()) {
+        return;
+    }
+    noticeLeft_ -= std::max(0.0f, realSeconds);
+    if (noticeLeft_ <= 0) {
+        notices_.pop_front();
+        noticeLeft_ = notices_.empty() ? 0 : kNoticeSeconds;
+    }
+}
+
+void GamesScreens::Draw(Canvas& canvas) {
+    const Fit fit = FitOf(canvas.Width(), canvas.Height());
+    switch (showing_) {
+    case Showing::Nothing:
+        break;
+    case Showing::Dialog:
+        DrawDialog(canvas, fit.scale, fit.ox, fit.oy);
+        break;
+    case Showing::Leaderboards:
+        DrawLeaderboards(canvas, fit.scale, fit.ox, fit.oy);
+        break;
+    case Showing::Achievements:
+        DrawAchievements(canvas, fit.scale, fit.ox, fit.oy);
+        break;
+    }
+    if (!notices_.empty()) {
+        DrawNotice(canvas, fit.scale, fit.ox, fit.oy);
+    }
+}
+
+void GamesScreens::DrawDialog(Canvas& canvas, float scale, float ox, float oy) {
+    const Fit fit{scale, ox, oy};
+    canvas.FillRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()),
+                    kBackdrop);
+    Frame(canvas, fit.Map(580, 330, 760, 420), kPanel, kPanelEdge, scale);
+    Text(canvas, "Games", fit.Map(600, 350, 720, 70), 44 * scale, kText, TextAlign::Center, true);
+    Text(canvas, "Sign in to keep your scores and achievements as", fit.Map(600, 430, 720, 50),
+         26 * scale, kSoft, TextAlign::Center);
+    Text(canvas, playerName_, fit.Map(600, 490, 720, 80), 48 * scale, kGold, TextAlign::Center,
+         true);
+    ButtonBox(canvas, fit.Map(640, 610, 300, 90), "Sign in", kButton, scale);
+    ButtonBox(canvas, fit.Map(980, 610, 300, 90), "Cancel", kCancel, scale);
+}
+
+void GamesScreens::DrawScreenFrame(Canvas& canvas, const std::string& title, float scale, float ox,
+                                   float oy) {
+    const Fit fit{scale, ox, oy};
+    canvas.FillRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()),
+                    kBackdrop);
+    Frame(canvas, fit.Map(100, 50, 1720, 980), kPanel, kPanelEdge, scale);
+    Text(canvas, title, fit.Map(140, 70, 1000, 80), 52 * scale, kText, TextAlign::Left, true);
+    Text(canvas, "Signed in as " + playerName_, fit.Map(700, 80, 860, 60), 28 * scale, kSoft,
+         TextAlign::Right);
+    ButtonBox(canvas, fit.Map(1600, 80, 190, 70), "Close", kCancel, scale);
+    ButtonBox(canvas, fit.Map(140, 940, 260, 64), "Sign out", kCancel, scale);
+}
+
+void GamesScreens::DrawLeaderboards(Canvas& canvas, float scale, float ox, float oy) {
+    const Fit fit{scale, ox, oy};
+    DrawScreenFrame(canvas, "Leaderboards", scale, ox, oy);
+    const float rowHeight = 60;
+    for (size_t i = 0; i < boards_.size() && i < 4; ++i) {
+        const BoardView& board = boards_[i];
+        const float left = 140 + static_cast<float>(i) * 420;
+        Text(canvas, board.title, fit.Map(left, 170, 400, 60), 32 * scale, kGold, TextAlign::Center,
+             true);
+        auto drawRow = [&](const BoardRow& row, float top) {
+            const Box cell = fit.Map(left, top, 400, rowHeight - 6);
+            Fill(canvas, cell, row.mine ? kMine : kCell);
+            Text(canvas, std::to_string(row.rank), fit.Map(left + 10, top, 60, rowHeight - 6),
+                 26 * scale, kSoft, TextAlign::Left, true);
+            Text(canvas, row.name, fit.Map(left + 70, top, 180, rowHeight - 6), 26 * scale, kText,
+                 TextAlign::Left, row.mine);
+            Text(canvas, row.value, fit.Map(left + 240, top, 150, rowHeight - 6), 26 * scale, kText,
+                 TextAlign::Right, row.mine);
+        };
+        float top = 240;
+        if (board.rows.empty()) {
+            Text(canvas, "No scores yet", fit.Map(left, top, 400, rowHeight), 26 * scale, kSoft,
+                 TextAlign::Center);
+        }
+        for (const BoardRow& row : board.rows) {
+            drawRow(row, top);
+            top += rowHeight;
+        }
+        if (board.mine) {
+            Text(canvas, "...", fit.Map(left, 240 + 10 * rowHeight - 12, 400, 24), 24 * scale,
+                 kSoft, TextAlign::Center);
+            drawRow(*board.mine, 240 + 10 * rowHeight + 14);
+        }
+    }
+}
+
+void GamesScreens::DrawAchievements(Canvas& canvas, float scale, float ox, float oy) {
+    const Fit fit{scale, ox, oy};
+    DrawScreenFrame(canvas, "Achievements", scale, ox, oy);
+    size_t unlocked = 0;
+    for (const auto& a : achievements_) {
+        unlocked += a.unlockedOn ? 1 : 0;
+    }
+    Text(canvas,
+         std::to_string(unlocked) + " of " + std::to_string(achievements_.size()) + " unlocked",
+         fit.Map(420, 940, 600, 64), 28 * scale, kSoft, TextAlign::Left);
+    constexpr int kColumns = 4;
+    constexpr float kCellHeight = 56;
+    for (size_t i = 0; i < achievements_.size(); ++i) {
+        const AchievementView& a = achievements_[i];
+        const float left = 140 + static_cast<float>(i % kColumns) * 420;
+        const float top = 165 + static_cast<float>(i / kColumns) * (kCellHeight + 3);
+        const bool done = a.unlockedOn.has_value();
+        const bool started = a.incremental && a.steps > 0;
+        // Locked ones are dimmed; started ones show how far they are.
+        const float alpha = done || started ? 1.0f : 0.45f;
+        Fill(canvas, fit.Map(left, top, 400, kCellHeight), kCell.WithAlpha(alpha));
+        Text(canvas, a.title, fit.Map(left + 12, top + 2, 380, 26), 21 * scale,
+             (done ? kGold : kText).WithAlpha(alpha), TextAlign::Left, true);
+        const Box status = fit.Map(left + 12, top + 29, 380, 24);
+        if (done) {
+            Text(canvas, "Unlocked " + *a.unlockedOn, status, 18 * scale, kSoft, TextAlign::Left);
+        } else if (a.incremental) {
+            const float fraction =
+                a.total > 0 ? std::clamp(static_cast<float>(a.steps) / a.total, 0.0f, 1.0f) : 0;
+            const Box bar = fit.Map(left + 12, top + 35, 200, 12);
+            Fill(canvas, bar, kSoft.WithAlpha(0.3f * alpha));
+            Fill(canvas, {bar.left, bar.top, bar.width * fraction, bar.height},
+                 kPanelEdge.WithAlpha(alpha));
+            Text(canvas, NumberFormat::Thousands(a.steps) + "/" + NumberFormat::Thousands(a.total),
+                 fit.Map(left + 222, top + 29, 170, 24), 18 * scale, kSoft.WithAlpha(alpha),
+                 TextAlign::Right);
+        } else {
+            Text(canvas, "Locked", status, 18 * scale, kSoft.WithAlpha(alpha), TextAlign::Left);
+        }
+    }
+}
+
+void GamesScreens::DrawNotice(Canvas& canvas, float scale, float ox, float oy) {
+    const Fit fit{scale, ox, oy};
+    const Box box = fit.Map(610, 30, 700, 110);
+    Frame(canvas, box, kPanel, kGold, scale);
+    Text(canvas, "Achievement unlocked", fit.Map(630, 38, 660, 44), 26 * scale, kGold,
+         TextAlign::Center, true);
+    Text(canvas, notices_.front(), fit.Map(630, 82, 660, 50), 32 * scale, kText, TextAlign::Center,
+         true);
+}
+
+} // namespace engine

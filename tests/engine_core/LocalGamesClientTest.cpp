@@ -1,0 +1,216 @@
+// The local games service end to end on a temporary database: the sign-in dialog answered with
+// keys and clicks, the remembered sign-in and the sign-out, reports that need a signed-in player,
+// best scores, clamped increments and single unlocks with their notice, score pages with ranks
+// and separators, and the screens that take the input while they are up.
+
+#include "engine/core/LocalGamesClient.h"
+#include "engine/base/Log.h"
+#include "engine/core/GamesScreens.h"
+#include "engine/core/ScreenOverlay.h"
+#include "engine/platform/Input.h"
+#include "engine/render/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::GamesScreens;
+using engine::LocalGamesClient;
+using Showing = GamesScreens::Showing;
+
+constexpr const char* kCatalog = R"({"leaderboards": [
+    {"constant": "leaderboard_high_scores", "id": "lb_high", "title": "High scores"},
+    {"constant": "leaderboard_total_games_played", "id": "lb_games", "title": "Games"}],
+  "achievements": [
+    {"constant": "achievement_just_getting_started", "id": "a_first", "title": "First",
+     "kind": "unlock"},
+    {"constant": "achievement_play_10_games", "id": "a_ten", "title": "Ten", "kind": "increment",
+     "steps": 10}]})";
+
+class LocalGamesClientTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "chroma-local-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        engine::Log::SetEcho(false);
+        engine::Log::Take();
+        input_.SetScreenSize(1920, 1080);
+    }
+    void TearDown() override {
+        client_.reset();
+        engine::Log::SetEcho(true);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // A fresh start of the game: a new client on the same database.
+    LocalGamesClient& Start(const std::string& name = "Ace") {
+        client_.reset();
+        client_ = std::make_unique<LocalGamesClient>(
+            dir_ / "games.db", engine::GamesCatalog::Parse(kCatalog, "test catalog"));
+        client_->SetNameSource([name] { return name; });
+        return *client_;
+    }
+    LocalGamesClient& client() { return *client_; }
+
+    // One frame of input reaching the overlays.
+    bool Frame() {
+        input_.BeginFrame(1.0 / 60);
+        return engine::ScreenOverlay::RouteInput(input_, 1.0f / 60);
+    }
+    void PressKey(engine::InputKey key) {
+        input_.Key(key, true);
+        Frame();
+        input_.Key(key, false);
+        Frame();
+    }
+    void Click(const GamesScreens::Box& box) {
+        input_.MouseButton(true, box.CenterX(), box.CenterY());
+        Frame();
+        input_.MouseButton(false, box.CenterX(), box.CenterY());
+        Frame();
+    }
+
+    // Signs in through the dialog; the result as the game's handler sees it.
+    std::optional<bool> SignIn(engine::InputKey answer = engine::InputKey::Enter) {
+        std::optional<bool> result;
+        client().SignIn([&](bool success) { result = success; });
+        if (client().Screens().Current() == Showing::Dialog) {
+            client().Deliver();
+            EXPECT_FALSE(result) << "no answer before the player answers";
+            PressKey(answer);
+        }
+        client().Deliver();
+        return result;
+    }
+
+    std::filesystem::path dir_;
+    engine::Input input_;
+    std::unique_ptr<LocalGamesClient> client_;
+};
+
+TEST_F(LocalGamesClientTest, TheDialogSignsInOnceUntilThePlayerSignsOut) {
+    Start();
+    EXPECT_FALSE(client().IsSignedIn());
+    EXPECT_EQ(SignIn(engine::InputKey::Escape), false); // cancel is a failed sign-in
+    EXPECT_FALSE(client().IsSignedIn());
+    EXPECT_EQ(SignIn(), true);
+    EXPECT_TRUE(client().IsSignedIn());
+
+    Start(); // the next start: signed in without the dialog
+    EXPECT_TRUE(client().IsSignedIn());
+    EXPECT_EQ(SignIn(), true);
+    EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
+
+    client().ShowAchievements();
+    ASSERT_EQ(client().Screens().Current(), Showing::Achievements);
+    Click(GamesScreens::SignOutButton(1920, 1080));
+    EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
+    EXPECT_FALSE(client().IsSignedIn());
+
+    Start();
+    EXPECT_FALSE(client().IsSignedIn());
+    client().SignIn(nullptr);
+    EXPECT_EQ(client().Screens().Current(), Showing::Dialog);
+    Click(GamesScreens::DialogSignIn(1920, 1080));
+    EXPECT_TRUE(client().IsSignedIn());
+}
+
+TEST_F(LocalGamesClientTest, ReportsKeepTheBestScoreClampStepsAndUnlockOnceWithOneNotice) {
+    Start();
+    std::vector<bool> results;
+    auto note = [&](bool ok) { results.push_back(ok); };
+    client().ReportScore(500, "lb_high", note); // nobody signed in: fails, keeps nothing
+    client().IncrementAchievement("a_ten", 3, note);
+    client().Deliver();
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+
+    ASSERT_EQ(SignIn(), true);
+    results.clear();
+    client().ReportScore(1'234'567, "lb_high", note);
+    client().ReportScore(300, "lb_high", note);
+    client().IncrementAchievement("a_ten", 4, note);
+    client().IncrementAchievement("a_ten", 40, note); // clamps at 10 and unlocks
+    client().IncrementAchievement("a_ten", 1, note);  // already unlocked: nothing changes
+    client().ReportProgress("a_first", 100, note);
+    client().ReportProgress("a_first", 100, note);
+    client().ReportScore(1, "lb_unknown", note); // not one of the service's boards
+    client().Deliver();
+    EXPECT_EQ(results, (std::vector<bool>{true, true, true, true, true, true, true, false}));
+    EXPECT_EQ(client().Screens().Notices(), (std::deque<std::string>{"Ten", "First"}));
+
+    std::optional<engine::ScorePage> page;
+    client().LoadScores("lb_high", engine::ScoreStart::TopScores, 10,
+                        engine::ScoreCollection::Public, engine::ScoreTimeSpan::AllTime,
+                        [&](const engine::ScorePage& p) { page = p; });
+    EXPECT_FALSE(page) << "results arrive in the delayed-call phase";
+    client().Deliver();
+    ASSERT_TRUE(page && page->valid && page->player);
+    EXPECT_EQ(page->player->rank, 1);
+    EXPECT_EQ(page->player->userId, "Ace");
+    EXPECT_EQ(page->player->value, 1'234'567);
+    EXPECT_EQ(page->player->formattedValue, engine::NumberFormat::Thousands(1'234'567));
+    EXPECT_NE(page->player->formattedValue, "1234567");
+
+    // The notices leave one after the other.
+    for (int i = 0; i < 60 * 3 + 2; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(client().Screens().Notices(), (std::deque<std::string>{"First"}));
+}
+
+TEST_F(LocalGamesClientTest, TheLeaderboardsScreenRanksPlayersAndMarksTheLocalOne) {
+    Start("Ann");
+    ASSERT_EQ(SignIn(), true);
+    client().ReportScore(900, "lb_high");
+    client().ShowAchievements();
+    Click(GamesScreens::SignOutButton(1920, 1080));
+    Start("Bob");
+    ASSERT_EQ(SignIn(), true);
+    client().ReportScore(40, "lb_high");
+
+    std::optional<engine::ScorePage> page;
+    client().LoadScores("lb_high", engine::ScoreStart::TopScores, 10,
+                        engine::ScoreCollection::Public, engine::ScoreTimeSpan::AllTime,
+                        [&](const engine::ScorePage& p) { page = p; });
+    client().Deliver();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->rows.size(), 2u);
+    EXPECT_EQ(page->rows[0].userId, "Ann");
+    EXPECT_EQ(page->rows[1].rank, 2);
+    EXPECT_EQ(page->player->userId, "Bob");
+    EXPECT_EQ(page->player->rank, 2);
+
+    client().ShowLeaderboards();
+    EXPECT_EQ(client().Screens().Current(), Showing::Leaderboards);
+    EXPECT_TRUE(Frame()) << "the screen takes the input while it is up";
+    PressKey(engine::InputKey::Escape);
+    EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
+    EXPECT_FALSE(Frame());
+    client().ShowLeaderboards();
+    Click(GamesScreens::CloseButton(1920, 1080));
+    EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
+    EXPECT_TRUE(client().IsSignedIn());
+}
+
+TEST_F(LocalGamesClientTest, WithoutAUsableDatabaseSignInFailsAndTheGameGoesOn) {
+    std::ofstream(dir_ / "not-a-folder") << "x";
+    client_ = std::make_unique<LocalGamesClient>(dir_ / "not-a-folder" / "games.db",
+                                                 engine::GamesCatalog::Parse(kCatalog, "test"));
+    EXPECT_FALSE(client().HasStore());
+    EXPECT_EQ(engine::Log::Take().size(), 1u);
+    std::optional<bool> result;
+    client().SignIn([&](bool ok) { result = ok; });
+    client().Deliver();
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
+}
+
+} // namespace
