@@ -13,6 +13,7 @@
 #include "engine/core/FieldJson.h"
 #include "engine/core/InputField.h"
 #include "engine/core/LocalGamesClient.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SceneRenderer.h"
 #include "engine/core/StateLine.h"
 #include "engine/core/World.h"
@@ -117,7 +118,7 @@ bool Launcher::Setup() {
     }
     MakeServiceClients();
 
-    world_ = std::make_unique<engine::World>();
+    world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     auto& systems = world_->systems();
     systems.autopilot = options_.autopilot;
     if (options_.autopilot) {

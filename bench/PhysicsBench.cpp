@@ -10,6 +10,7 @@
 #include "engine/core/Body.h"
 #include "engine/core/BoxCollider.h"
 #include "engine/core/CircleCollider.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -241,7 +242,7 @@ public:
     uint64_t contacts = 0;
 
 private:
-    engine::World m_world;
+    engine::World m_world{engine::SceneLoader::Files()};
     uint64_t m_touches = 0;
 };
 

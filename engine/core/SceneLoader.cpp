@@ -5,8 +5,11 @@
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
+#include "engine/core/EngineComponents.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/World.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <deque>
@@ -535,39 +538,29 @@ void BuildAll(LoadContext& context, const json& entities, const std::string& pat
     }
 }
 
-} // namespace
+// A scene file read and checked, before any entity is made.
+struct ParsedScene {
+    std::string file;
+    json document;
+};
 
-std::optional<ParsedScene> SceneLoader::Parse(const std::string& sceneName, std::string* error) {
-    if (!ValidName(sceneName)) {
-        *error = "Bad scene name \"" + sceneName + "\"";
-        return std::nullopt;
-    }
-    const auto path = Files::GameDataDirectory() / "scenes" / (sceneName + ".json");
-    std::string reason;
-    const auto text = Files::ReadText(path, &reason);
-    if (!text) {
-        *error = "Cannot read scene \"" + sceneName + "\" (" + path.string() + ": " + reason + ")";
-        return std::nullopt;
-    }
-    ParsedScene scene{sceneName, "scenes/" + sceneName + ".json", {}};
-    auto document = JsonText::Parse(*text);
+Result<ParsedScene> CheckScene(const std::string& file, const std::string& text) {
+    auto document = JsonText::Parse(text);
     if (!document) {
-        *error = NotJson(scene.file, document.error());
-        return std::nullopt;
+        return Error{"", "", NotJson(file, document.error())};
     }
-    scene.document = std::move(*document);
-    if (!scene.document.is_object()) {
-        *error = scene.file + ": a scene is a JSON object";
-        return std::nullopt;
+    if (!document->is_object()) {
+        return Error{"", "", file + ": a scene is a JSON object"};
     }
-    return scene;
+    return ParsedScene{file, std::move(*document)};
 }
 
-void SceneLoader::Instantiate(World& world, const ParsedScene& scene) {
+// Creates the scene's entities and runs their Created hooks. The holders are destroyed at the
+// end of the frame (the world flushes at once after a scene load).
+void Instantiate(World& world, const ParsedScene& scene) {
     LoadContext context(world, scene.file, false);
-    const json& doc = scene.document;
     std::vector<Entity*> roots;
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& [key, value] : scene.document.items()) {
         if (key == "fixedStep") {
             // From a thousand physics steps a second down to ten.
             constexpr double kFastest = 0.001;
@@ -595,54 +588,70 @@ void SceneLoader::Instantiate(World& world, const ParsedScene& scene) {
         root->SetParent(nullptr, false);
         world.Destroy(*holder);
     }
-    world.FlushDestroys();
+}
+
+} // namespace
+
+SceneLoader::SceneLoader() {
+    EngineComponents::Register();
+}
+
+SceneLoader& SceneLoader::Files() {
+    static SceneLoader loader;
+    return loader;
+}
+
+Result<SceneSource::SceneBuilder> SceneLoader::ReadScene(const std::string& name) {
+    if (!ValidName(name)) {
+        return Error{"", "", "Bad scene name \"" + name + "\""};
+    }
+    const auto path = Files::GameDataDirectory() / "scenes" / (name + ".json");
+    std::string reason;
+    const auto text = Files::ReadText(path, &reason);
+    if (!text) {
+        return Error{"", "",
+                     "Cannot read scene \"" + name + "\" (" + path.string() + ": " + reason + ")"};
+    }
+    auto scene = CheckScene("scenes/" + name + ".json", *text);
+    if (!scene) {
+        return scene.error();
+    }
+    return SceneBuilder([scene = std::move(*scene)](World& world) { Instantiate(world, scene); });
 }
 
 bool SceneLoader::InstantiateText(World& world, const std::string& label, const std::string& text,
                                   std::string* error) {
-    ParsedScene scene{label, label, {}};
-    auto document = JsonText::Parse(text);
-    if (!document) {
+    auto scene = CheckScene(label, text);
+    if (!scene) {
         if (error) {
-            *error = NotJson(label, document.error());
+            *error = scene.error().Message();
         }
         return false;
     }
-    scene.document = std::move(*document);
-    if (!scene.document.is_object()) {
-        if (error) {
-            *error = label + ": a scene is a JSON object";
-        }
-        return false;
-    }
-    Instantiate(world, scene);
+    Instantiate(world, *scene);
     return true;
 }
 
-Entity* SceneLoader::LoadTemplate(World& world, const std::string& name, std::string* error) {
+Result<Entity*> SceneLoader::LoadTemplate(World& world, const std::string& name) {
     if (!ValidName(name)) {
-        *error = "Bad template name \"" + name + "\"";
-        return nullptr;
+        return Error{"", "", "Bad template name \"" + name + "\""};
     }
     const std::string file = "scenes/templates/" + name + ".json";
     std::string reason;
     const auto text = Files::ReadText(
         Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"), &reason);
     if (!text) {
-        *error = "Cannot read template \"" + name + "\" (" + file + ": " + reason + ")";
-        return nullptr;
+        return Error{"", "",
+                     "Cannot read template \"" + name + "\" (" + file + ": " + reason + ")"};
     }
     const auto parsed = JsonText::Parse(*text);
     if (!parsed) {
-        *error = NotJson(file, parsed.error());
-        return nullptr;
+        return Error{"", "", NotJson(file, parsed.error())};
     }
-    const json& doc = *parsed;
     LoadContext context(world, file, true);
-    Entity* root = Build(context, doc, "(template)", nullptr, 0);
+    Entity* root = Build(context, *parsed, "(template)", nullptr, 0);
     if (!root) {
-        *error = file + ": a template is an entity object";
-        return nullptr;
+        return Error{"", "", file + ": a template is an entity object"};
     }
     Resolve(context);
     return root;

@@ -1,5 +1,6 @@
 #pragma once
-// Builds entities from scene and template files (JSON under scenes/ in the game data folder).
+// Builds entities from scene and template files (JSON under scenes/ in the game data folder):
+// the world's usual scene source.
 //
 //   scenes/NAME.json:            {"fixedStep": 0.02, "entities": [ENTITY, ...]}
 //   scenes/templates/NAME.json:  ENTITY
@@ -28,33 +29,29 @@
 // (entities[2].components[0] (Player).moveSpeed) and skipped; the rest still loads. A file that
 // is missing or is not JSON fails as a whole and changes nothing.
 
-#include <nlohmann/json.hpp>
+#include "engine/core/SceneSource.h"
 
-#include <optional>
 #include <string>
 
 namespace engine {
 
-class Entity;
-class World;
-
-struct ParsedScene {
-    std::string name;
-    std::string file;
-    nlohmann::json document;
-};
-
-class SceneLoader {
+class SceneLoader final : public SceneSource {
 public:
-    static std::optional<ParsedScene> Parse(const std::string& sceneName, std::string* error);
-    // Creates the scene's entities and runs their Created hooks.
-    static void Instantiate(World& world, const ParsedScene& scene);
-    // Loads scenes/templates/NAME.json as a template tree; nullptr with a reason on failure.
-    static Entity* LoadTemplate(World& world, const std::string& name, std::string* error);
+    // The loader over the game data folder. The first call registers the engine's own
+    // components with the class registry, since scene data names them.
+    static SceneLoader& Files();
+
+    Result<SceneBuilder> ReadScene(const std::string& name) override;
+    // Loads scenes/templates/NAME.json as a template tree.
+    Result<Entity*> LoadTemplate(World& world, const std::string& name) override;
+
     // Builds entities from a document in memory (tests, tools): a scene object, under a label
-    // used in messages.
+    // used in messages. The loader's holders leave at the end of the frame.
     static bool InstantiateText(World& world, const std::string& label, const std::string& text,
                                 std::string* error);
+
+private:
+    SceneLoader();
 };
 
 } // namespace engine

@@ -5,8 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
-#include "engine/core/EngineComponents.h"
-#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneSource.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/AdClient.h"
@@ -60,8 +59,8 @@ private:
 
 } // namespace
 
-World::World() : systems_(std::make_unique<WorldSystems>(*this)) {
-    EngineComponents::Register();
+World::World(SceneSource& source)
+    : source_(source), systems_(std::make_unique<WorldSystems>(*this)) {
     if (current) {
         Log::Warning("A second world was made while one exists; handles now read the new one");
     }
@@ -365,14 +364,13 @@ Entity* World::FindTemplate(const std::string& name) {
     if (auto found = templates_.find(name); found != templates_.end()) {
         return Find(found->second);
     }
-    std::string error;
-    Entity* loaded = SceneLoader::LoadTemplate(*this, name, &error);
+    const Result<Entity*> loaded = source_.LoadTemplate(*this, name);
     if (!loaded) {
-        Log::Error(error);
+        Log::Error(loaded.error().Message());
         return nullptr;
     }
-    templates_[name] = loaded->id_;
-    return loaded;
+    templates_[name] = (*loaded)->id_;
+    return *loaded;
 }
 
 Entity& World::CreateTemplate(const std::string& name) {
@@ -437,9 +435,9 @@ void World::LoadScene(const std::string& name) {
 }
 
 bool World::LoadSceneNow(const std::string& name, std::string* error) {
-    std::string reason;
-    auto scene = SceneLoader::Parse(name, &reason);
-    if (!scene) {
+    const Result<SceneSource::SceneBuilder> build = source_.ReadScene(name);
+    if (!build) {
+        const std::string reason = build.error().Message();
         Log::Error(reason);
         if (error) {
             *error = reason;
@@ -455,7 +453,9 @@ bool World::LoadSceneNow(const std::string& name, std::string* error) {
     }
     FlushDestroys();
     sceneName_ = name;
-    SceneLoader::Instantiate(*this, *scene);
+    (*build)(*this);
+    // The source's scaffolding goes before anyone sees the scene.
+    FlushDestroys();
     return true;
 }
 

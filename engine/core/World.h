@@ -34,11 +34,14 @@
 
 namespace engine {
 
+class SceneSource;
 class WorldSystems;
 
 class World {
 public:
-    World();
+    // Scenes and templates come from `source` (SceneLoader::Files() for the game's files), which
+    // outlives the world.
+    explicit World(SceneSource& source);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -66,7 +69,7 @@ public:
                   Entity* parent = nullptr);
     // Copies any entity tree the same way (templates and live entities alike).
     Entity* Clone(const Entity& original, Entity* parent = nullptr);
-    // The template's root, loading it from scenes/templates/NAME.json on first use.
+    // The template's root, loaded from the scene source on first use.
     Entity* FindTemplate(const std::string& name);
     // Registers an entity tree built in code as a template under a name (tests, tools).
     Entity& CreateTemplate(const std::string& name);
@@ -143,7 +146,6 @@ public:
 
 private:
     friend class Entity;
-    friend class SceneLoader;
 
     // Starts a frame under the advertising service's full-screen advert, if one is up: the
     // service gets the frame, the game none. True while the advert holds the screen.
@@ -202,6 +204,7 @@ private:
     std::vector<RoutineSlot> routines_;
     std::vector<RoutineSlot> runningRoutines_; // the ones the delayed-call phase is resuming
     std::map<std::string, EntityId> templates_;
+    SceneSource& source_;
     std::unique_ptr<WorldSystems> systems_;
     UiInput uiInput_;
     Time time_;

@@ -79,7 +79,7 @@ protected:
         animator->clips = std::move(clips);
         return *animator;
     }
-    World world;
+    World world{SceneLoader::Files()};
 };
 
 TEST_F(AnimatorTest, ACodeClipMovesScalesTurnsTintsAndHidesOverTime) {

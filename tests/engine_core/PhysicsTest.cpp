@@ -5,6 +5,7 @@
 #include "engine/core/BoxCollider.h"
 #include "engine/core/CircleCollider.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 
@@ -45,7 +46,7 @@ protected:
             world.Frame(0.02f);
         }
     }
-    World world;
+    World world{SceneLoader::Files()};
 };
 
 TEST_F(PhysicsTest, OverlappingSensorsTouchOnceAndBothSidesHearIt) {

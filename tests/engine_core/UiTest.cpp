@@ -6,6 +6,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/FilledImage.h"
 #include "engine/core/InputField.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
@@ -51,7 +52,7 @@ protected:
         input.BeginFrame(0.02);
         world.Frame(0.02f);
     }
-    World world;
+    World world{SceneLoader::Files()};
     Menu* menu = nullptr;
     Button* button = nullptr;
 };

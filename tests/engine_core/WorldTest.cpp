@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ protected:
     bool Logged(const std::string& entry) const {
         return std::find(journal.begin(), journal.end(), entry) != journal.end();
     }
-    World world;
+    World world{SceneLoader::Files()};
 };
 
 TEST_F(WorldTest, HooksRunOnTheFramesTheFrameOrderGives) {
@@ -455,6 +456,45 @@ TEST_F(SceneTest, ATemplateThatDoesNotFitFailsItsSpawnOnly) {
             Log::Contains(std::string("scenes/templates/") + name + ".json: not valid JSON at 1:"));
     }
     Frames(2);
+}
+
+// A source in memory: the world reads scenes and templates only through it.
+class CountingSource final : public SceneSource {
+public:
+    int templateReads = 0;
+    Result<SceneBuilder> ReadScene(const std::string& name) override {
+        if (name != "Made") {
+            return Error{"", "", "no scene " + name};
+        }
+        return SceneBuilder([](World& w) {
+            w.CreateEntity("Made").Add<Probe>();
+            w.Destroy(w.CreateEntity("Scaffold"));
+        });
+    }
+    Result<Entity*> LoadTemplate(World& w, const std::string& name) override {
+        ++templateReads;
+        return &w.CreateTemplate(name);
+    }
+};
+
+TEST(SceneSourceTest, TheWorldReadsScenesAndTemplatesThroughItsSource) {
+    CountingSource source;
+    World world(source);
+    world.CreateEntity("Old");
+    std::string error;
+    EXPECT_FALSE(world.LoadSceneNow("Missing", &error));
+    EXPECT_EQ(error, "no scene Missing");
+    EXPECT_NE(world.FindByName("Old"), nullptr);
+
+    ASSERT_TRUE(world.LoadSceneNow("Made"));
+    EXPECT_EQ(world.FindByName("Old"), nullptr);
+    EXPECT_NE(world.FindByName("Made"), nullptr);
+    EXPECT_EQ(world.FindByName("Scaffold"), nullptr) << "flushed before anyone sees the scene";
+    EXPECT_EQ(world.LiveCount(), 1u);
+
+    EXPECT_NE(world.Spawn(TemplateRef("Shot"), {}), nullptr);
+    EXPECT_NE(world.Spawn(TemplateRef("Shot"), {}), nullptr);
+    EXPECT_EQ(source.templateReads, 1);
 }
 
 TEST(RandomTest, RangesIncludeBothEnds) {

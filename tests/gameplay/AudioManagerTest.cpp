@@ -7,6 +7,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "feedback/ClickSound.h"
@@ -45,7 +46,7 @@ protected:
             std::ofstream(dir_ / "scenes" / (std::string(scene) + ".json")) << kScene;
         }
         engine::Files::SetGameDataDirectory(dir_);
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     }
     void TearDown() override {
         world_.reset();

@@ -12,6 +12,7 @@
 #include "engine/core/CircleCollider.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Label.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/render/NumberFormat.h"
@@ -81,7 +82,7 @@ protected:
         return count;
     }
 
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     AudioManager* audio = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Label.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "feedback/Shake.h"
 
@@ -42,7 +43,7 @@ protected:
             world.Frame(kDt);
         }
     }
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
 };
 
 // Countdown ----------------------------------------------------------------------------------

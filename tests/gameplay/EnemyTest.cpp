@@ -13,6 +13,7 @@
 #include "engine/core/Body.h"
 #include "engine/core/CircleCollider.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldText.h"
@@ -178,7 +179,7 @@ protected:
         return names;
     }
 
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     engine::Animator* cameraAnim = nullptr;
 };
 

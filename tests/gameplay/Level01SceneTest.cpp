@@ -15,6 +15,7 @@
 #include "engine/core/FilledImage.h"
 #include "engine/core/Label.h"
 #include "engine/core/Panel.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/core/UiImage.h"
@@ -140,7 +141,7 @@ protected:
     }
 
     std::filesystem::path folder_;
-    engine::World world_;
+    engine::World world_{engine::SceneLoader::Files()};
 };
 
 TEST_F(Level01SceneTest, LoadsAndRunsWithoutAWarning) {

@@ -7,6 +7,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/Settings.h"
@@ -38,7 +39,7 @@ protected:
         engine::Log::Take();
         WriteGameFile("scenes/MainMenu.json", R"({"entities": [{"name": "MenuMarker"}]})");
         WriteGameFile("scenes/Level01.json", R"({"entities": [{"name": "RunMarker"}]})");
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     }
     void TearDown() override {
         world_.reset();
@@ -59,7 +60,7 @@ protected:
         world_.reset();
         engine::ClassRegistry::Instance().ResetStatics();
         engine::Settings::Reload();
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     }
 
     void WriteGameFile(const std::string& relative, const std::string& text) {

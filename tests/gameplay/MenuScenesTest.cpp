@@ -15,6 +15,7 @@
 #include "engine/core/ComponentRef.h"
 #include "engine/core/EntityRef.h"
 #include "engine/core/Label.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
@@ -55,7 +56,7 @@ protected:
         engine::ClassRegistry::Instance().ResetStatics();
         engine::Log::SetEcho(false);
         engine::Log::Take();
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     }
     void TearDown() override {
         world_.reset();
@@ -140,7 +141,7 @@ std::vector<engine::Entity*> AllEntities(engine::World& world) {
 TEST_F(MenuScenesTest, BothScenesLoadAndRunWithoutAWarning) {
     for (const char* scene : {"Intro", "MainMenu"}) {
         SCOPED_TRACE(scene);
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
         engine::Log::Take();
         Load(scene);
         // Past the menu panel's entry and the intro's animations, short of the intro's hand-over.

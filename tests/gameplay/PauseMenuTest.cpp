@@ -10,6 +10,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Label.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/FakeAdClient.h"
@@ -72,7 +73,7 @@ public: // the state table of the restart test reaches the helpers through the f
         engine::Log::SetEcho(false);
         WriteScenes(false);
         engine::AdClient::Install(&ads_);
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     }
     void TearDown() override {
         world_.reset();
@@ -402,7 +403,7 @@ TEST_F(PauseMenuTest, RestartAndExitClearTheRunFromAnyState) {
     for (bool exit : {false, true}) {
         for (const State& state : states) {
             SCOPED_TRACE(std::string(exit ? "Exit, " : "Restart, ") + state.name);
-            world_ = std::make_unique<engine::World>();
+            world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
             engine::ClassRegistry::Instance().ResetStatics();
             StartRun();
             Run(1);
@@ -436,7 +437,7 @@ TEST_F(PauseMenuTest, TheEmptiedPurseReachesTheNextScene) {
     WriteScenes(true);
     for (bool exit : {false, true}) {
         SCOPED_TRACE(exit ? "Exit" : "Restart");
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
         StartRun();
         Run(1);
         GameSaveLoad::CValue = 900;

@@ -10,6 +10,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CircleCollider.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
@@ -67,7 +68,7 @@ public:
         return found;
     }
 
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     engine::Camera* camera = nullptr;
 };
 

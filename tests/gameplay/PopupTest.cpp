@@ -5,6 +5,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Body.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldText.h"
 #include "feedback/CoinPopup.h"
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override { engine::ClassRegistry::Instance().ResetStatics(); }
 
-    engine::World world_;
+    engine::World world_{engine::SceneLoader::Files()};
 };
 
 TEST_F(PopupTest, ScorePopupDriftsSwellsShrinksAndGoesAfterOneSecond) {

@@ -15,6 +15,7 @@
 #include "engine/core/Body.h"
 #include "engine/core/CircleCollider.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/core/WorldText.h"
@@ -125,7 +126,7 @@ protected:
         return found;
     }
 
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     AudioManager* audio = nullptr;
     engine::WorldText* announcementText = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Body.h"
 #include "engine/core/CircleCollider.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/World.h"
 #include "gameplay/Border2.h"
@@ -109,7 +110,7 @@ protected:
         return bullet.Get<Bullet>()->damage;
     }
 
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
 };
 
 TEST_F(ProjectileTest, EachColourFliesStraightWithItsLevelsDamageFixedWhenFired) {

@@ -11,6 +11,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/render/NumberFormat.h"
 
@@ -95,7 +96,7 @@ public:
         return count;
     }
 
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     engine::Entity* hud = nullptr;
     engine::Entity* keeperEntity = nullptr;
     Score* keeper = nullptr;

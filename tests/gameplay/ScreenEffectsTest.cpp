@@ -29,7 +29,7 @@ protected:
         }
     }
 
-    engine::World world_;
+    engine::World world_{engine::SceneLoader::Files()};
 };
 
 TEST_F(ScreenEffectsTest, AnEffectGoesAfterSixScaledSecondsAndStaysWhilePaused) {

@@ -8,6 +8,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Label.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/NumberFormat.h"
@@ -67,7 +68,7 @@ protected:
     bool UpgradeEnabled() { return menu_->BulletUpgradeButton->interactable; }
     const std::string& LevelLabel(int colour) { return menu_->BulletLevels[colour]->text; }
 
-    engine::World world_;
+    engine::World world_{engine::SceneLoader::Files()};
     PauseMenu* menu_ = nullptr;
 };
 
@@ -252,7 +253,7 @@ TEST(CoinPauseMenuTotalTest, ShowsTheStoredCoinTotal) {
     engine::Files::SetConfigDirectory(pattern);
     engine::Settings::Reload();
     {
-        engine::World world;
+        engine::World world{engine::SceneLoader::Files()};
         engine::Entity& label = world.CreateEntity("CoinTotal");
         auto* text = label.Add<engine::Label>();
         label.Add<CoinPauseMenuTotal>();

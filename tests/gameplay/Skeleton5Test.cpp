@@ -3,6 +3,7 @@
 // copy; the coin counter's process-wide fields are reachable by name.
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
 };
 
 TEST_F(Skeleton5Test, EveryBehaviourRunsAFewFramesOnABareEntityAndCopies) {
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     world.time().fixedDeltaTime = 0.02f;
     const auto& registry = engine::ClassRegistry::Instance();
     for (const char* name : kBehaviours) {

@@ -4,6 +4,7 @@
 // and delayed calls reach by name.
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST_F(Skeleton6Test, EveryMenuClassIsRegisteredWithItsOperationsAndStatics) {
 }
 
 TEST_F(Skeleton6Test, EveryMenuBehaviourRunsAFewFramesOnABareEntityAndCopies) {
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     world.time().fixedDeltaTime = 0.02f;
     const auto& registry = engine::ClassRegistry::Instance();
     for (const auto& c : MenuCases()) {

@@ -3,6 +3,7 @@
 // the operations and process-wide fields that scenes, buttons and scripts reach by name.
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(SkeletonTest, EveryClassIsRegisteredWithItsOperationsAndStatics) {
 }
 
 TEST_F(SkeletonTest, EveryBehaviourRunsAFewFramesOnABareEntityAndCopies) {
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     world.time().fixedDeltaTime = 0.02f;
     const auto& registry = engine::ClassRegistry::Instance();
     for (const auto& c : Cases()) {

@@ -8,6 +8,7 @@
 #include "enemies/PowerupsSpawner.h"
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "gameplay/Score.h"
 
@@ -82,7 +83,7 @@ protected:
     }
     static int Index(const Sent& s) { return std::stoi(s.name.substr(1)); }
 
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     float step = 1.0f / 64;
 };
 

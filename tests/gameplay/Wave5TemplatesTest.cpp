@@ -20,6 +20,7 @@
 #include "engine/core/BoxCollider.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Collider.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ protected:
 TEST_F(Wave5TemplatesTest, EveryTemplateSpawnsAndRunsWithoutAWarning) {
     for (const Placed& placed : kTemplates) {
         SCOPED_TRACE(placed.name);
-        engine::World world;
+        engine::World world{engine::SceneLoader::Files()};
         world.time().fixedDeltaTime = 1.0f / 60;
         engine::Entity* spawned = world.Spawn(engine::TemplateRef(placed.name), placed.at);
         ASSERT_NE(spawned, nullptr);
@@ -200,7 +201,7 @@ bool CheckIfEnemy(const engine::Entity& e) {
 }
 
 TEST_F(Wave5TemplatesTest, EnemiesAndFormationsAreWiredToTheirOwnParts) {
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     for (const char* name : {"Enemy1", "Enemy2", "Enemy3", "Enemy4"}) {
         engine::Entity* e = world.Spawn(engine::TemplateRef(name), {12, 0, 0});
         ASSERT_NE(e, nullptr);
@@ -234,7 +235,7 @@ TEST_F(Wave5TemplatesTest, EnemiesAndFormationsAreWiredToTheirOwnParts) {
 // Everything that misses the ship leaves: enemies and pickups by the left border, coins with
 // the ship gone, and every formation and trail root once its members are gone or its time is up.
 TEST_F(Wave5TemplatesTest, NothingThatMissesTheShipStays) {
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     world.time().fixedDeltaTime = 1.0f / 60;
     AddBorders(world);
     const size_t borders = world.LiveCount();

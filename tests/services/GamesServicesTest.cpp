@@ -5,6 +5,7 @@
 
 #include "ads/AdButtons.h"
 #include "engine/core/Label.h"
+#include "engine/core/SceneLoader.h"
 #include "services/G_Leaderboard_Data.h"
 #include "services/GamesServicesScript.h"
 #include "state/GameSaveLoad.h"
@@ -104,7 +105,7 @@ TEST_F(GamesServicesTest, EachSignInPathSignsInFirstAndReportsTheFirstAchievemen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "path " << int(c.path) << ", player " << int(c.player));
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
         ASSERT_TRUE(games().ApplyScript({{"reset", true},
                                          {"signedIn", c.player == Player::SignedIn},
                                          {"signIn", c.player == Player::SignsIn}}));

@@ -7,6 +7,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/platform/FakeGamesClient.h"
 #include "engine/platform/GamesCatalog.h"
@@ -48,7 +49,7 @@ protected:
         engine::Log::Take();
         games_ = std::make_unique<engine::FakeGamesClient>();
         engine::GamesClient::Install(games_.get());
-        world_ = std::make_unique<engine::World>();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     }
     void TearDown() override {
         world_.reset();

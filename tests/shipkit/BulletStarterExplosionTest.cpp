@@ -5,6 +5,7 @@
 #include "ShipKitFixture.h"
 
 #include "engine/core/Animator.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "shipkit/BaseBulletStarter.h"
 #include "shipkit/ExplosionController.h"
@@ -37,7 +38,7 @@ TEST(TraceTarget, TurnsTheDownAxisTowardsTheTargetInWholeStepsWithHalvesToEven) 
         {"no step turns to the exact angle", {5, 1}, 0, 90},
         {"on the entity itself", {1, 1}, 15, 0},
     };
-    engine::World world;
+    engine::World world{engine::SceneLoader::Files()};
     engine::Entity& turret = world.CreateEntity("Turret");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

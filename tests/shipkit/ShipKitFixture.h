@@ -8,6 +8,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CircleCollider.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 
@@ -70,7 +71,7 @@ protected:
         return found;
     }
 
-    engine::World world_;
+    engine::World world_{engine::SceneLoader::Files()};
     engine::Camera* camera_ = nullptr;
 };
 

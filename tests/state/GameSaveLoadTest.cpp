@@ -3,6 +3,7 @@
 #include "SaveFixtures.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "gameplay/PauseMenu.h"
 #include "state/GameSaveLoad.h"
@@ -26,7 +27,7 @@ protected:
             std::ofstream(dir_ / "game" / "scenes" / (std::string(scene) + ".json"))
                 << R"({"entities": [{"name": "Registry", "components": [{"type": "GameSaveLoad"}]}]})";
         }
-        world = std::make_unique<engine::World>();
+        world = std::make_unique<engine::World>(engine::SceneLoader::Files());
         world->time().fixedDeltaTime = 0.02f;
     }
     void TearDown() override {
