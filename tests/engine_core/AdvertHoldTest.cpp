@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
@@ -93,7 +94,7 @@ protected:
 
     std::filesystem::path dir_;
     std::optional<LocalAdClient> ads_;
-    World world_;
+    World world_{SceneLoader::Files()};
     Watcher* watcher_ = nullptr;
     float cornerX_ = 0, cornerY_ = 0;
 };
