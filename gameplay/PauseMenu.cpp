@@ -4,6 +4,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
 #include "engine/platform/AdClient.h"
+#include "engine/platform/AdConfig.h"
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
 #include "gameplay/Score.h"
@@ -104,6 +105,10 @@ void PauseMenu::FirstTick() {
     GameBeganToEnd = GameIsPaused = GameEnded = false;
     SetTimeScale(1);
     GemsNeeded = 1;
+    if (gameId.empty()) {
+        // The scenes leave the advertising id to the deployment configuration.
+        gameId = engine::AdConfig::ConfiguredGameId();
+    }
     if (auto* ads = engine::AdClient::Installed()) {
         ads->Initialize(gameId, false);
     }

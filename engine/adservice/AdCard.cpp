@@ -17,7 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 const Color kBackdrop = Color::Hex(0x05070f);
 const Color kBadge = Color::Hex(0xffc93c);
 const Color kInk = Color::Hex(0x0b0d17);
-const Color kChrome = Color::Hex(0x000000, 0.55f);
+const Color kChrome = Color::Hex(0x1b1f30);
 const Color kWhite = Color::White();
 const Color kMuted = Color::Hex(0xc8d0e8);
 const Color kBulletColours[4] = {Color::Hex(0xff4a4a), Color::Hex(0x3d8bff), Color::Hex(0x3dff6a),
@@ -38,12 +38,12 @@ float Wave(double t, double period, double phase = 0) {
 // The house advert's picture: a scene of the feature in the box, animated by `t`.
 void DrawFeature(Canvas& c, int feature, const AdCard::Box& box, double t, float k) {
     const float cx = box.left + box.width / 2;
-    const float cy = box.top + box.height / 2;
-    c.DrawPicture("star_field", cx, cy, box.width * 1.1f, box.height * 1.1f, 0,
-                  kWhite.WithAlpha(0.9f));
+    const float cy = box.top + box.height * 0.56f;
+    c.DrawPicture("star_field", cx, box.top + box.height / 2, box.width * 1.1f, box.height * 1.1f,
+                  0, kWhite.WithAlpha(0.9f));
     c.DrawPicture("planet_3", box.left + box.width * 0.12f, box.top + box.height * 0.9f, 420 * k,
-                  420 * k, static_cast<float>(t * 6), kWhite);
-    c.DrawPicture("planet_5", box.left + box.width * 0.86f, box.top + box.height * 0.16f, 120 * k,
+                  420 * k, 0, kWhite);
+    c.DrawPicture("planet_5", box.left + box.width * 0.9f, box.top + box.height * 0.62f, 120 * k,
                   120 * k, 0, kWhite);
     switch (feature) {
     case 0: { // The bullet shop: four colour cards, each with its level going up.
@@ -176,8 +176,16 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
     // The advert itself, in the upper part of the screen.
     const Box stage{0, 0, W, H * 0.74f};
     DrawFeature(c, feature, stage, view.elapsed, k);
-    c.DrawText(Headline(feature), 0, stage.height * 0.06f + 110 * k, W, 90 * k, 72 * k, kWhite,
-               TextAlign::Center, true);
+    c.DrawText(Headline(feature), 0, 112 * k, W, 90 * k, 72 * k, kWhite, TextAlign::Center, true);
+
+    // The end card: a short thanks over the stilled advert.
+    if (CornerOf(view) == Corner::Close) {
+        c.FillRect(0, 0, W, stage.height, Color::Hex(0x05070f, 0.8f));
+        c.DrawText(view.skippable ? "Thanks for watching" : "Reward earned", 0,
+                   stage.height / 2 - 60 * k, W, 120 * k, 84 * k, kBadge, TextAlign::Center, true);
+        c.DrawText("Chroma Strike  ·  " + std::string(Headline(feature)), 0,
+                   stage.height / 2 + 60 * k, W, 60 * k, 36 * k, kMuted, TextAlign::Center);
+    }
 
     // The network's chrome: the sponsor badge and the time left.
     Pill(c, 36 * k, 36 * k, 84 * k, 52 * k, kBadge);
@@ -198,7 +206,7 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
                    b.top, b.width, b.height, 30 * k, kMuted, TextAlign::Center);
         break;
     case Corner::Skip:
-        Pill(c, b.left, b.top, b.width, b.height, Color::Hex(0xffffff, 0.92f));
+        Pill(c, b.left, b.top, b.width, b.height, Color::Hex(0xf2f4fa));
         c.DrawText("Skip  \u25B6", b.left, b.top, b.width, b.height, 32 * k, kInk,
                    TextAlign::Center, true);
         break;
@@ -209,17 +217,10 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
         break;
     }
     case Corner::Close:
-        Pill(c, b.left, b.top, b.width, b.height, Color::Hex(0xffffff, 0.92f));
+        Pill(c, b.left, b.top, b.width, b.height, Color::Hex(0xf2f4fa));
         c.DrawText("Close  \u2715", b.left, b.top, b.width, b.height, 32 * k, kInk,
                    TextAlign::Center, true);
         break;
-    }
-
-    // The end card: a short thanks over the frozen advert.
-    if (CornerOf(view) == Corner::Close) {
-        c.FillRect(0, 0, W, stage.height, Color::Hex(0x000000, 0.45f));
-        c.DrawText(view.skippable ? "Thanks for watching" : "Reward earned", 0,
-                   stage.height / 2 - 60 * k, W, 120 * k, 84 * k, kBadge, TextAlign::Center, true);
     }
 
     // The app's strip: icon, name, line and a call to play.
@@ -268,13 +269,18 @@ void AdCard::DrawBanner(Canvas& c, BannerPosition position, int feature, double 
     const float bob = Wave(clock, 2.0) * 4 * k;
     c.DrawPicture("ship", iconLeft + icon / 2, iconTop + icon / 2 + bob, icon * 0.8f, icon * 0.5f,
                   0, kWhite);
-    const float textLeft = iconLeft + icon + 22 * k;
-    c.DrawText(std::string("Chroma Strike  ·  ") + Headline(feature), textLeft, b.top + 14 * k,
-               b.width * 0.6f, 48 * k, 30 * k, kInk, TextAlign::Left, true);
-    c.DrawText(Tagline(feature), textLeft, b.top + 60 * k, b.width * 0.62f, 40 * k, 22 * k,
-               Color::Hex(0x4a5170), TextAlign::Left);
     const float ctaW = 170 * k, ctaH = 64 * k;
     const float ctaLeft = b.left + b.width - ctaW - 24 * k, ctaTop = b.top + (b.height - ctaH) / 2;
+    // The texts keep clear of the call to play: the headline goes when the line is too long.
+    const float textLeft = iconLeft + icon + 22 * k;
+    const float textW = ctaLeft - textLeft - 16 * k;
+    std::string title = std::string("Chroma Strike  ·  ") + Headline(feature);
+    if (static_cast<float>(c.MeasureText(title, 30 * k, true).first) > textW) {
+        title = "Chroma Strike";
+    }
+    c.DrawText(title, textLeft, b.top + 14 * k, textW, 48 * k, 30 * k, kInk, TextAlign::Left, true);
+    c.DrawText(Tagline(feature), textLeft, b.top + 60 * k, textW, 40 * k, 22 * k,
+               Color::Hex(0x4a5170), TextAlign::Left);
     c.DrawPictureSliced("button_green", ctaLeft, ctaTop, ctaW, ctaH, kSlice, kWhite);
     c.DrawText("PLAY", ctaLeft, ctaTop, ctaW, ctaH, 30 * k, kWhite, TextAlign::Center, true);
 }

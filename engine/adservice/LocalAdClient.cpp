@@ -38,7 +38,8 @@ bool LocalAdClient::Loaded(const std::string& placementId) const {
 
 void LocalAdClient::Initialize(const std::string& gameId, bool testMode) {
     calls_.Record({{"op", "initialize"}, {"gameId", gameId}, {"testMode", testMode}});
-    if (!initialized_) {
+    // As with a network's own client, calls while one is under way or done change nothing.
+    if (!initialized_ && !initPending_) {
         initPending_ = gameId;
     }
 }
