@@ -103,11 +103,14 @@ void FrameController::MakeDestroy() {
     if (auto* explosion = ship->Get<ExplosionController>()) {
         explosion->StartExplosion();
     }
-    // A copy stored by an earlier destroy is replaced; it was never shown, so it goes.
-    if (engine::Entity* old = shipClone.Get()) {
+    // A second destroy while the ship is still exploding replaces the stored copy with a new
+    // one. It is copied from the stored copy, not from the ship, which has lost parts to its
+    // explosion by now; the replaced copy was never shown, so it goes.
+    engine::Entity* old = shipClone.Get();
+    engine::Entity* copy = world().Clone(old ? *old : *ship);
+    if (old) {
         world().Destroy(*old);
     }
-    engine::Entity* copy = world().Clone(*ship);
     if (copy) {
         copy->SetPosition(ship->Position());
         copy->SetRotation(0);

@@ -105,6 +105,9 @@ struct AnimationClip {
     std::string trigger;
     std::string whenBool;
     bool boolValue = true;
+    // A final clip (an explosion that ends with its entity) is not cut short: while it is the
+    // current clip, triggers and Boolean changes wait instead of starting other clips.
+    bool finalClip = false;
     std::vector<Track> tracks;
     std::vector<Event> events;
 
@@ -115,6 +118,7 @@ struct AnimationClip {
         v("trigger", trigger);
         v("whenBool", whenBool);
         v("boolValue", boolValue);
+        v("final", finalClip);
         v("tracks", tracks);
         v("events", events);
     }

@@ -138,6 +138,10 @@ void Animator::Tick(float dt) {
 void Animator::HandleRequests() {
     // In the order they came, each request starts the first clip that answers it; a trigger
     // that none answers waits, a Boolean change is done with.
+    if (const AnimationClip* current = everStarted_ ? Current() : nullptr;
+        current && current->finalClip) {
+        return;
+    }
     std::vector<Request> waiting;
     for (const Request& request : requests_) {
         bool answered = false;

@@ -21,6 +21,8 @@
 //     parameter that was never set reads false, and its first SetBool counts as a change
 //     whatever the value.
 //   - `defaultClip` starts on the first tick unless something was started before.
+//   - While a clip marked `final` is the current one, triggers and Boolean changes wait
+//     (Play still starts a clip): an explosion is not cut short by a fold.
 // Requests made in the same tick are handled in the order they came, so the last one wins.
 //
 // Time: a clip advances by the scaled frame time, or by the real frame time when

@@ -221,7 +221,15 @@ void AddComponents(LoadContext& context, Entity& e, const json& value, const std
         }
         LoadVisitor visitor(context, c, cpath + " (" + type + ")");
         component->Fields(visitor);
-        visitor.ReportUnknown({"type"});
+        visitor.ReportUnknown({"type", "enabled"});
+        // Any component may start switched off (a frame's sprite until it is selected).
+        if (auto enabled = c.find("enabled"); enabled != c.end()) {
+            if (enabled->is_boolean()) {
+                component->enabled = enabled->get<bool>();
+            } else {
+                context.Warn(cpath + ".enabled", "expected true or false");
+            }
+        }
         e.AddComponent(std::move(component));
     }
 }

@@ -7,6 +7,7 @@
 //   ENTITY: {"name": "Ship", "tag": "Player", "active": true, "position": [x, y(, z)],
 //            "rotation": degrees, "scale": [sx, sy] or s,
 //            "components": [{"type": "SpriteDisplay", "picture": "ship", ...}, ...],
+//            (any component may say "enabled": false to start switched off)
 //            "children": [ENTITY, ...]}
 //
 // An entity may instead be an instance of a template, built in place from its file:

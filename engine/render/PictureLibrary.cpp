@@ -1,6 +1,7 @@
 #include "engine/render/PictureLibrary.h"
 
 #include "engine/render/GamePictures.h"
+#include "engine/render/ShipKitPictures.h"
 #include "engine/render/SpacePictures.h"
 #include "engine/render/UiPictures.h"
 
@@ -10,6 +11,7 @@ const PictureLibrary& PictureLibrary::Builtin() {
     static const PictureLibrary library = [] {
         PictureLibrary made;
         GamePictures::AddTo(made);
+        ShipKitPictures::AddTo(made);
         SpacePictures::AddTo(made);
         UiPictures::AddTo(made);
         return made;

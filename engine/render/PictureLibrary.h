@@ -16,6 +16,7 @@
 //   icon_sound_on, icon_sound_off, icon_pause, icon_close, icon_level_up, icon_play,
 //   icon_restart, icon_home, icon_video, icon_touch, icon_heart, icon_upgrade, white,
 //   white_square
+//   kit_* the ship showcase's sprite pack (see ShipKitPictures.h)
 
 #include "engine/render/Image.h"
 

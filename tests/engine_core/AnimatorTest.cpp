@@ -209,8 +209,10 @@ TEST_F(AnimatorTest, TriggersAndBooleansStartTheirClips) {
     };
     Animator& animator =
         Animated("Panel", {clip("Idle", "", "", true), clip("Enter", "trigger", "", true),
-                           clip("Fold", "", "fold", true), clip("Unfold", "", "fold", false)});
+                           clip("Fold", "", "fold", true), clip("Unfold", "", "fold", false),
+                           clip("Explode", "", "expl", true)});
     animator.defaultClip = "Idle";
+    animator.clips.back().finalClip = true;
 
     struct Step {
         const char* what;
@@ -244,6 +246,14 @@ TEST_F(AnimatorTest, TriggersAndBooleansStartTheirClips) {
          "Unfold", 0.5},
         {"Play starts at once and restarts a running clip", [&] { animator.Play("Unfold"); },
          "Unfold", 0.5},
+        {"a final clip starts like any other", [&] { animator.SetBool("expl", true); }, "Explode",
+         0.5},
+        {"and neither a trigger nor a Boolean change cuts it short",
+         [&] {
+             animator.SetTrigger("trigger");
+             animator.SetBool("fold", true);
+         },
+         "Explode", 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -252,8 +262,26 @@ TEST_F(AnimatorTest, TriggersAndBooleansStartTheirClips) {
         EXPECT_EQ(animator.CurrentClip(), step.clip);
         EXPECT_DOUBLE_EQ(animator.ClipTime(), step.clipTime);
     }
-    EXPECT_FALSE(animator.GetBool("fold"));
+    EXPECT_TRUE(animator.GetBool("fold"));
     EXPECT_FALSE(animator.GetBool("never set"));
+}
+
+TEST_F(AnimatorTest, AnAnimatorThatLogsItsEventsWritesEachOneWithItsArgument) {
+    AnimationClip clip;
+    clip.name = "Explode";
+    clip.length = 1;
+    AnimationClip::Event hit;
+    hit.t = 0.25f;
+    hit.method = "Hit";
+    hit.intArg = 2;
+    clip.events = {hit, Note(0.5f, "boom")};
+    Animator& animator = Animated("Hull", {clip});
+    animator.logEvents = true;
+    animator.Play("Explode");
+    Frames(1, 0.6f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"hit 2", "boom"}));
+    EXPECT_TRUE(Log::Contains("Hull: event Hit(2) in Explode at 0.25 s"));
+    EXPECT_TRUE(Log::Contains("Hull: event Note(\"boom\") in Explode at 0.50 s"));
 }
 
 TEST_F(AnimatorTest, UnscaledClipsRunAtTimeScaleZeroAndScaledOnesStandStill) {
