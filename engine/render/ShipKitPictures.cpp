@@ -287,7 +287,7 @@ Image Slot() {
         float cx = 128 + sx * 104, cy = 128 + sy * 104;
         p.Fill(P::Union(P::Capsule(cx, cy, cx - sx * 18, cy, 1.5f),
                         P::Capsule(cx, cy, cx, cy - sy * 18, 1.5f)),
-               Color::Hex(0x6fd3ff, 0.6f));
+               Color::Hex(0x3a86b8));
     }
     return p.Finish();
 }

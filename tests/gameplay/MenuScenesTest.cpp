@@ -219,7 +219,9 @@ TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
         }
         ASSERT_EQ(button->onClick.size(), 1u);
         const engine::UiAction& action = button->onClick[0];
-        if (e->name != "PlayerNameButton") {
+        // The name button and the ship showcase's entry (which opens a scene by name) say
+        // what they are for instead.
+        if (e->name != "PlayerNameButton" && e->name != "ShipKitShowcase") {
             EXPECT_TRUE(e->name == action.method || e->name == action.method + " 2");
         }
         engine::Entity* target = action.target.Get();
