@@ -156,7 +156,7 @@ TEST(ShipShowcaseFile, ADamagedCopyIsRefusedWithAMessageNamingIt) {
     engine::Files::SetGameDataDirectory(folder);
     engine::Log::SetEcho(false);
     {
-        engine::World world;
+        engine::World world{engine::SceneLoader::Files()};
         world.CreateEntity("Kept");
         std::string error;
         EXPECT_FALSE(world.LoadSceneNow("ShipShowcase", &error));
