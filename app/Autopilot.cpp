@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include "engine/adservice/AdCard.h"
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
@@ -7,6 +8,7 @@
 #include "engine/core/LocalGamesClient.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
+#include "engine/platform/AdClient.h"
 
 #include <array>
 #include <cmath>
@@ -106,6 +108,20 @@ void Autopilot::Steer(engine::World& world, engine::Vec2 target) {
 }
 
 void Autopilot::Step(engine::World& world, double now) {
+    // A full-screen advert is up: the bot taps its corner button now and then, as a player
+    // would, until it skips or closes.
+    if (auto* ads = engine::AdClient::Installed(); ads && ads->HoldsScreen()) {
+        if (now >= nextAdvertTap_) {
+            nextAdvertTap_ = now + 0.5;
+            auto& input = world.systems().input();
+            const auto box =
+                engine::AdCard::CornerButton(input.ScreenWidth(), input.ScreenHeight());
+            const float x = box.left + box.width / 2, y = box.top + box.height / 2;
+            input.MouseButton(true, x, y);
+            input.MouseButton(false, x, y);
+        }
+        return;
+    }
     // The local games service asks who is playing: the bot taps "Sign in", as a player would.
     if (auto* games = dynamic_cast<engine::LocalGamesClient*>(engine::GamesClient::Installed());
         games && games->Screens().Current() == engine::GamesScreens::Showing::Dialog) {

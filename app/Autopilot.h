@@ -30,6 +30,7 @@ private:
     double nextShopVisit_ = 3; // the first colour choice waits for the run to start
     double nextEndScreenPress_ = 0;
     double nextDialogTap_ = 0;
+    double nextAdvertTap_ = 0;
     std::string pendingColour_; // a colour button to press once the pause menu is up
     double pausedAt_ = 0;
     float lane_ = 0; // the height the bot steers the ship to

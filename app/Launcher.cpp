@@ -362,6 +362,10 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 engine::Button* button = e ? e->Get<engine::Button>() : nullptr;
                 if (!button) {
                     engine::Log::Warning(where + "no button named \"" + press.button + "\"");
+                } else if (ads_->HoldsScreen()) {
+                    // A full-screen advert takes every input, a click on a game button too.
+                    engine::Log::Warning(where + "an advert holds the screen; \"" + press.button +
+                                         "\" is not pressed");
                 } else {
                     button->Click();
                 }
@@ -372,7 +376,7 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 engine::InputField* field = e ? e->Get<engine::InputField>() : nullptr;
                 if (!field) {
                     engine::Log::Warning(where + "no input field named \"" + type.field + "\"");
-                } else if (e->ActiveInScene()) {
+                } else if (e->ActiveInScene() && !ads_->HoldsScreen()) {
                     field->Type(type.text);
                 }
                 return done;

@@ -185,6 +185,25 @@ TEST_F(LauncherTest, AMissingSceneIsAClearError) {
     EXPECT_NE(run.errors.find("Cannot read scene \"Nowhere\""), std::string::npos) << run.errors;
 }
 
+TEST_F(LauncherTest, TheLocalAdvertServiceAnswersInTheStateLineAndTakesNoScript) {
+    // The controller's first tick initialises the service with the configured id, and the
+    // service reports it; the scriptable fake's lines have nothing to drive.
+    const Result run = Launch("--scene MainMenu --services local --seconds 0.5 --dump-every 0.5");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    const json first = json::parse(run.lines.front());
+    ASSERT_FALSE(first["ads"].empty());
+    EXPECT_EQ(first["ads"][0]["op"], "initialize");
+    EXPECT_EQ(first["ads"][0]["gameId"], "chroma-strike-local");
+
+    const auto script = Write("ads.jsonl", R"({"t":0,"do":"ads","ready":{"video":true}})");
+    const Result scripted = Launch("--scene MainMenu --services local --script " + script.string());
+    EXPECT_EQ(scripted.status, 3);
+    EXPECT_NE(scripted.errors.find("ads.jsonl:1: an \"ads\" line needs the scriptable services"),
+              std::string::npos)
+        << scripted.errors;
+}
+
 // Inputs, options and missing devices that once aborted, hung or flooded the game: each ends
 // with a message and the status chosen for it, or is handled and the run goes on.
 TEST_F(LauncherTest, FaultyInputsAndMissingDevicesEndWithAMessageOrAreHandled) {

@@ -402,6 +402,14 @@ TEST_F(AdsTest, TheRunsCoinVideoPaysThePauseMenusRewardForEachFinishedView) {
     engine::Entity& run = world().CreateEntity("Run");
     auto* menu = run.Add<PauseMenu>();
     Run(0.1);
+    int initialized = 0;
+    for (const json& call : ads_.TakeCalls()) {
+        if (call["op"] == "initialize") {
+            EXPECT_EQ(call["gameId"], "4242") << "the run's start-up uses the configured id";
+            ++initialized;
+        }
+    }
+    EXPECT_EQ(initialized, 2);
     const int32_t reward = std::max(menu->LowestPrice, PauseMenu::kCoinAdReward);
     GameSaveLoad::CValue = 0;
     for (const char* result : {"finished", "skipped", "failed", "finished"}) {
