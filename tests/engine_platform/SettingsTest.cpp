@@ -2,7 +2,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,7 +44,7 @@ protected:
         return false;
     }
 
-    TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(SettingsTest, ChangesSurviveARestart) {

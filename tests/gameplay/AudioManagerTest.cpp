@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "feedback/ClickSound.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -33,26 +33,18 @@ constexpr const char* kScene = R"({"entities": [
         {"name": "Button", "clip": "Button"}]}]},
     {"name": "Play", "components": [{"type": "ClickSound"}]}]})";
 
-class AudioManagerTest : public testing::Test {
+class AudioManagerTest : public testsupport::GameFolders {
 protected:
     void SetUp() override {
-        engine::ClassRegistry::Instance().ResetStatics();
-        engine::Log::Take();
-        previousData_ = engine::Files::GameDataDirectory();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("audio-manager-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_ / "scenes");
+        GameFolders::SetUp();
         for (const char* scene : {"First", "Second"}) {
-            std::ofstream(dir_ / "scenes" / (std::string(scene) + ".json")) << kScene;
+            WriteGameFile("scenes/" + std::string(scene) + ".json", kScene);
         }
-        engine::Files::SetGameDataDirectory(dir_);
         world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     }
     void TearDown() override {
         world_.reset();
-        engine::Files::SetGameDataDirectory(previousData_);
-        std::filesystem::remove_all(dir_);
-        engine::ClassRegistry::Instance().ResetStatics();
+        GameFolders::TearDown();
     }
 
     engine::SilentAudioDevice& Device() {
@@ -64,8 +56,6 @@ protected:
         return std::exchange(world_->systems().soundsPlayed, {});
     }
 
-    std::filesystem::path dir_;
-    std::filesystem::path previousData_;
     std::unique_ptr<engine::World> world_;
 };
 

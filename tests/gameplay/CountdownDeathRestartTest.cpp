@@ -14,6 +14,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "feedback/Shake.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,12 @@ namespace {
 
 constexpr float kDt = 1.0f / 64;
 
-class FrameTest : public testing::Test {
+class FrameTest : public testsupport::GameFolders {
 protected:
     void SetUp() override {
-        engine::ClassRegistry::Instance().ResetStatics();
+        GameFolders::SetUp();
         engine::Random::Seed(3);
     }
-    void TearDown() override { engine::ClassRegistry::Instance().ResetStatics(); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             world.Frame(kDt);
@@ -196,30 +196,18 @@ class RestartLevelTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        previousData = engine::Files::GameDataDirectory();
-        dir = std::filesystem::temp_directory_path() /
-              ("chroma-restart-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "scenes");
-        engine::Files::SetGameDataDirectory(dir);
         const std::string scene = R"({"entities": [
             {"name": "Buttons", "components": [{"type": "RestartLevel"}]},
             {"name": "Restart", "components": [{"type": "Button",
                 "onClick": [{"target": "Buttons", "method": "Restart"}]}]},
             {"name": "Exit", "components": [{"type": "Button",
                 "onClick": [{"target": "Buttons", "method": "Exit"}]}]}]})";
-        std::ofstream(dir / "scenes" / "Arena.json") << scene;
-        std::ofstream(dir / "scenes" / "MainMenu.json") << R"({"entities": [{"name": "Menu"}]})";
-    }
-    void TearDown() override {
-        engine::Files::SetGameDataDirectory(previousData);
-        std::filesystem::remove_all(dir);
-        FrameTest::TearDown();
+        WriteGameFile("scenes/Arena.json", scene);
+        WriteGameFile("scenes/MainMenu.json", R"({"entities": [{"name": "Menu"}]})");
     }
     engine::Button* ButtonNamed(const std::string& name) {
         return world.FindByName(name)->Get<engine::Button>();
     }
-    std::filesystem::path dir;
-    std::filesystem::path previousData;
 };
 
 TEST_F(RestartLevelTest, RestartLoadsTheActiveSceneAgainAndExitLoadsTheMainMenu) {

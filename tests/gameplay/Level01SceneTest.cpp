@@ -15,23 +15,24 @@
 #include "engine/core/FilledImage.h"
 #include "engine/core/Label.h"
 #include "engine/core/Panel.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/core/UiImage.h"
 #include "engine/core/UiRect.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
 #include "feedback/RemoveEffect.h"
 #include "gameplay/Player.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <random>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -78,33 +79,23 @@ std::vector<std::string> Warnings() {
     return found;
 }
 
-class Level01SceneTest : public testing::Test {
+class Level01SceneTest : public testsupport::GameFolders {
 protected:
+    Level01SceneTest() : GameFolders(CHROMA_SOURCE_DIR) {}
     void SetUp() override {
-        engine::ClassRegistry::Instance().ResetStatics();
-        std::random_device seed;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("chroma-level01-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        engine::Files::SetDataDirectory(folder_);
-        engine::Files::SetConfigDirectory(folder_);
-        engine::Files::SetGameDataDirectory(CHROMA_SOURCE_DIR);
-        engine::Log::Take();
+        GameFolders::SetUp();
         std::string error;
-        ASSERT_TRUE(world_.LoadSceneNow("Level01", &error)) << error;
+        ASSERT_TRUE(world_->LoadSceneNow("Level01", &error)) << error;
     }
     void TearDown() override {
-        engine::ClassRegistry::Instance().ResetStatics();
-        engine::Files::SetGameDataDirectory({});
-        engine::Files::SetDataDirectory({});
-        engine::Files::SetConfigDirectory({});
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        // The run's registry saves as it goes: while the folders are still the test's own.
+        world_.reset();
+        GameFolders::TearDown();
     }
 
     // The entity of that name; a missing one ends the test with a failure.
     engine::Entity& Named(const std::string& name) {
-        engine::Entity* e = world_.FindByName(name);
+        engine::Entity* e = world_->FindByName(name);
         if (!e) {
             throw std::runtime_error("no entity named \"" + name + "\"");
         }
@@ -114,7 +105,7 @@ protected:
     // Every scene entity and every template that a field of the scene (or of a template) names.
     std::vector<const engine::Entity*> SceneAndTemplateRoots() {
         std::vector<const engine::Entity*> roots;
-        world_.ForEachLive([&](engine::Entity& e) {
+        world_->ForEachLive([&](engine::Entity& e) {
             if (!e.Parent()) {
                 roots.push_back(&e);
             }
@@ -129,7 +120,7 @@ protected:
             });
             for (const std::string& name : names.names) {
                 if (seen.insert(name).second) {
-                    if (engine::Entity* t = world_.FindTemplate(name)) {
+                    if (engine::Entity* t = world_->FindTemplate(name)) {
                         roots.push_back(t);
                     } else {
                         ADD_FAILURE() << "template \"" << name << "\" does not load";
@@ -140,8 +131,7 @@ protected:
         return roots;
     }
 
-    std::filesystem::path folder_;
-    engine::World world_{engine::SceneLoader::Files()};
+    std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
 };
 
 TEST_F(Level01SceneTest, LoadsAndRunsWithoutAWarning) {
@@ -149,7 +139,7 @@ TEST_F(Level01SceneTest, LoadsAndRunsWithoutAWarning) {
     // Animation tracks and events are checked when their clips play; the entry, the countdown
     // and the shake all play within the first seconds, the panels' clips when shown.
     for (int frame = 0; frame < 120; ++frame) {
-        world_.Frame(1.0f / 60);
+        world_->Frame(1.0f / 60);
     }
     Named("pauseUI").SetActive(true);
     Named("EndScreen").SetActive(true);
@@ -161,7 +151,7 @@ TEST_F(Level01SceneTest, LoadsAndRunsWithoutAWarning) {
     Named("PauseFrame").Get<engine::Animator>()->SetTrigger("PauseAnimation");
     Named("Shop").Get<engine::Animator>()->SetTrigger("BulletAnim");
     for (int frame = 0; frame < 60; ++frame) {
-        world_.Frame(1.0f / 60);
+        world_->Frame(1.0f / 60);
     }
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
 }
@@ -181,28 +171,28 @@ TEST_F(Level01SceneTest, EveryTemplateAFieldNamesLoadsSpawnsAndRunsCleanly) {
     }
     // Templates the coming enemies and pickups name.
     for (const char* name : {"DamagePopup", "CoinPopup", "GemPopup", "Explosion"}) {
-        EXPECT_NE(world_.FindTemplate(name), nullptr) << name;
+        EXPECT_NE(world_->FindTemplate(name), nullptr) << name;
         templates.insert(name);
     }
     for (const std::string& name : templates) {
         SCOPED_TRACE(name);
-        EXPECT_NE(world_.Spawn(engine::TemplateRef(name), {0, -1, 0}), nullptr);
+        EXPECT_NE(world_->Spawn(engine::TemplateRef(name), {0, -1, 0}), nullptr);
     }
     for (int frame = 0; frame < 30; ++frame) {
-        world_.Frame(1.0f / 60);
+        world_->Frame(1.0f / 60);
     }
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
     // Effects that nothing else removes carry a short lifetime, so none piles up; bullets are
     // tagged for the borders and have a body and a trigger shape to meet them with.
     for (const char* name :
          {"DeadParticle", "Score_UP", "S_UP_Effect", "Shield", "CoinPopup", "Explosion"}) {
-        const auto* remove = world_.FindTemplate(name)->Get<RemoveEffect>();
+        const auto* remove = world_->FindTemplate(name)->Get<RemoveEffect>();
         ASSERT_NE(remove, nullptr) << name;
         EXPECT_GT(remove->lifetime, 0) << name;
         EXPECT_LE(remove->lifetime, 8) << name;
     }
     for (const char* name : {"BulletRed", "BulletBlue", "BulletGreen", "BulletYellow"}) {
-        const engine::Entity* bullet = world_.FindTemplate(name);
+        const engine::Entity* bullet = world_->FindTemplate(name);
         EXPECT_EQ(bullet->tag, "Bullet") << name;
         EXPECT_NE(bullet->Get<engine::Body>(), nullptr) << name;
         EXPECT_NE(bullet->Get<engine::Collider>(), nullptr) << name;
@@ -280,7 +270,7 @@ TEST_F(Level01SceneTest, EveryPictureItNamesExists) {
 }
 
 TEST_F(Level01SceneTest, TheSoundTableHoldsTheElevenSoundsOnceEach) {
-    auto* audio = world_.FindByType<AudioManager>();
+    auto* audio = world_->FindByType<AudioManager>();
     ASSERT_NE(audio, nullptr);
     std::vector<std::string> names;
     for (const Sound& s : audio->sounds) {
@@ -302,8 +292,8 @@ TEST_F(Level01SceneTest, TheSoundTableHoldsTheElevenSoundsOnceEach) {
 }
 
 TEST_F(Level01SceneTest, TheCameraShowsThePlayAreaWithTheDisplayAboveIt) {
-    world_.Frame(1.0f / 60);
-    const engine::Camera* camera = engine::Camera::Main(world_);
+    world_->Frame(1.0f / 60);
+    const engine::Camera* camera = engine::Camera::Main(*world_);
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->Aspect(), 16.0f / 9.0f, 1e-3);
     const engine::Vec2 topLeft = camera->WorldToScreen({-8, 2.4f});

@@ -19,6 +19,7 @@
 #include "gameplay/Score.h"
 #include "state/GameSaveLoad.h"
 #include "state/SaveSystem.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +61,10 @@ std::string PlayScene(bool withRegistry) {
             "Player": "Ship", "DeadPlayer": "Wreck", "gameId": "1234567"}]}]})";
 }
 
-class PauseMenuTest : public testing::Test {
+class PauseMenuTest : public testsupport::GameFolders {
 public: // the state table of the restart test reaches the helpers through the fixture
     void SetUp() override {
-        engine::ClassRegistry::Instance().ResetStatics();
-        std::string pattern = std::filesystem::temp_directory_path() / "chroma-run-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        engine::Files::SetDataDirectory(dir_ / "data");
-        engine::Files::SetConfigDirectory(dir_ / "config");
-        engine::Files::SetGameDataDirectory(dir_ / "game");
-        engine::Log::SetEcho(false);
+        GameFolders::SetUp();
         WriteScenes(false);
         engine::AdClient::Install(&ads_);
         world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
@@ -78,16 +72,11 @@ public: // the state table of the restart test reaches the helpers through the f
     void TearDown() override {
         world_.reset();
         engine::AdClient::Install(nullptr);
-        engine::ClassRegistry::Instance().ResetStatics();
-        engine::Log::SetEcho(true);
-        engine::Files::SetDataDirectory({});
-        engine::Files::SetConfigDirectory({});
-        engine::Files::SetGameDataDirectory({});
-        std::filesystem::remove_all(dir_);
+        GameFolders::TearDown();
     }
 
     void WriteScenes(bool withRegistry) {
-        const auto scenes = dir_ / "game" / "scenes";
+        const auto scenes = GameDir() / "scenes";
         std::filesystem::create_directories(scenes / "templates");
         std::ofstream(scenes / "Level01.json") << PlayScene(withRegistry);
         std::ofstream(scenes / "MainMenu.json")
@@ -135,7 +124,6 @@ public: // the state table of the restart test reaches the helpers through the f
         return n;
     }
 
-    std::filesystem::path dir_;
     engine::FakeAdClient ads_;
     std::unique_ptr<engine::World> world_;
 };

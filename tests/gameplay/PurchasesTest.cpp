@@ -204,7 +204,7 @@ TEST_F(PurchasesTest, ABadLinkConfigurationWarnsAndOpensNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(dir_ / "game" / "config" / "links.json");
+        std::filesystem::remove(GameDir() / "config" / "links.json");
         if (c.file) {
             WriteGameFile("config/links.json", c.file);
         }

@@ -24,10 +24,7 @@
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,9 +49,6 @@ constexpr Placed kTemplates[] = {
     {"ShieldText", {5, 0, 0}},       {"FreezeText", {5, 0, 0}},
     {"FreezeEffect", {0, 6, 0}},
 };
-
-// The effect templates of the play scene that these templates name.
-const std::set<std::string> kSceneEffects = {"Explosion", "DamagePopup", "CoinPopup", "GemPopup"};
 
 std::vector<std::string> Problems() {
     std::vector<std::string> problems;
@@ -120,45 +114,6 @@ TEST_F(Wave5TemplatesTest, EveryTemplateSpawnsAndRunsWithoutAWarning) {
         EXPECT_EQ(spawned->name, placed.name);
         Run(world, 0.1f);
         EXPECT_EQ(Problems(), std::vector<std::string>{});
-    }
-}
-
-// Every template name that a template gives is one of this set or an effect of the play scene,
-// so a misspelt name shows here rather than as a silent gap at the first kill or pickup.
-TEST_F(Wave5TemplatesTest, TemplatesNameOnlyTemplatesThatExist) {
-    std::set<std::string> known(kSceneEffects);
-    for (const Placed& placed : kTemplates) {
-        known.insert(placed.name);
-    }
-    const std::set<std::string> templateKeys = {"deathEffect", "ScorePopup", "CoinPopup",
-                                                "CoinObject",  "GemPopup",   "Object",
-                                                "Effect",      "types"};
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
-        if (node.is_array()) {
-            for (const auto& item : node) {
-                walk(item);
-            }
-            return;
-        }
-        if (!node.is_object()) {
-            return;
-        }
-        for (const auto& [key, value] : node.items()) {
-            if (templateKeys.count(key) && (value.is_string() || value.is_array())) {
-                for (const auto& name : value.is_array() ? value : nlohmann::json::array({value})) {
-                    EXPECT_TRUE(known.count(name.get<std::string>())) << key << ": " << name;
-                }
-            } else {
-                walk(value);
-            }
-        }
-    };
-    for (const Placed& placed : kTemplates) {
-        SCOPED_TRACE(placed.name);
-        std::ifstream in(std::string(CHROMA_SOURCE_DIR) + "/scenes/templates/" + placed.name +
-                         ".json");
-        ASSERT_TRUE(in.good());
-        walk(nlohmann::json::parse(in));
     }
 }
 

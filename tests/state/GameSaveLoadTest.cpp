@@ -20,19 +20,16 @@ class GameSaveLoadTest : public SaveFolderTest {
 protected:
     void SetUp() override {
         SaveFolderTest::SetUp();
-        engine::ClassRegistry::Instance().ResetStatics();
-        std::filesystem::create_directories(dir_ / "game" / "scenes");
-        engine::Files::SetGameDataDirectory(dir_ / "game");
         for (const char* scene : {"Menu", "Run"}) {
-            std::ofstream(dir_ / "game" / "scenes" / (std::string(scene) + ".json"))
-                << R"({"entities": [{"name": "Registry", "components": [{"type": "GameSaveLoad"}]}]})";
+            WriteGameFile(
+                "scenes/" + std::string(scene) + ".json",
+                R"({"entities": [{"name": "Registry", "components": [{"type": "GameSaveLoad"}]}]})");
         }
         world = std::make_unique<engine::World>(engine::SceneLoader::Files());
         world->time().fixedDeltaTime = 0.02f;
     }
     void TearDown() override {
         world.reset();
-        engine::ClassRegistry::Instance().ResetStatics();
         SaveFolderTest::TearDown();
     }
     void Run(double seconds, float dt = 0.05f) {

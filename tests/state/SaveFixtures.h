@@ -5,12 +5,12 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "state/PlayerData.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,21 +80,13 @@ inline size_t LibraryRecordEnd(const std::vector<uint8_t>& bytes) {
     return at + length;
 }
 
-// A fresh, empty data folder for each test; the log is quiet and emptied.
-class SaveFolderTest : public ::testing::Test {
+// The shared game folders, with the data folder made and empty at the start of each test.
+class SaveFolderTest : public testsupport::GameFolders {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "chroma-save-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        engine::Files::SetDataDirectory(dir_);
-        engine::Log::SetEcho(false);
-        engine::Log::Take();
-    }
-    void TearDown() override {
-        engine::Files::SetDataDirectory({});
-        engine::Log::SetEcho(true);
-        std::filesystem::remove_all(dir_);
+        GameFolders::SetUp();
+        dir_ = DataDir();
+        std::filesystem::create_directories(dir_);
     }
     // File names in the folder, sorted.
     std::vector<std::string> Entries() const {

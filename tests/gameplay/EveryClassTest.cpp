@@ -1,10 +1,11 @@
-// Every behaviour of the run builds from its scene-data name, takes part in a few frames on a
-// bare entity (no partners, no scene references), survives a template-style copy, and offers
-// the operations and process-wide fields that scenes, buttons and scripts reach by name.
+// Every class in the registry builds from its scene-data name, takes part in a few frames on a
+// bare entity (no partners, no scene references) and survives a template-style copy; and the
+// operations and process-wide fields that scenes, buttons and scripts reach by name are there.
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,31 @@
 
 namespace {
 
-struct ClassCase {
+// Behaviours that save or read settings do so in the test's own folders.
+using EveryClassTest = testsupport::GameFolders;
+
+TEST_F(EveryClassTest, EachRunsAFewFramesOnABareEntityAndCopies) {
+    engine::World world{engine::SceneLoader::Files()};
+    world.time().fixedDeltaTime = 0.02f;
+    // Listed once a world exists, so the engine's own components are among them.
+    const auto& registry = engine::ClassRegistry::Instance();
+    const std::vector<std::string> names = registry.ClassNames();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto component = registry.Make(name);
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(component->TypeName(), name);
+        engine::Entity& entity = world.CreateEntity(name);
+        entity.AddComponent(std::move(component));
+        EXPECT_NE(world.Clone(entity), nullptr);
+    }
+    for (int frame = 0; frame < 10; ++frame) {
+        world.Frame(1.0f / 60);
+    }
+}
+
+struct Reachable {
     const char* name;
     std::vector<std::string> methods;
     std::vector<std::string> statics;
@@ -34,57 +59,39 @@ std::vector<std::string> ColourStatics() {
     return names;
 }
 
-const std::vector<ClassCase>& Cases() {
-    static const std::vector<ClassCase> cases = {
+TEST_F(EveryClassTest, TheOperationsAndFieldsReachedByNameAreThere) {
+    const std::vector<Reachable> cases = {
         {"AudioManager", {"Play"}, {"instance"}},
         {"ClickSound", {"Click"}, {}},
         {"DamagePopup", {}, {"sortingOrder"}},
         {"GemPopup", {}, {"sortingOrder"}},
-        {"CoinPopup", {}, {}},
         {"Shake", {"CamShake"}, {}},
-        {"RemoveEffect", {}, {}},
-        {"CameraResolution", {}, {}},
         {"Player", {"MoveEnabled", "MoveDisabled"}, {"CannotDie"}},
-        {"TouchMove", {}, {}},
-        {"TouchMoveNew", {}, {}},
-        {"BulletRed", {}, {}},
-        {"BulletBlue", {}, {}},
-        {"BulletGreen", {}, {}},
-        {"BulletYellow", {}, {}},
-        {"Bullet", {}, {}},
-        {"Muzzle", {}, {}},
-        {"ScriptGameBorder", {}, {}},
-        {"Border2", {}, {}},
         {"Score",
          {"ScoreLevelUp", "UI_On", "Increment"},
          {"CantDie", "Scorex2", "Shield", "Shieldtime", "Freeze", "FreezeEnemy", "level",
           "multiple", "PlayerLevel", "EnemyTime"}},
-        {"L_UP", {}, {}},
-        {"HighScore", {}, {}},
-        {"HighScoreEffects", {}, {}},
         {"PauseMenu",
          {"Pause", "Resume", "Restart", "Exit", "EndScreenUseGems", "MakeGemsTransaction",
           "EndGameNow", "RedBulletOn", "BlueBulletOn", "GreenBulletOn", "YellowBulletOn",
           "UpgradeBulletLevel", "BulletAnimation", "ShowCoinAd", "GiveCoinforAd", "HighScore"},
          ColourStatics()},
         {"PauseAnimationScript", {"PauseAnimation"}, {}},
-        {"StartText", {}, {}},
-        {"DeadPlayer", {}, {}},
         {"RestartLevel", {"Restart", "Exit"}, {}},
-        {"CoinPauseMenuTotal", {}, {}},
+        {"Coins", {}, {"CValue", "C_All"}},
+        {"IntroScript", {"Now"}, {}},
+        {"MainMenu", {"PlayGame", "QuitGame", "EmptyCoins"}, {}},
+        {"MenuAnimation", {"UpgradeIn"}, {}},
+        {"Purchases",
+         {"ShopOn", "ShopOff", "CreditsOn", "CreditsOff", "RecordsOn", "RecordsOff", "InstOn",
+          "InstOff", "PrivacyPolicyLink", "FBLink", "TwitterLink", "RateLink", "WebsiteLink",
+          "PlayerNameButton", "Editbutton"},
+         {}},
+        {"MuteVolume", {"Control", "VolumeUp", "VolumeDown"}, {"volume"}},
+        {"Hints", {"Control"}, {}},
     };
-    return cases;
-}
-
-class SkeletonTest : public testing::Test {
-protected:
-    void SetUp() override { engine::ClassRegistry::Instance().ResetStatics(); }
-    void TearDown() override { engine::ClassRegistry::Instance().ResetStatics(); }
-};
-
-TEST_F(SkeletonTest, EveryClassIsRegisteredWithItsOperationsAndStatics) {
     const auto& registry = engine::ClassRegistry::Instance();
-    for (const auto& c : Cases()) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(registry.Find(c.name), nullptr);
         for (const auto& method : c.methods) {
@@ -93,25 +100,6 @@ TEST_F(SkeletonTest, EveryClassIsRegisteredWithItsOperationsAndStatics) {
         for (const auto& field : c.statics) {
             EXPECT_NE(registry.FindStatic(std::string(c.name) + "." + field), nullptr) << field;
         }
-    }
-}
-
-TEST_F(SkeletonTest, EveryBehaviourRunsAFewFramesOnABareEntityAndCopies) {
-    engine::World world{engine::SceneLoader::Files()};
-    world.time().fixedDeltaTime = 0.02f;
-    const auto& registry = engine::ClassRegistry::Instance();
-    for (const auto& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        engine::Entity& entity = world.CreateEntity(c.name);
-        auto component = registry.Make(c.name);
-        ASSERT_NE(component, nullptr);
-        ASSERT_NE(component->AsBehaviour(), nullptr);
-        EXPECT_STREQ(component->TypeName(), c.name);
-        entity.AddComponent(std::move(component));
-        EXPECT_NE(world.Clone(entity), nullptr);
-    }
-    for (int frame = 0; frame < 10; ++frame) {
-        world.Frame(1.0f / 60);
     }
 }
 
