@@ -6,7 +6,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -44,7 +44,7 @@ protected:
         return out;
     }
 
-    TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(GamesStoreTest, KeepsEachPlayersBestScoreAndRanksEqualScoresAlike) {
@@ -171,7 +171,7 @@ TEST_F(GamesStoreTest, ADamagedOrMisplacedDatabaseIsKeptAsideAndStartedAnew) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        testsupport::TempFolder folder;
         const auto file = folder.Path() / "games.db";
         c.damage(file);
         engine::Log::Take();

@@ -15,11 +15,11 @@
 #include "engine/core/FilledImage.h"
 #include "engine/core/Label.h"
 #include "engine/core/Panel.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/core/UiImage.h"
 #include "engine/core/UiRect.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
@@ -131,7 +131,8 @@ protected:
         return roots;
     }
 
-    std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
+    std::unique_ptr<engine::World> world_ =
+        std::make_unique<engine::World>(engine::SceneLoader::Files());
 };
 
 TEST_F(Level01SceneTest, LoadsAndRunsWithoutAWarning) {

@@ -1,8 +1,10 @@
-// The intro and the main menu as they ship: both scenes load and run without a warning, every
+// The intro and the main menu as they ship: every
 // entity that the menu's behaviours and buttons name is there under that name, every button
 // calls an operation that exists, the panels start hidden, and every picture and sound the
 // scenes ask for can be found.
 
+#include "ads/AdButtons.h"
+#include "ads/AdController.h"
 #include "engine/audio/Synth.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
@@ -123,10 +125,11 @@ std::vector<engine::Entity*> AllEntities(engine::World& world) {
     return all;
 }
 
-TEST_F(MenuScenesTest, TheIntroCarriesItsTimerAndTheSoundManagerButNoRegistry) {
+TEST_F(MenuScenesTest, TheIntroCarriesItsTimerTheKeptManagersButNoRegistry) {
     Load("Intro");
     EXPECT_NO_THROW(Only<IntroScript>());
     EXPECT_NO_THROW(Only<AudioManager>());
+    EXPECT_NO_THROW(Only<AdController>());
     bool registry = false;
     bool title = false;
     for (engine::Entity* e : AllEntities(*world_)) {
@@ -142,10 +145,9 @@ TEST_F(MenuScenesTest, TheIntroCarriesItsTimerAndTheSoundManagerButNoRegistry) {
 TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     Load("MainMenu");
     std::vector<std::pair<const char*, engine::Component*>> owners = {
-        {"MainMenu", &Only<MainMenu>()},
-        {"Purchases", &Only<Purchases>()},
-        {"MuteVolume", &Only<MuteVolume>()},
-        {"Hints", &Only<Hints>()},
+        {"MainMenu", &Only<MainMenu>()},     {"Purchases", &Only<Purchases>()},
+        {"MuteVolume", &Only<MuteVolume>()}, {"Hints", &Only<Hints>()},
+        {"AdButtons", &Only<AdButtons>()},
     };
     size_t references = 0;
     for (auto [owner, component] : owners) {
@@ -157,8 +159,9 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
             ++references;
         }
     }
-    // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text.
-    EXPECT_EQ(references, 2u + 18u + 1u + 2u);
+    // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text,
+    // and the advert offers' 4 labels and 4 notice parts.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u);
 
     const MuteVolume& mute = Only<MuteVolume>();
     EXPECT_EQ(mute.pic1, "icon_sound_on");
@@ -167,15 +170,13 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     EXPECT_EQ(Only<Hints>().HintsText->text, "Hints off");
     EXPECT_NO_THROW(Only<GameSaveLoad>());
     EXPECT_NO_THROW(Only<AudioManager>());
+    EXPECT_NO_THROW(Only<AdController>());
 }
 
 TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
     Load("MainMenu");
-    // Buttons that no field names and that call nothing yet: the video offers, which the
-    // advertising behaviour will take, and the shades that keep clicks off the menu behind an
-    // open panel.
-    const std::set<std::string> unbound = {"ShowCoinAd", "ShowGemsAd", "EditButton", "Shop",
-                                           "Credits",    "Records",    "Inst"};
+    // Buttons that call nothing: the shades that keep clicks off the menu behind an open panel.
+    const std::set<std::string> unbound = {"Shop", "Credits", "Records", "Inst"};
     std::set<std::string> buttons;
     for (engine::Entity* e : AllEntities(*world_)) {
         const engine::Button* button = e->Get<engine::Button>();
@@ -207,11 +208,11 @@ TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
             << action.component << "." << action.method;
     }
     for (const char* name :
-         {"PlayGame",          "QuitGame",   "ShopOn",      "ShopOff",   "CreditsOn",
-          "CreditsOff",        "RecordsOn",  "RecordsOff",  "InstOn",    "InstOff",
-          "PrivacyPolicyLink", "FBLink",     "TwitterLink", "RateLink",  "WebsiteLink",
-          "PlayerNameButton",  "EditButton", "Control",     "Control 2", "ShowCoinAd",
-          "ShowGemsAd"}) {
+         {"PlayGame",          "QuitGame",  "ShopOn",      "ShopOff",    "CreditsOn",
+          "CreditsOff",        "RecordsOn", "RecordsOff",  "InstOn",     "InstOff",
+          "PrivacyPolicyLink", "FBLink",    "TwitterLink", "RateLink",   "WebsiteLink",
+          "PlayerNameButton",  "Control",   "Control 2",   "ShowCoinAd", "ShowGemsAd",
+          "ShowNameEditAd"}) {
         EXPECT_TRUE(buttons.count(name)) << name;
     }
 }
