@@ -25,6 +25,11 @@ constexpr float kThreatRange = 9.0f;
 constexpr float kLookAhead = 9.0f;
 constexpr float kLaneDanger = 1.5f;
 // Play area the ship is held to.
+// How long the bot looks at the main menu before it presses Play, and again if the press did not
+// take it to a run.
+constexpr double kMenuLook = 1.5;
+// The main menu's play button.
+constexpr const char* kPlayButton = "PlayGame";
 // Where the bot keeps the ship: far back, for the most time to react.
 constexpr float kShipX = -7.0f;
 constexpr float kLeft = -8, kRight = 8, kBottom = -4.4f, kTop = 2.4f;
@@ -107,6 +112,22 @@ void Autopilot::Steer(engine::World& world, engine::Vec2 target) {
     }
 }
 
+bool Autopilot::InMenu(engine::World& world, double now) {
+    const engine::Entity* play = world.FindByName(kPlayButton);
+    if (!play || !play->ActiveInScene()) {
+        nextMenuPress_ = -1;
+        return false;
+    }
+    Lift(world);
+    if (nextMenuPress_ < 0) {
+        nextMenuPress_ = now + kMenuLook;
+    } else if (now >= nextMenuPress_) {
+        Press(world, kPlayButton);
+        nextMenuPress_ = now + kMenuLook;
+    }
+    return true;
+}
+
 void Autopilot::Step(engine::World& world, double now) {
     // A full-screen advert is up: the bot taps its corner button now and then, as a player
     // would, until it skips or closes.
@@ -136,14 +157,23 @@ void Autopilot::Step(engine::World& world, double now) {
         input.MouseButton(false, box.CenterX(), box.CenterY());
         return;
     }
+    if (InMenu(world, now)) {
+        return;
+    }
     if (Flag("PauseMenu.GameEnded")) {
         Lift(world);
         pendingColour_.clear();
         if (now >= nextEndScreenPress_) {
             nextEndScreenPress_ = now + 0.5;
-            // An extra life when the gems allow it, otherwise another run.
-            if (!Press(world, "TransactionButton") && !Press(world, "Restart 2")) {
-                Press(world, "Restart");
+            // An extra life when the gems allow it, otherwise another run: every other time by
+            // way of the main menu, so the whole app gets played.
+            if (Press(world, "TransactionButton")) {
+                return;
+            }
+            const bool viaMenu = runsEnded_ % 2 == 1;
+            if ((viaMenu && Press(world, "Exit 2")) || Press(world, "Restart 2") ||
+                Press(world, "Restart")) {
+                ++runsEnded_;
             }
         }
         return;

@@ -1,10 +1,13 @@
 #pragma once
-// A bot that plays the run through the same input and buttons a player uses: it holds a finger
-// down and steers, keeps away from enemies its bullets cannot hurt and lines up with those they
-// can, goes for coins, gems and power-ups, presses the level-up button when it lights up, picks
-// the bullet colour of the nearest threat through the pause menu's shop, and at the end screen
-// buys an extra life when it can or plays again. It reads the game (positions, tags, the bullet
-// flags) but never writes game state. For soak tests, benchmarks and the demo (--autopilot).
+// A bot that plays the whole app through the same input and buttons a player uses. In the main
+// menu it presses Play (from the intro it waits for the menu); in a run it holds a finger down
+// and steers, keeps away from enemies its bullets cannot hurt and lines up with those they can,
+// goes for coins, gems and power-ups, presses the level-up button when it lights up and picks
+// the bullet colour of the nearest threat through the pause menu's shop; at the end screen it
+// buys an extra life when it can, and otherwise plays again, by turns straight away and by way
+// of the main menu. It taps through full-screen adverts and the games service's sign-in. It reads
+// the game (positions, tags, the bullet flags) but never writes game state. For soak tests,
+// benchmarks and the demo (--autopilot).
 
 #include "engine/base/Vec2.h"
 
@@ -25,10 +28,14 @@ private:
     void Steer(engine::World& world, engine::Vec2 target);
     void Lift(engine::World& world);
     bool Press(engine::World& world, const std::string& button);
+    // The main menu: Play after a short look at the menu. False when this is not the menu.
+    bool InMenu(engine::World& world, double now);
 
     bool fingerDown_ = false;
     double nextShopVisit_ = 3; // the first colour choice waits for the run to start
     double nextEndScreenPress_ = 0;
+    double nextMenuPress_ = -1; // when to press Play; below 0 while not in the menu
+    int runsEnded_ = 0;         // end screens left, to go back by the menu every other time
     double nextDialogTap_ = 0;
     double nextAdvertTap_ = 0;
     std::string pendingColour_; // a colour button to press once the pause menu is up

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMA_TESTS=OFF -DCHROMA_BENCH=OFF >/dev/null
-ninja -C build chroma-strike game_data
-exec build/bin/chroma-strike "$@"
+# The play build has a folder of its own: build/ and the others are the developers', with their
+# tests and benchmarks configured in.
+cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMA_TESTS=OFF -DCHROMA_BENCH=OFF >/dev/null
+ninja -C build-play chroma-strike game_data
+exec build-play/bin/chroma-strike "$@"

@@ -147,6 +147,34 @@ TEST_F(LauncherTest, KeyAndPadLinesFlyTheShipWhichFiresWhileTheyAreHeld) {
     EXPECT_GT(shots[4], 5);
 }
 
+TEST_F(LauncherTest, TheAutopilotPlaysTheWholeAppFromTheIntroAndAgainAfterEachRun) {
+    auto scenes = [](const Result& run) {
+        std::vector<std::string> seen;
+        for (const std::string& text : run.lines) {
+            const std::string scene = json::parse(text)["scene"];
+            if (seen.empty() || seen.back() != scene) {
+                seen.push_back(scene);
+            }
+        }
+        return seen;
+    };
+    // From a normal start it waits out the intro and presses Play in the main menu.
+    const Result start = Launch("--autopilot --seconds 8 --dump-every 0.5");
+    ASSERT_EQ(start.status, 0) << start.errors;
+    EXPECT_EQ(scenes(start), (std::vector<std::string>{"Intro", "MainMenu", "Level01"}));
+
+    // Two runs end: the first plays again at once, the second by way of the main menu.
+    const fs::path script =
+        Write("end.jsonl", R"({"t":2,"do":"set","field":"PauseMenu.GameEnded","value":true}
+{"t":4,"do":"set","field":"PauseMenu.GameEnded","value":true}
+)");
+    const Result runs = Launch("--autopilot --scene Level01 --seconds 8 --dump-every 1 --script " +
+                               script.string());
+    ASSERT_EQ(runs.status, 0) << runs.errors;
+    EXPECT_EQ(scenes(runs), (std::vector<std::string>{"Level01", "MainMenu", "Level01"}));
+    EXPECT_EQ(json::parse(runs.lines.back())["fields"]["PauseMenu.GameEnded"], false);
+}
+
 TEST_F(LauncherTest, BadScriptLinesStopTheRunNamingTheirLine) {
     struct Case {
         std::string script;
@@ -378,6 +406,52 @@ TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
     options = LaunchOptions::Parse({"save", "show", "player.fun"}, &error);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->saveCommand, (std::vector<std::string>{"show", "player.fun"}));
+}
+
+TEST(LaunchOptionsTest, HelpNamesEveryOptionAndEachOneIsReadOrSaysWhatItNeeds) {
+    const std::string usage = LaunchOptions::Usage();
+    std::vector<std::string> listed;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        const size_t end = usage.find_first_of(" \n", at);
+        listed.push_back(usage.substr(at, end - at));
+    }
+    for (const char* option : {"--headless", "--scene", "--seed", "--dt", "--seconds", "--size",
+                               "--data-dir", "--config-dir", "--script", "--dump-every",
+                               "--autopilot", "--screenshot", "--at", "--services", "--help"}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), option), listed.end()) << option;
+    }
+    // Whatever the help lists is an option: alone it is read, or refused with a message that
+    // names it, never as unknown.
+    for (const std::string& option : listed) {
+        std::string error;
+        if (!LaunchOptions::Parse({option}, &error)) {
+            EXPECT_NE(error.find(option + " needs"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(LauncherTest, HelpExitsCleanlyAndAWrongOptionOrMissingValueSaysWhatIsWrong) {
+    const Result help = Launch("--help");
+    EXPECT_EQ(help.status, 0);
+    std::string printed;
+    for (const std::string& line : help.lines) {
+        printed += line + "\n";
+    }
+    EXPECT_EQ(printed, LaunchOptions::Usage());
+
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{{"--frobnicate", "unknown option --frobnicate"},
+                                           {"--seconds 1 --seed", "--seed needs"},
+                                           {"--size big", "--size needs"}}) {
+        SCOPED_TRACE(c.arguments);
+        const Result run = Launch(c.arguments);
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    }
 }
 
 } // namespace
