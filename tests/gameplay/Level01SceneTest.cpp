@@ -19,11 +19,14 @@
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/core/UiImage.h"
+#include "engine/core/UiInput.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
 #include "feedback/RemoveEffect.h"
+#include "gameplay/PauseMenu.h"
 #include "gameplay/Player.h"
 #include "tests/support/GameFolders.h"
 
@@ -326,6 +329,50 @@ TEST_F(Level01SceneTest, ThePanelsFitOnTheScreen) {
         });
     }
     EXPECT_EQ(outside, std::vector<std::string>{});
+}
+
+TEST_F(Level01SceneTest, ThePausePanelShowsOverTheEndScreenAndItsResumeTakesTheTap) {
+    auto& input = world_->systems().input();
+    auto frame = [&] {
+        input.BeginFrame(0.02);
+        world_->Frame(0.02f);
+    };
+    frame(); // the run starts
+    // The app went to the background while the end screen was up.
+    PauseMenu::GameEnded = true;
+    PauseMenu::GameIsPaused = true;
+    frame();
+    ASSERT_TRUE(Named("EndScreen").ActiveInScene());
+    ASSERT_TRUE(Named("pauseUI").ActiveInScene());
+
+    // Drawn after (above) everything of the end screen.
+    const auto order = engine::UiInput::DrawOrder(*world_);
+    auto last = [&](const char* root) {
+        size_t at = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            for (const engine::Entity* e = order[i]; e; e = e->Parent()) {
+                if (e->name == root) {
+                    at = i;
+                }
+            }
+        }
+        return at;
+    };
+    const auto first = std::find(order.begin(), order.end(), &Named("pauseUI"));
+    ASSERT_NE(first, order.end());
+    EXPECT_GT(static_cast<size_t>(first - order.begin()), last("EndScreen"));
+
+    // A tap on Resume reaches it, not a button of the end screen beneath.
+    const engine::UiBox box = Named("Resume").Get<engine::UiRect>()->ScreenBox();
+    const float x = box.left + box.width / 2, y = box.top + box.height / 2;
+    input.MouseButton(true, x, y);
+    frame();
+    input.MouseButton(false, x, y);
+    frame();
+    frame();
+    EXPECT_FALSE(PauseMenu::GameIsPaused);
+    EXPECT_FALSE(Named("pauseUI").ActiveInScene());
+    EXPECT_TRUE(Named("EndScreen").ActiveInScene());
 }
 
 } // namespace
