@@ -100,6 +100,7 @@ void PauseMenu::FirstTick() {
     C_Start1 = C_End1 = C_Start2 = C_End2 = C_Start3 = C_End3 = purse;
     C_Start4 = C_End4 = C_Start5 = C_End5 = purse;
     Coin_atzero = coinStart = purse;
+    upgradeSpendFlushed_ = 0;
 
     SetActive(EndScreen, false);
     GameBeganToEnd = GameIsPaused = GameEnded = false;
@@ -482,8 +483,11 @@ int32_t Steps(int64_t steps) {
 
 void PauseMenu::FlushAchievements() {
     using Ids = GamesServiceIds;
-    const int32_t spent = UpgradePurchases;
-    const int32_t end = Wrapping::Add(spent, GameSaveLoad::CValue);
+    // The purse plus every coin spent on upgrades in this run: the coins earned so far. The
+    // spending is kept across flushes, since the purse stays lower by it; counting it at one
+    // flush only would lose those coins again at the next.
+    Wrapping::Increase(upgradeSpendFlushed_, UpgradePurchases);
+    const int32_t end = Wrapping::Add(upgradeSpendFlushed_, GameSaveLoad::CValue);
     C_End1 = C_End2 = C_End3 = C_End4 = C_End5 = end;
     UpgradePurchases = 0;
 

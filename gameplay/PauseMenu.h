@@ -248,4 +248,6 @@ private:
     void EndRun();
 
     Banner banner_ = Banner::Unknown;
+    // Coins spent on upgrades in this run that earlier flushes have taken in.
+    int32_t upgradeSpendFlushed_ = 0;
 };

@@ -138,6 +138,23 @@ TEST_F(AchievementsTest, RemaindersCountAgainAtTheNextFlush) {
     EXPECT_EQ(run.C_Start3, 100);
 }
 
+TEST_F(AchievementsTest, CoinsSpentOnUpgradesStayCountedAtLaterFlushes) {
+    PauseMenu run;
+    GameSaveLoad::CValue = 100;
+    run.FlushAchievements();
+    Increments();
+    GameSaveLoad::CValue = 60; // 40 spent in the shop
+    run.UpgradePurchases = 40;
+    run.FlushAchievements();
+    EXPECT_TRUE(Increments().empty());
+    GameSaveLoad::CValue = 110; // 50 more earned: 150 in all
+    run.FlushAchievements();
+    EXPECT_EQ(Increments(), Named({{Ids::achievement_coin_collector_level_1, 50},
+                                   {Ids::achievement_coin_collector_level_2, 50},
+                                   {Ids::achievement_coin_collector_level_3, 5}}));
+    EXPECT_EQ(run.C_Start1, 150);
+}
+
 TEST_F(AchievementsTest, TheScoreCheckUnlocksEveryThresholdReached) {
     struct Case {
         int64_t score;
