@@ -16,10 +16,11 @@ constexpr double kRetryAtLeast = 1.0;
 } // namespace
 
 LocalAdClient::LocalAdClient(const std::filesystem::path& configFile) {
-    std::string error;
-    config_ = AdConfig::Load(configFile, &error);
-    if (!config_) {
-        Log::Warning("Adverts: " + error + "; no placement will be ready");
+    auto config = AdConfig::Load(configFile);
+    if (config) {
+        config_ = std::move(*config);
+    } else {
+        Log::Warning("Adverts: " + config.error().Message() + "; no placement will be ready");
     }
 }
 

@@ -14,35 +14,39 @@ using nlohmann::json;
 
 namespace {
 
+// A fault in the file: where in it (a key path, empty for the whole file) and what is wrong.
 struct ConfigError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    ConfigError(std::string where, const std::string& what)
+        : std::runtime_error(what), place(std::move(where)) {}
+    std::string place;
 };
 
 double ReadSeconds(const json& value, const std::string& where, bool aboveZero) {
     if (!value.is_number() || !std::isfinite(value.get<double>()) ||
         (aboveZero ? value.get<double>() <= 0 : value.get<double>() < 0))
-        throw ConfigError(where + " must be a number of seconds" +
-                          (aboveZero ? " above 0" : ", 0 or more"));
+        throw ConfigError(where, std::string("must be a number of seconds") +
+                                     (aboveZero ? " above 0" : ", 0 or more"));
     return value.get<double>();
 }
 
 AdPlacementConfig ReadPlacement(const json& node, const std::string& where) {
-    if (!node.is_object()) throw ConfigError(where + " must be an object");
+    if (!node.is_object()) throw ConfigError(where, "must be an object");
     AdPlacementConfig placement;
     const auto kind = node.find("kind");
-    if (kind == node.end()) throw ConfigError(where + ".kind is missing (\"video\" or \"banner\")");
+    if (kind == node.end())
+        throw ConfigError(where + ".kind", "is missing (\"video\" or \"banner\")");
     if (*kind == "video")
         placement.kind = AdPlacementConfig::Kind::Video;
     else if (*kind == "banner")
         placement.kind = AdPlacementConfig::Kind::Banner;
     else
-        throw ConfigError(where + ".kind must be \"video\" or \"banner\"");
+        throw ConfigError(where + ".kind", "must be \"video\" or \"banner\"");
     for (const auto& [key, value] : node.items()) {
         const std::string at = where + "." + key;
         if (key == "kind") {
             continue;
         } else if (key == "skippable") {
-            if (!value.is_boolean()) throw ConfigError(at + " must be true or false");
+            if (!value.is_boolean()) throw ConfigError(at, "must be true or false");
             placement.skippable = value.get<bool>();
         } else if (key == "skipAfter") {
             placement.skipAfter = ReadSeconds(value, at, false);
@@ -54,15 +58,15 @@ AdPlacementConfig ReadPlacement(const json& node, const std::string& where) {
             placement.readyAfterShow = ReadSeconds(value, at, false);
         } else if (key == "fill") {
             if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= 1))
-                throw ConfigError(at + " must be a number from 0 to 1");
+                throw ConfigError(at, "must be a number from 0 to 1");
             placement.fill = value.get<double>();
         } else {
-            throw ConfigError(at + " is not a known key (kind, skippable, skipAfter, length, "
-                                   "readyAfterInit, readyAfterShow, fill)");
+            throw ConfigError(at, "is not a known key (kind, skippable, skipAfter, length, "
+                                  "readyAfterInit, readyAfterShow, fill)");
         }
     }
     if (placement.skipAfter > placement.length)
-        throw ConfigError(where + ".skipAfter must not be longer than its length");
+        throw ConfigError(where + ".skipAfter", "must not be longer than the length");
     return placement;
 }
 
@@ -72,54 +76,50 @@ std::filesystem::path AdConfig::DefaultPath() {
     return Files::GameDataDirectory() / "config" / "ads.json";
 }
 
-std::optional<AdConfig> AdConfig::Parse(const std::string& text, const std::string& name,
-                                        std::string* error) {
+Result<AdConfig> AdConfig::Parse(const std::string& text, const std::string& name) {
     try {
         const json document = json::parse(text, nullptr, false);
-        if (document.is_discarded()) throw ConfigError("is not valid JSON");
-        if (!document.is_object()) throw ConfigError("must hold a JSON object");
+        if (document.is_discarded()) throw ConfigError("", "is not valid JSON");
+        if (!document.is_object()) throw ConfigError("", "must hold a JSON object");
         AdConfig config;
         bool placementsSeen = false;
         for (const auto& [key, value] : document.items()) {
             if (key == "gameId") {
                 if (!value.is_string() || value.get<std::string>().empty())
-                    throw ConfigError("gameId must be a text that is not empty");
+                    throw ConfigError("gameId", "must be a text that is not empty");
                 config.gameId = value.get<std::string>();
             } else if (key == "placements") {
                 if (!value.is_object())
-                    throw ConfigError("placements must be an object of placement names");
+                    throw ConfigError("placements", "must be an object of placement names");
                 for (const auto& [placement, node] : value.items())
                     config.placements[placement] = ReadPlacement(node, "placements." + placement);
                 placementsSeen = true;
             } else {
-                throw ConfigError(key + " is not a known key (gameId, placements)");
+                throw ConfigError(key, "is not a known key (gameId, placements)");
             }
         }
-        if (config.gameId.empty()) throw ConfigError("gameId is missing");
-        if (!placementsSeen) throw ConfigError("placements is missing");
+        if (config.gameId.empty()) throw ConfigError("gameId", "is missing");
+        if (!placementsSeen) throw ConfigError("placements", "is missing");
         return config;
     } catch (const ConfigError& e) {
-        if (error) *error = name + ": " + e.what();
-        return std::nullopt;
+        return Error{name, e.place, e.what()};
     }
 }
 
-std::optional<AdConfig> AdConfig::Load(const std::filesystem::path& path, std::string* error) {
+Result<AdConfig> AdConfig::Load(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        if (error) *error = path.string() + ": is a folder, not a file";
-        return std::nullopt;
+        return Error{path.string(), "", "is a folder, not a file"};
     }
     const auto text = Files::ReadText(path);
     if (!text) {
-        if (error) *error = path.string() + ": cannot be read";
-        return std::nullopt;
+        return Error{path.string(), "", "cannot be read"};
     }
-    return Parse(*text, path.string(), error);
+    return Parse(*text, path.string());
 }
 
 std::string AdConfig::ConfiguredGameId() {
-    const auto config = Load(DefaultPath(), nullptr);
+    const auto config = Load(DefaultPath());
     return config ? config->gameId : std::string();
 }
 

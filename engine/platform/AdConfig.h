@@ -17,9 +17,10 @@
 // file with a message naming the file and the place in it, so a half-read file never offers
 // half its placements.
 
+#include "engine/base/Result.h"
+
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 
 namespace engine {
@@ -41,12 +42,10 @@ struct AdConfig {
 
     // config/ads.json under the game data folder.
     static std::filesystem::path DefaultPath();
-    // Reads and checks the file; on any fault returns nothing with a one-line reason naming
-    // the file and the place in it.
-    static std::optional<AdConfig> Load(const std::filesystem::path& path, std::string* error);
-    // The same from text already read; `name` is how messages call the file.
-    static std::optional<AdConfig> Parse(const std::string& text, const std::string& name,
-                                         std::string* error);
+    // Reads and checks the file; on any fault an error naming the file and the place in it.
+    static Result<AdConfig> Load(const std::filesystem::path& path);
+    // The same from text already read; `name` is how errors call the file.
+    static Result<AdConfig> Parse(const std::string& text, const std::string& name);
     // The advertising id of the default file, or empty when it cannot be read. Quiet: the
     // service that reads the same file reports what is wrong with it.
     static std::string ConfiguredGameId();

@@ -149,9 +149,8 @@ TEST_F(LocalAdClientTest, ABrokenConfigurationLogsOneLineWithItsPlaceAndNothingI
 
 TEST_F(LocalAdClientTest, TheShippedConfigurationOffersEveryPlacementOfTheGame) {
     const auto shipped = std::filesystem::path(CHROMA_SOURCE_DIR) / "config" / "ads.json";
-    std::string error;
-    const auto config = engine::AdConfig::Load(shipped, &error);
-    ASSERT_TRUE(config) << error;
+    const auto config = engine::AdConfig::Load(shipped);
+    ASSERT_TRUE(config) << config.error().Message();
     for (const char* name : {"video", "rewardedVideo", "InterAds", "Menu_ad1", "Menu_ad2",
                              "Menu_ad3", "DuringLevel"}) {
         SCOPED_TRACE(name);
