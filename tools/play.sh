@@ -6,5 +6,6 @@ tools/setup.sh
 # The play build has a folder of its own: build/ and the others are the developers', with their
 # tests and benchmarks configured in.
 cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMA_TESTS=OFF -DCHROMA_BENCH=OFF >/dev/null
-ninja -C build-play chroma-strike game_data
+# The desktop icons too, so that `cmake --install build-play` finds everything it installs.
+ninja -C build-play chroma-strike game_data desktop_icons
 exec build-play/bin/chroma-strike "$@"
