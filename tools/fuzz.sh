@@ -1,30 +1,58 @@
 #!/usr/bin/env bash
-# Fuzzes the save file reader for SECONDS (default 60): configures a clang build in build-fuzz/,
-# builds the libFuzzer target and runs it on a copy of the seed corpus. Exits non-zero on a
-# finding, which is left in build-fuzz/artifacts/.
+# Fuzzes each libFuzzer target for SECONDS (default 30 each): the save file reader, the scene
+# and template loader, and the script parser. Configures the clang build in build-fuzz/ (the
+# same one tools/test.sh runs the tests in), builds the targets, replays the inputs that once
+# crashed them (fuzz/regressions/), then fuzzes each on a copy of its seeds: its corpus folder,
+# and for the scenes every shipped scene and template. Exits non-zero on a finding, which is
+# left in build-fuzz/artifacts/; keep it in fuzz/regressions/ once mended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
+seconds="${1:-30}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCHROMA_FUZZ=ON -DCHROMA_TESTS=OFF -DCHROMA_BENCH=OFF >/dev/null
-ninja -C build-fuzz save_file_fuzz >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCHROMA_FUZZ=ON -DCHROMA_BENCH=OFF >/dev/null
+ninja -C build-fuzz save_file_fuzz scene_loader_fuzz script_parser_fuzz >/dev/null
+mkdir -p build-fuzz/artifacts
+# The scene target writes nothing outside its own scratch folder.
+export XDG_DATA_HOME="${XDG_DATA_HOME:-/tmp/chroma-fuzz-data}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-/tmp/chroma-fuzz-config}"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-corpus=fuzz/corpus-run/save
-rm -rf "$corpus"
-mkdir -p "$corpus" build-fuzz/artifacts
-cp fuzz/corpus/save/* "$corpus"/
+# fuzz NAME TARGET MAX_LEN EXTRA_FLAGS... -- SEED_FOLDERS_OR_FILES...
+fuzz() {
+    local name=$1 target=$2 max_len=$3
+    shift 3
+    local flags=()
+    while [ "$1" != "--" ]; do flags+=("$1"); shift; done
+    shift
+    local corpus=fuzz/corpus-run/$name
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    for seed in "$@"; do
+        if [ -d "$seed" ]; then cp "$seed"/* "$corpus"/ 2>/dev/null || true; else cp "$seed" "$corpus"/; fi
+    done
+    local log=build-fuzz/$target.log status=0
+    if [ -d "fuzz/regressions/$name" ]; then
+        build-fuzz/bin/$target -timeout=10 -rss_limit_mb=2048 "${flags[@]}" \
+            fuzz/regressions/"$name"/* >"$log" 2>&1 || status=$?
+        if [ "$status" -ne 0 ]; then
+            tail -n 60 "$log"
+            echo "$name: an input that once crashed it fails again (exit $status)" >&2
+            exit "$status"
+        fi
+    fi
+    echo "Fuzzing the $name target for ${seconds} s (log: $log)"
+    build-fuzz/bin/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len="$max_len" -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 \
+        "${flags[@]}" "$corpus" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        tail -n 80 "$log"
+        echo "$name fuzzing found a fault (exit $status); inputs in build-fuzz/artifacts/" >&2
+        exit "$status"
+    fi
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -n 5 "$log"
+    echo "$name fuzzing: no finding"
+}
 
-log=build-fuzz/save_file_fuzz.log
-echo "Fuzzing the save file reader for ${seconds} s (log: $log)"
-status=0
-build-fuzz/bin/save_file_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=4096 -dict=fuzz/save.dict -artifact_prefix=build-fuzz/artifacts/ \
-    -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-    tail -n 80 "$log"
-    echo "save file fuzzing found a fault (exit $status); inputs in build-fuzz/artifacts/" >&2
-    exit "$status"
-fi
-grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -n 5 "$log"
-echo "save file fuzzing: no finding"
+fuzz save save_file_fuzz 4096 -dict=fuzz/save.dict -- fuzz/corpus/save
+fuzz scene scene_loader_fuzz 65536 -- scenes scenes/templates
+fuzz script script_parser_fuzz 4096 -- fuzz/corpus/script tests/fixtures/script

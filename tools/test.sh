@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, and fuzzes the save-file reader for a bounded time (FUZZ_SECONDS, default 60).
+# Installs what is missing, then builds and runs every test twice: with GCC (plain Debug, in
+# build-test/) and with clang under AddressSanitizer and UndefinedBehaviorSanitizer (in
+# build-fuzz/, the build the fuzzers use too), then fuzzes each libFuzzer target for a bounded
+# time (FUZZ_SECONDS per target, default 30). CI runs this on a clean clone (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON -DCHROMA_BENCH=OFF >/dev/null
-ninja -C build-test
+jobs="$(nproc)"
+
 # No test touches the user's own save file or settings.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -14,7 +16,17 @@ export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-test --output-on-failure -j "$(nproc)"
-if [ -x tools/fuzz.sh ]; then
-    tools/fuzz.sh "${FUZZ_SECONDS:-60}"
-fi
+
+echo "== GCC, Debug (build-test/)"
+CC=gcc CXX=g++ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=OFF \
+    -DCHROMA_BENCH=OFF >/dev/null
+ninja -C build-test -j "$jobs"
+ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCHROMA_FUZZ=ON -DCHROMA_BENCH=OFF >/dev/null
+ninja -C build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+
+tools/fuzz.sh "${FUZZ_SECONDS:-30}"
