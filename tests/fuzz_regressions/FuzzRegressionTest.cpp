@@ -34,7 +34,7 @@ TEST(FuzzRegressionTest, OnceCrashingScenesAreRefusedOrLoadAndRun) {
         SCOPED_TRACE(file.filename().string());
         const auto text = engine::Files::ReadText(file);
         ASSERT_TRUE(text);
-        engine::World world;
+        engine::World world(engine::SceneLoader::Files());
         std::string error;
         if (engine::SceneLoader::InstantiateText(world, file.filename().string(), *text, &error)) {
             world.Frame(1.0f / 60.0f);
