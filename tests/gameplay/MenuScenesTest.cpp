@@ -17,6 +17,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/platform/FakeGamesClient.h"
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
 #include "menus/Hints.h"
@@ -24,6 +25,8 @@
 #include "menus/MainMenu.h"
 #include "menus/MuteVolume.h"
 #include "menus/Purchases.h"
+#include "services/G_Leaderboard_Data.h"
+#include "services/GamesServicesScript.h"
 #include "state/GameSaveLoad.h"
 #include "tests/support/GameFolders.h"
 
@@ -128,6 +131,7 @@ std::vector<engine::Entity*> AllEntities(engine::World& world) {
 TEST_F(MenuScenesTest, TheIntroCarriesItsTimerTheKeptManagersButNoRegistry) {
     Load("Intro");
     EXPECT_NO_THROW(Only<IntroScript>());
+    EXPECT_NO_THROW(Only<GamesServicesScript>());
     EXPECT_NO_THROW(Only<AudioManager>());
     EXPECT_NO_THROW(Only<AdController>());
     bool registry = false;
@@ -147,7 +151,7 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     std::vector<std::pair<const char*, engine::Component*>> owners = {
         {"MainMenu", &Only<MainMenu>()},     {"Purchases", &Only<Purchases>()},
         {"MuteVolume", &Only<MuteVolume>()}, {"Hints", &Only<Hints>()},
-        {"AdButtons", &Only<AdButtons>()},
+        {"AdButtons", &Only<AdButtons>()},   {"G_Leaderboard_Data", &Only<G_Leaderboard_Data>()},
     };
     size_t references = 0;
     for (auto [owner, component] : owners) {
@@ -160,8 +164,8 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
         }
     }
     // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text,
-    // and the advert offers' 4 labels and 4 notice parts.
-    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u);
+    // the advert offers' 4 labels and 4 notice parts, and the records panel's games line.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 3u);
 
     const MuteVolume& mute = Only<MuteVolume>();
     EXPECT_EQ(mute.pic1, "icon_sound_on");
@@ -171,6 +175,7 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     EXPECT_NO_THROW(Only<GameSaveLoad>());
     EXPECT_NO_THROW(Only<AudioManager>());
     EXPECT_NO_THROW(Only<AdController>());
+    EXPECT_NO_THROW(Only<GamesServicesScript>());
 }
 
 TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
@@ -207,12 +212,30 @@ TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
                   nullptr)
             << action.component << "." << action.method;
     }
-    for (const char* name :
-         {"PlayGame",          "QuitGame",  "ShopOn",      "ShopOff",    "CreditsOn",
-          "CreditsOff",        "RecordsOn", "RecordsOff",  "InstOn",     "InstOff",
-          "PrivacyPolicyLink", "FBLink",    "TwitterLink", "RateLink",   "WebsiteLink",
-          "PlayerNameButton",  "Control",   "Control 2",   "ShowCoinAd", "ShowGemsAd",
-          "ShowNameEditAd"}) {
+    for (const char* name : {"PlayGame",
+                             "QuitGame",
+                             "ShopOn",
+                             "ShopOff",
+                             "CreditsOn",
+                             "CreditsOff",
+                             "RecordsOn",
+                             "RecordsOff",
+                             "InstOn",
+                             "InstOff",
+                             "PrivacyPolicyLink",
+                             "FBLink",
+                             "TwitterLink",
+                             "RateLink",
+                             "WebsiteLink",
+                             "PlayerNameButton",
+                             "Control",
+                             "Control 2",
+                             "ShowCoinAd",
+                             "ShowGemsAd",
+                             "ShowNameEditAd",
+                             "SignIn",
+                             "ShowAllLeaderBoards",
+                             "ShowAllAcheivments"}) {
         EXPECT_TRUE(buttons.count(name)) << name;
     }
 }
@@ -280,6 +303,38 @@ TEST_F(MenuScenesTest, ScenesNameOnlyPicturesAndSoundsThatExist) {
         EXPECT_EQ(names, soundNames);
     }
     EXPECT_EQ(tables["Intro"], tables["MainMenu"]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuScenesTest, TheRecordsPanelShowsThePlayersRankAndItsButtonsReachTheGamesService) {
+    engine::FakeGamesClient games;
+    engine::GamesClient::Install(&games);
+    ASSERT_TRUE(games.ApplyScript(nlohmann::json::parse(R"({"signedIn": true,
+        "player": {"rank": 1234, "user": "ace", "value": 98765, "formatted": "98,765"}})")));
+    Load("MainMenu");
+    auto press = [&](const char* name) {
+        engine::Entity* e = world_->FindByName(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_TRUE(e->Get<engine::Button>()->Click()) << name;
+    };
+    Run(5.5);
+    EXPECT_EQ(world_->FindByName("Rank")->Get<engine::Label>()->text, "1234");
+    EXPECT_EQ(world_->FindByName("Name")->Get<engine::Label>()->text, "ace");
+    EXPECT_EQ(world_->FindByName("score")->Get<engine::Label>()->text, "98,765");
+
+    press("RecordsOn");
+    games.TakeCalls();
+    press("ShowAllAcheivments");
+    EXPECT_EQ(games.TakeCalls().back()["op"], "showAchievements");
+
+    ASSERT_TRUE(games.ApplyScript({{"signedIn", false}, {"signIn", false}}));
+    press("ShowAllLeaderBoards");
+    Run(0.1);
+    EXPECT_TRUE(world_->FindByName("NetFail")->ActiveInScene());
+    engine::GamesClient::Install(nullptr);
 }
 
 } // namespace
