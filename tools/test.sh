@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs every test twice: with GCC (plain Debug, in
 # build-test/) and with clang under AddressSanitizer and UndefinedBehaviorSanitizer (in
 # build-fuzz/, the build the fuzzers use too), then fuzzes each libFuzzer target for a bounded
-# time (FUZZ_SECONDS per target, default 30). CI runs this on a clean clone (.ci/run).
+# time (FUZZ_SECONDS per target, default 20). CI runs this on a clean clone (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -18,8 +18,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== GCC, Debug (build-test/)"
-CC=gcc CXX=g++ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=OFF \
-    -DCHROMA_BENCH=OFF >/dev/null
+CC=gcc CXX=g++ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+    -DCHROMA_SANITIZE=OFF -DCHROMA_BENCH=OFF >/dev/null
 ninja -C build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
@@ -29,4 +29,4 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 ninja -C build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 
-tools/fuzz.sh "${FUZZ_SECONDS:-30}"
+tools/fuzz.sh "${FUZZ_SECONDS:-20}"

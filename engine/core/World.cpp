@@ -61,6 +61,11 @@ private:
 
 World::World(SceneSource& source)
     : source_(source), systems_(std::make_unique<WorldSystems>(*this)) {
+    // Each world numbers its entities and components in a range of its own, so a handle kept
+    // from an earlier world (a process-wide field) reads empty instead of naming whatever
+    // component of this world took the same number.
+    static uint64_t worldsMade = 0;
+    nextSerial_ = (++worldsMade << 40) + 1;
     if (current) {
         Log::Warning("A second world was made while one exists; handles now read the new one");
     }

@@ -7,6 +7,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SpriteDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,19 @@ protected:
     }
     World world{SceneLoader::Files()};
 };
+
+TEST(WorldHandlesTest, AHandleKeptFromAnEarlierWorldReadsEmpty) {
+    Ref<Probe> kept;
+    {
+        World first{SceneLoader::Files()};
+        kept = first.CreateEntity("probe").Add<Probe>();
+        ASSERT_NE(kept.Get(), nullptr);
+    }
+    // The same entity made the same way in the next world: same slot, another kind of component.
+    World second{SceneLoader::Files()};
+    second.CreateEntity("stand-in").Add<SpriteDisplay>();
+    EXPECT_EQ(kept.Get(), nullptr);
+}
 
 TEST_F(WorldTest, HooksRunOnTheFramesTheFrameOrderGives) {
     Entity& e = world.CreateEntity("probe");
