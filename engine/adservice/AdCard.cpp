@@ -109,8 +109,9 @@ void DrawFeature(Canvas& c, int feature, const AdCard::Box& box, double t, float
 }
 
 void Pill(Canvas& c, float left, float top, float w, float h, Color color) {
-    // A rounded pill from a wide bar and two round ends.
-    c.FillRect(left + h / 2, top, w - h, h, color);
+    // A rounded pill from a wide bar and two round ends; the bar stays a pixel inside the ends'
+    // soft rims so no seam shows where they meet.
+    c.FillRect(left + h / 2, top + 1, w - h, h - 2, color);
     c.DrawPicture("circle", left + h / 2, top + h / 2, h, h, 0, color);
     c.DrawPicture("circle", left + w - h / 2, top + h / 2, h, h, 0, color);
 }
