@@ -232,6 +232,32 @@ TEST_F(LauncherTest, TheLocalAdvertServiceAnswersInTheStateLineAndTakesNoScript)
         << scripted.errors;
 }
 
+TEST_F(LauncherTest, TheLocalGamesServiceSignsInOnceAndRemembersThePlayerInItsDatabase) {
+    auto ops = [](const Result& run) {
+        std::vector<std::string> seen;
+        for (const std::string& text : run.lines) {
+            const json line = json::parse(text);
+            for (const auto& call : line["games"]) {
+                seen.push_back(call["op"].get<std::string>() +
+                               (call.contains("answer") ? call["answer"].dump() : ""));
+            }
+        }
+        return seen;
+    };
+    // The intro asks for a sign-in; the service's dialog comes up and the bot signs in.
+    const Result first = Launch("--services local --autopilot --seconds 2 --dump-every 1");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(ops(first), (std::vector<std::string>{"configure", "setDebugLogging", "activate",
+                                                    "isSignedIn" + json(false).dump(), "signIn",
+                                                    "reportProgress"}));
+    EXPECT_TRUE(fs::exists(dir / "data" / "games.db"));
+    // The next start finds the player signed in: no dialog, no second sign-in.
+    const Result second = Launch("--services local --seconds 2 --dump-every 1");
+    ASSERT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(ops(second), (std::vector<std::string>{"configure", "setDebugLogging", "activate",
+                                                     "isSignedIn" + json(true).dump()}));
+}
+
 // Inputs, options and missing devices that once aborted, hung or flooded the game: each ends
 // with a message and the status chosen for it, or is handled and the run goes on.
 TEST_F(LauncherTest, FaultyInputsAndMissingDevicesEndWithAMessageOrAreHandled) {
