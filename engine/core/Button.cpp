@@ -2,6 +2,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Entity.h"
+#include "engine/render/Canvas.h"
 
 namespace engine {
 
@@ -15,6 +16,15 @@ bool Button::Click() {
         action.Run();
     }
     return true;
+}
+
+void Button::Draw(Canvas& canvas, const DrawView& view) const {
+    Color tint = color;
+    if (!interactable) {
+        tint = {tint.r * 0.5f, tint.g * 0.5f, tint.b * 0.5f, tint.a * 0.6f};
+    }
+    const UiBox box = Bounds(view);
+    canvas.DrawPictureSliced(picture, box.left, box.top, box.width, box.height, kSliceBorder, tint);
 }
 
 } // namespace engine

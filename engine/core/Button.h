@@ -5,7 +5,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
-#include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 #include "engine/core/UiAction.h"
 
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class Button : public Component, public ColorTarget {
+class Button : public UiDrawable, public ColorTarget {
     CHROMA_COMPONENT(Button)
 public:
     bool interactable = true;
@@ -33,6 +33,8 @@ public:
     }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+
+    void Draw(Canvas& canvas, const DrawView& view) const override;
 
     // Runs the actions; false when the button is not interactable or not active.
     bool Click();

@@ -4,13 +4,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
-#include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 
 #include <string>
 
 namespace engine {
 
-class FilledImage : public Component, public ColorTarget {
+class FilledImage : public UiDrawable, public ColorTarget {
     CHROMA_COMPONENT(FilledImage)
 public:
     std::string picture = "white";
@@ -24,6 +24,8 @@ public:
     }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+
+    void Draw(Canvas& canvas, const DrawView& view) const override;
     void SetFill(float amount) { fillAmount = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
     float ClampedFill() const { return fillAmount < 0 ? 0 : (fillAmount > 1 ? 1 : fillAmount); }
 };

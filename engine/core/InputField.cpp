@@ -1,6 +1,9 @@
 #include "engine/core/InputField.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/render/Canvas.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -73,6 +76,22 @@ void InputField::Backspace() {
         --end;
     }
     text.erase(end);
+}
+
+void InputField::Draw(Canvas& canvas, const DrawView&) const {
+    const UiRect* rect = Rect();
+    if (!rect) {
+        return;
+    }
+    const UiBox box = rect->ScreenBox();
+    const float textScale = rect->ScreenScale() * std::abs(rect->CombinedScale().y);
+    canvas.DrawPictureSliced(picture, box.left, box.top, box.width, box.height, kSliceBorder,
+                             {1, 1, 1, 1});
+    const float pad = 16 * rect->ScreenScale();
+    const bool empty = text.empty();
+    const std::string shown = (empty ? placeholder : text) + (focused ? "|" : "");
+    canvas.DrawText(shown, box.left + pad, box.top, box.width - 2 * pad, box.height,
+                    fontSize * textScale, empty ? placeholderColor : color, TextAlign::Left);
 }
 
 } // namespace engine

@@ -6,13 +6,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
-#include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 
 #include <string>
 
 namespace engine {
 
-class InputField : public Component, public ColorTarget {
+class InputField : public UiDrawable, public ColorTarget {
     CHROMA_COMPONENT(InputField)
 public:
     std::string text;
@@ -36,6 +36,8 @@ public:
     }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+
+    void Draw(Canvas& canvas, const DrawView& view) const override;
 
     // Adds typed UTF-8 text, keeping the limit and the allowed characters; control characters
     // are dropped.

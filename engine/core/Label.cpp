@@ -1,5 +1,21 @@
 #include "engine/core/Label.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/render/Canvas.h"
 
-namespace engine {} // namespace engine
+#include <cmath>
+
+namespace engine {
+
+void Label::Draw(Canvas& canvas, const DrawView&) const {
+    const UiRect* rect = Rect();
+    if (!rect) {
+        return;
+    }
+    const UiBox box = rect->ScreenBox();
+    const float textScale = rect->ScreenScale() * std::abs(rect->CombinedScale().y);
+    canvas.DrawText(text, box.left, box.top, box.width, box.height, fontSize * textScale, color,
+                    TextAlignNamed(alignment), bold);
+}
+
+} // namespace engine

@@ -4,13 +4,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
-#include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 
 #include <string>
 
 namespace engine {
 
-class Label : public Component, public ColorTarget {
+class Label : public UiDrawable, public ColorTarget {
     CHROMA_COMPONENT(Label)
 public:
     std::string text;
@@ -28,6 +28,8 @@ public:
     }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+
+    void Draw(Canvas& canvas, const DrawView& view) const override;
 };
 
 } // namespace engine

@@ -4,13 +4,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
-#include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 
 #include <string>
 
 namespace engine {
 
-class Panel : public Component, public ColorTarget {
+class Panel : public UiDrawable, public ColorTarget {
     CHROMA_COMPONENT(Panel)
 public:
     std::string picture = "panel";
@@ -22,6 +22,8 @@ public:
     }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+
+    void Draw(Canvas& canvas, const DrawView& view) const override;
 };
 
 } // namespace engine

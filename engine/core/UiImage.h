@@ -3,13 +3,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
-#include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 
 #include <string>
 
 namespace engine {
 
-class UiImage : public Component, public ColorTarget {
+class UiImage : public UiDrawable, public ColorTarget {
     CHROMA_COMPONENT(UiImage)
 public:
     std::string picture = "white";
@@ -23,6 +23,8 @@ public:
     }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+
+    void Draw(Canvas& canvas, const DrawView& view) const override;
 };
 
 } // namespace engine

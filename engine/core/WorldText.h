@@ -5,13 +5,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
-#include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 
 #include <string>
 
 namespace engine {
 
-class WorldText : public Component, public ColorTarget {
+class WorldText : public Component, public ColorTarget, public Drawable {
     CHROMA_COMPONENT(WorldText)
 public:
     std::string text;
@@ -31,6 +31,11 @@ public:
     }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+
+    Layer DrawLayer() const override { return Layer::World; }
+    int32_t DrawOrder() const override { return sortingOrder; }
+    UiBox Bounds(const DrawView& view) const override;
+    void Draw(Canvas& canvas, const DrawView& view) const override;
 };
 
 } // namespace engine
