@@ -1,6 +1,7 @@
 #include "menus/Purchases.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
@@ -113,18 +114,23 @@ void Purchases::InstOff() {
 
 std::string Purchases::ConfiguredAddress(const std::string& key) {
     const auto path = engine::Files::GameDataDirectory() / "config" / "links.json";
-    const auto text = engine::Files::ReadText(path);
+    std::string reason;
+    const auto text = engine::Files::ReadText(path, &reason);
     if (!text) {
-        engine::Log::Warning("Cannot read the link addresses from " + path.string() + "; the \"" +
-                             key + "\" link does nothing");
+        engine::Log::Warning("Cannot read the link addresses from " + path.string() + " (" +
+                             reason + "); the \"" + key + "\" link does nothing");
         return {};
     }
-    const auto document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        engine::Log::Warning("The link addresses in " + path.string() +
-                             " are not a JSON object; the \"" + key + "\" link does nothing");
+    const auto parsed = engine::JsonText::Parse(*text);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Warning(
+            "The link addresses in " + path.string() + " are not a JSON object" +
+            (parsed ? std::string()
+                    : " (at " + parsed.error().place + ": " + parsed.error().reason + ")") +
+            "; the \"" + key + "\" link does nothing");
         return {};
     }
+    const nlohmann::json& document = *parsed;
     const auto entry = document.find(key);
     if (entry == document.end() || !entry->is_string() || entry->get<std::string>().empty()) {
         engine::Log::Warning("No address for the \"" + key + "\" link in " + path.string() +

@@ -332,6 +332,17 @@ TEST_F(LauncherTest, FaultyInputsAndMissingDevicesEndWithAMessageOrAreHandled) {
     }
 }
 
+// SDL's dummy video driver has no vsync: the window's own cap keeps it near the display's rate
+// (60 when unknown) instead of thousands of frames a second. Only an upper bound is checked, so
+// a slow machine cannot fail it.
+TEST_F(LauncherTest, AWindowWithoutVsyncStillCapsItsFrameRate) {
+    const Result run =
+        Launch("--scene Sandbox --seconds 1 --dump-every 1", "SDL_VIDEODRIVER=dummy", false);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_LE(json::parse(run.lines.back())["frame"].get<int>(), 80);
+}
+
 TEST_F(LauncherTest, StaleTemporariesBesideTheSaveAndSettingsGoAtStart) {
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     std::vector<fs::path> stale;

@@ -195,6 +195,9 @@ TEST_F(PurchasesTest, ABadLinkConfigurationWarnsAndOpensNothing) {
     const Case cases[] = {
         {"no file", nullptr, "Cannot read the link addresses"},
         {"not JSON", "{\"website\": ", "not a JSON object"},
+        {"a number no double holds", R"({"website": 1e400})",
+         "not a JSON object (at 1:17: number overflow parsing '1e400')"},
+        {"a folder in its place", "(folder)", "(a folder, not a file)"},
         {"not an object", "[\"https://a.example/\"]", "not a JSON object"},
         {"key missing", R"({"store": "https://a.example/store"})",
          "No address for the \"website\""},
@@ -204,8 +207,10 @@ TEST_F(PurchasesTest, ABadLinkConfigurationWarnsAndOpensNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(GameDir() / "config" / "links.json");
-        if (c.file) {
+        std::filesystem::remove_all(GameDir() / "config" / "links.json");
+        if (c.file && std::string(c.file) == "(folder)") {
+            std::filesystem::create_directories(GameDir() / "config" / "links.json");
+        } else if (c.file) {
             WriteGameFile("config/links.json", c.file);
         }
         engine::Log::Take();
