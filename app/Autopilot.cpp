@@ -240,6 +240,16 @@ void Autopilot::Play(engine::World& world, double now) {
     // Every lane across the play area gets a cost: enemies close ahead in it are dangerous
     // whatever their colour (any touch ends the run), enemies of the selected colour further
     // ahead are worth lining up with, prizes are worth a detour, and moving far costs a little.
+    // The prizes within reach ahead, gathered once for every lane.
+    std::vector<engine::Vec2> prizes;
+    for (const char* tag : kPrizeTags) {
+        for (engine::Entity* prize : world.FindAllWithTag(tag)) {
+            const engine::Vec2 p = prize->Position().XY();
+            if (p.x > at.x - 0.5f && p.x < at.x + 8) {
+                prizes.push_back(p);
+            }
+        }
+    }
     float bestLane = at.y;
     float bestCost = std::numeric_limits<float>::max();
     for (float lane = kBottom + 0.3f; lane <= kTop - 0.2f; lane += 0.25f) {
@@ -263,12 +273,9 @@ void Autopilot::Play(engine::World& world, double now) {
                 cost -= 2.0f;
             }
         }
-        for (const char* tag : kPrizeTags) {
-            for (engine::Entity* prize : world.FindAllWithTag(tag)) {
-                const engine::Vec2 p = prize->Position().XY();
-                if (p.x > at.x - 0.5f && p.x < at.x + 8 && std::abs(p.y - lane) < 0.6f) {
-                    cost -= 2.0f;
-                }
+        for (const engine::Vec2& p : prizes) {
+            if (std::abs(p.y - lane) < 0.6f) {
+                cost -= 2.0f;
             }
         }
         // The lane taken last keeps a small edge, so the ship commits instead of wavering.

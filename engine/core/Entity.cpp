@@ -166,6 +166,10 @@ Entity* Entity::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
+void Entity::TagChanged(const std::string& before) {
+    world_->Retag(*this, before);
+}
+
 Component* Entity::AddComponent(std::unique_ptr<Component> component) {
     Component* added = component.get();
     added->entity_ = this;

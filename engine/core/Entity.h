@@ -6,6 +6,7 @@
 #include "engine/base/Vec2.h"
 #include "engine/core/Component.h"
 #include "engine/core/EntityId.h"
+#include "engine/core/EntityTag.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@ public:
     World& world() const { return *world_; }
 
     std::string name;
-    std::string tag;
+    // Set it like a string; the world's tag index follows every change.
+    EntityTag tag{*this};
 
     // The entity's own flag; see ActiveInScene for the flag with every ancestor's.
     bool activeSelf() const { return active_; }
@@ -84,7 +86,9 @@ public:
 
 private:
     friend class World;
+    friend class EntityTag;
     Entity() = default;
+    void TagChanged(const std::string& before);
 
     World* world_ = nullptr;
     EntityId id_;

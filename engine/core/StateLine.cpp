@@ -55,7 +55,7 @@ json StateLine::Take(World& world) {
             return;
         }
         if (!e.tag.empty()) {
-            tags[e.tag] = tags.value(e.tag, 0) + 1;
+            tags[e.tag.str()] = tags.value(e.tag.str(), 0) + 1;
         }
         for (const auto& c : e.Components()) {
             if (!c->enabled) {

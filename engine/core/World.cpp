@@ -83,6 +83,7 @@ World::~World() {
     }
     FlushDestroys();
     routines_.clear();
+    tagIndex_.clear();
     slots_.clear();
     systems_.reset();
     if (current == this) {
@@ -273,6 +274,9 @@ void World::DestroyNow(Entity& root) {
     }
     for (EntityId id : tree) {
         Slot& slot = slots_[id.index];
+        if (!slot.entity->template_ && !slot.entity->tag.empty()) {
+            Unindex(slot.entity->tag, *slot.entity);
+        }
         slot.entity.reset();
         slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
         freeSlots_.push_back(id.index);
@@ -396,40 +400,92 @@ void World::ForEachLive(const std::function<void(Entity&)>& visit) const {
     }
 }
 
+Entity* World::FindLive(const std::function<bool(const Entity&)>& match) const {
+    for (EntityId id : order_) {
+        Entity* e = Find(id);
+        if (e && !e->template_ && !e->destroyPending_ && match(*e)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
 size_t World::LiveCount() const {
     size_t count = 0;
     ForEachLive([&](Entity&) { ++count; });
     return count;
 }
 
+namespace {
+
+bool EarlierSerial(const Entity* e, uint64_t serial) {
+    return e->serial() < serial;
+}
+
+} // namespace
+
+void World::Retag(Entity& entity, const std::string& before) {
+    if (entity.template_) {
+        return;
+    }
+    if (!before.empty()) {
+        Unindex(before, entity);
+    }
+    if (entity.tag.empty()) {
+        return;
+    }
+    std::vector<Entity*>& list = tagIndex_[entity.tag];
+    // Tags are mostly given to new entities, which come last in creation order.
+    if (list.empty() || list.back()->serial_ < entity.serial_) {
+        list.push_back(&entity);
+    } else {
+        list.insert(std::lower_bound(list.begin(), list.end(), entity.serial_, EarlierSerial),
+                    &entity);
+    }
+}
+
+void World::Unindex(const std::string& tag, Entity& entity) {
+    auto found = tagIndex_.find(tag);
+    if (found == tagIndex_.end()) {
+        return;
+    }
+    std::vector<Entity*>& list = found->second;
+    auto at = std::lower_bound(list.begin(), list.end(), entity.serial_, EarlierSerial);
+    if (at != list.end() && *at == &entity) {
+        list.erase(at);
+    }
+}
+
 Entity* World::FindWithTag(const std::string& tag) const {
-    Entity* found = nullptr;
-    ForEachLive([&](Entity& e) {
-        if (!found && e.tag == tag && e.ActiveInScene()) {
-            found = &e;
+    auto found = tagIndex_.find(tag);
+    if (found == tagIndex_.end()) {
+        return nullptr;
+    }
+    for (Entity* e : found->second) {
+        if (!e->destroyPending_ && e->ActiveInScene()) {
+            return e;
         }
-    });
-    return found;
+    }
+    return nullptr;
 }
 
 std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
-    std::vector<Entity*> found;
-    ForEachLive([&](Entity& e) {
-        if (e.tag == tag && e.ActiveInScene()) {
-            found.push_back(&e);
+    std::vector<Entity*> all;
+    auto found = tagIndex_.find(tag);
+    if (found == tagIndex_.end()) {
+        return all;
+    }
+    all.reserve(found->second.size());
+    for (Entity* e : found->second) {
+        if (!e->destroyPending_ && e->ActiveInScene()) {
+            all.push_back(e);
         }
-    });
-    return found;
+    }
+    return all;
 }
 
 Entity* World::FindByName(const std::string& name) const {
-    Entity* found = nullptr;
-    ForEachLive([&](Entity& e) {
-        if (!found && e.name == name) {
-            found = &e;
-        }
-    });
-    return found;
+    return FindLive([&](const Entity& e) { return e.name == name; });
 }
 
 // Scenes --------------------------------------------------------------------------------------

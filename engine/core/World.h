@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -74,13 +75,14 @@ public:
     // Registers an entity tree built in code as a template under a name (tests, tools).
     Entity& CreateTemplate(const std::string& name);
 
-    // Lookups among the entities active in the scene, in creation order.
+    // Lookups among the entities active in the scene, in creation order. Each stops at the
+    // first match; tags are looked up in an index kept exact across spawns, destroys, activity
+    // and tag changes, so what a behaviour finds is what the scene holds at that moment.
     template <class T> T* FindByType() const {
         T* found = nullptr;
-        ForEachLive([&](Entity& e) {
-            if (!found && e.ActiveInScene()) {
-                found = e.Get<T>();
-            }
+        FindLive([&](const Entity& e) {
+            found = e.ActiveInScene() ? e.Get<T>() : nullptr;
+            return found != nullptr;
         });
         return found;
     }
@@ -103,6 +105,8 @@ public:
     Entity* FindByName(const std::string& name) const;
     // Calls `visit` for every live scene entity (not templates) in creation order.
     void ForEachLive(const std::function<void(Entity&)>& visit) const;
+    // The first live scene entity (active or not) in creation order that `match` accepts.
+    Entity* FindLive(const std::function<bool(const Entity&)>& match) const;
     size_t LiveCount() const;
 
     // Scenes ----------------------------------------------------------------------------------
@@ -143,6 +147,8 @@ public:
     // Internal: the entity tree changed activity; attaches components and runs Created hooks.
     void Activate(Entity& entity);
     void ActivityChanged(Entity& entity, bool active);
+    // Internal: the entity's tag changed from `before`; the tag index follows.
+    void Retag(Entity& entity, const std::string& before);
 
 private:
     friend class Entity;
@@ -182,6 +188,7 @@ private:
     void MarkDestroyed(Entity& entity);
     void FlushDestroys();
     void DestroyNow(Entity& entity);
+    void Unindex(const std::string& tag, Entity& entity);
     void ReplaceScene();
     void RunFixedStep();
     void RunTicks();
@@ -205,6 +212,9 @@ private:
     std::vector<RoutineSlot> runningRoutines_; // the ones the delayed-call phase is resuming
     std::map<std::string, EntityId> templates_;
     SceneSource& source_;
+    // Live scene entities by tag, each list in creation order (ascending serial). Entities
+    // waiting for their destroy stay listed until it happens; lookups pass over them.
+    std::unordered_map<std::string, std::vector<Entity*>> tagIndex_;
     std::unique_ptr<WorldSystems> systems_;
     UiInput uiInput_;
     Time time_;

@@ -226,6 +226,75 @@ TEST_F(WorldTest, ATemplateCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "created@1"), 2);
 }
 
+// Tag lookups answer from an index; after every kind of change they must agree with a walk
+// over the live entities.
+TEST_F(WorldTest, TagLookupsAgreeWithAWalkThroughSpawnsDestroysActivityAndRetags) {
+    const std::vector<std::string> tags = {"A", "B", ""};
+    auto walk = [&](const std::string& tag) {
+        std::vector<Entity*> found;
+        world.ForEachLive([&](Entity& e) {
+            if (e.tag == tag && e.ActiveInScene()) {
+                found.push_back(&e);
+            }
+        });
+        return found;
+    };
+    auto check = [&](const std::string& step) {
+        for (const std::string tag : {"A", "B"}) {
+            const std::vector<Entity*> expected = walk(tag);
+            EXPECT_EQ(world.FindAllWithTag(tag), expected) << step << ", tag " << tag;
+            EXPECT_EQ(world.FindWithTag(tag), expected.empty() ? nullptr : expected.front())
+                << step << ", tag " << tag;
+        }
+    };
+    Entity& templ = world.CreateTemplate("Tagged");
+    templ.tag = "A";
+    world.CreateEntity("templateChild", &templ).tag = "B";
+    check("templates are never found");
+
+    Random::Seed(99);
+    std::vector<EntityRef> made;
+    for (int step = 0; step < 400; ++step) {
+        std::vector<Entity*> live;
+        for (const EntityRef& ref : made) {
+            if (Entity* e = ref.Get(); e && !e->DestroyPending()) {
+                live.push_back(e);
+            }
+        }
+        Entity* some =
+            live.empty() ? nullptr : live[size_t(Random::Range(0, int(live.size()) - 1))];
+        switch (Random::Range(0, 6)) {
+        case 0:
+            made.emplace_back(&world.CreateEntity("e", Random::Range(0, 1) ? some : nullptr));
+            made.back().Get()->tag = tags[size_t(Random::Range(0, 2))];
+            break;
+        case 1:
+            if (Entity* copy = world.Spawn(TemplateRef("Tagged"), {0, 0, 0}, 0, some)) {
+                made.emplace_back(copy);
+                made.emplace_back(copy->FindChild("templateChild"));
+            }
+            break;
+        case 2:
+            if (some) some->tag = tags[size_t(Random::Range(0, 2))];
+            break;
+        case 3:
+            if (some) some->SetActive(!some->activeSelf());
+            break;
+        case 4:
+            if (some) world.Destroy(*some);
+            break;
+        case 5:
+            Frames(1);
+            break;
+        case 6:
+            if (some && live.size() > 1)
+                some->SetParent(live.front() == some ? nullptr : live.front());
+            break;
+        }
+        check("step " + std::to_string(step));
+    }
+}
+
 TEST_F(WorldTest, TransformsComposeThroughParents) {
     Entity& parent = world.CreateEntity("parent");
     Entity& child = world.CreateEntity("child", &parent);
