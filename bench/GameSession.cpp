@@ -5,6 +5,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/Settings.h"
 #include "gameplay/PauseMenu.h"
@@ -26,7 +27,7 @@ GameSession::GameSession(const std::string& scene, uint64_t seed, bool autopilot
     engine::Random::Seed(seed);
     engine::AdClient::Install(&ads_);
     engine::GamesClient::Install(&games_);
-    world_ = std::make_unique<engine::World>();
+    world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     world_->systems().autopilot = autopilot;
     world_->systems().input().SetScreenSize(1920, 1080);
     if (autopilot) {
