@@ -4,6 +4,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/EdgeCollider.h"
 #include "engine/core/Entity.h"
+#include "engine/core/UiInput.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 
@@ -44,6 +45,11 @@ void SceneController::Tick(float) {
         return;
     }
     const engine::ScreenPoint screen = systems.input().PointerPosition();
+    // A click on a panel's control belongs to the panel: the bullets flying behind it are no
+    // reason to close it.
+    if (engine::UiInput::Covers(world(), screen)) {
+        return;
+    }
     const std::vector<engine::Entity*> hits =
         systems.QueryPoint(camera->ScreenToWorld({screen.x, screen.y}));
     if (hits.empty()) {

@@ -3,7 +3,8 @@
 // the visible screen (computed once; a later resize does not move it), and each release of
 // the pointer over a ship's selection frame selects that frame and shows its panel, turning
 // the frame selected before off first. A release over a collider without a frame leaves no
-// frame selected; a release over empty space changes nothing.
+// frame selected; a release over empty space, or over the UI (a panel's buttons), changes
+// nothing.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Button.h"
 #include "engine/core/InputField.h"
+#include "engine/core/Panel.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
@@ -34,6 +35,16 @@ std::vector<Entity*> UiInput::DrawOrder(const World& world) {
         }
     });
     return out;
+}
+
+bool UiInput::Covers(const World& world, ScreenPoint point) {
+    for (Entity* e : DrawOrder(world)) {
+        if ((e->Get<Panel>() || e->Get<Button>() || e->Get<InputField>()) &&
+            e->Get<UiRect>()->ScreenBox().Contains({point.x, point.y})) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void UiInput::Route(World& world) {

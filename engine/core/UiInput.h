@@ -7,6 +7,7 @@
 // the keyboard types and does not drive the keys' virtual finger.
 
 #include "engine/core/EntityId.h"
+#include "engine/platform/Input.h"
 
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     void Route(World& world);
     // UI entities with a rect, active in the scene, in drawing order (later ones on top).
     static std::vector<Entity*> DrawOrder(const World& world);
+    // Whether a panel, a button or an input field of the UI lies under the screen point, so a
+    // click there belongs to the UI rather than to the scene behind it.
+    static bool Covers(const World& world, ScreenPoint point);
 
 private:
     void RouteTyping(World& world, Input& input);

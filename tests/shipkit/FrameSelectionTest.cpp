@@ -5,8 +5,10 @@
 
 #include "engine/core/Animator.h"
 #include "engine/core/BoxCollider.h"
+#include "engine/core/Button.h"
 #include "engine/core/EdgeCollider.h"
 #include "engine/core/SpriteDisplay.h"
+#include "engine/core/UiRect.h"
 #include "shipkit/BaseBulletStarter.h"
 #include "shipkit/ExplosionController.h"
 #include "shipkit/FrameController.h"
@@ -120,6 +122,17 @@ TEST_F(FrameTest, ClicksSelectOneFrameAtATimeTurningThePreviousOneOffFirst) {
     Click({0, -3}); // empty space: nothing changes
     EXPECT_EQ(scene->SelectedFrame(), &b);
     EXPECT_TRUE(b.panel.Get()->activeSelf());
+
+    // A bullet under one of the panel's buttons: the click is the button's, not the bullet's.
+    engine::Entity& canvas = world_.CreateEntity("Canvas");
+    canvas.Add<engine::UiRect>()->stretch = true;
+    engine::Entity& button = world_.CreateEntity("Button", &canvas);
+    button.Add<engine::UiRect>()->size = {400, 200};
+    button.Add<engine::Button>();
+    world_.Spawn(engine::TemplateRef("Bolt"), {0, 0, 0});
+    Click({0, 0});
+    EXPECT_EQ(scene->SelectedFrame(), &b);
+    world_.Destroy(canvas);
 
     Click({0, 3}); // the rock: B goes off and nothing is selected
     EXPECT_EQ(scene->SelectedFrame(), nullptr);
