@@ -238,9 +238,7 @@ void AdButtons::HideNotice() {
 }
 
 void AdButtons::PlaySound(const std::string& name) {
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play(name);
-    }
+    AudioManager::PlayIn(world(), name);
 }
 
 void AdButtons::ShowPanel(const engine::EntityRef& panel, bool shown) {

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/AdClient.h"
+#include "gameplay/PlayArea.h"
 
 #include <array>
 #include <cmath>
@@ -32,7 +33,8 @@ constexpr double kMenuLook = 1.5;
 constexpr const char* kPlayButton = "PlayGame";
 // Where the bot keeps the ship: far back, for the most time to react.
 constexpr float kShipX = -7.0f;
-constexpr float kLeft = -8, kRight = 8, kBottom = -4.4f, kTop = 2.4f;
+constexpr float kLeft = PlayArea::kLeft, kRight = PlayArea::kRight;
+constexpr float kBottom = PlayArea::kBottom, kTop = PlayArea::kTop;
 
 struct Kind {
     const char* enemy;  // the enemy's class

@@ -120,7 +120,6 @@ bool Launcher::Setup() {
 
     world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     auto& systems = world_->systems();
-    systems.autopilot = options_.autopilot;
     if (options_.autopilot) {
         autopilot_ = std::make_unique<Autopilot>();
     }

@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldText.h"
 #include "feedback/Shake.h"
+#include "gameplay/PlayArea.h"
 #include "gameplay/Score.h"
 #include "state/GameSaveLoad.h"
 #include "state/Wrapping.h"
@@ -49,7 +50,7 @@ public:
 
     static constexpr float kSpeedCap = 350;
     static constexpr float kMinX = -15, kMaxX = 15; // where an enemy is held
-    static constexpr float kMinY = -4.4f, kMaxY = 2.2f;
+    static constexpr float kMinY = PlayArea::kBottom, kMaxY = 2.2f;
     static constexpr float kFrozenFactor = 0.5f;
     static constexpr float kFaintOpacity = 0.2f; // the bar after the first tick
     static constexpr float kHitOpacity = 1;      // the bar right after a hit

@@ -18,7 +18,7 @@ void EnemySpawner::FirstTick() {
 }
 
 void EnemySpawner::FixedTick(float) {
-    spawnValues.y = 2.4f;
+    spawnValues.y = PlayArea::kTop;
     spawnWait = Score::EnemyTime;
 }
 

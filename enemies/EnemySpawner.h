@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
+#include "gameplay/PlayArea.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,14 +16,14 @@
 class EnemySpawner : public engine::Behaviour {
     CHROMA_COMPONENT(EnemySpawner)
 public:
-    std::vector<engine::TemplateRef> enemies; // 0 to 3: single enemies; 4 to 8: formations
-    engine::Vec2 spawnValues{0, 2.4f};        // y: top of the single enemies' height range
-    float spawnWait = 0;                      // wait between spawns, copied from the score keeper
-    int32_t startWait = 0;                    // wait before the first spawn, seconds
-    bool stop = false;                        // not read by this spawner
-    int32_t randEnemy = 0;                    // chosen entry of enemies, 0 to 8
-    int32_t GroupRand = 0;                    // height choice for a formation, 0 or 1
-    float BigGroupsPos = 0;                   // spawn height of a formation, -2 or 0
+    std::vector<engine::TemplateRef> enemies;    // 0 to 3: single enemies; 4 to 8: formations
+    engine::Vec2 spawnValues{0, PlayArea::kTop}; // y: top of the single enemies' height range
+    float spawnWait = 0;    // wait between spawns, copied from the score keeper
+    int32_t startWait = 0;  // wait before the first spawn, seconds
+    bool stop = false;      // not read by this spawner
+    int32_t randEnemy = 0;  // chosen entry of enemies, 0 to 8
+    int32_t GroupRand = 0;  // height choice for a formation, 0 or 1
+    float BigGroupsPos = 0; // spawn height of a formation, -2 or 0
 
     void Fields(engine::FieldVisitor& v) override {
         v("enemies", enemies);

@@ -3,12 +3,13 @@
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
+#include "gameplay/PlayArea.h"
 
 CHROMA_REGISTER(PowerupsSpawner)
 
 namespace {
 constexpr float kSpawnX = 12;
-constexpr float kLowest = -4.4f, kHighest = 2.4f;
+constexpr float kLowest = PlayArea::kBottom, kHighest = PlayArea::kTop;
 
 // The entry for an odds draw from 0 to 99: 41, 30, 27 and 2 in 100.
 int32_t EntryFor(int32_t draw) {

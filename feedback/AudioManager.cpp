@@ -45,3 +45,9 @@ void AudioManager::Play(const std::string& name) {
     }
     engine::Log::Info(name + "  not found");
 }
+
+void AudioManager::PlayIn(engine::World& world, const std::string& name) {
+    if (AudioManager* audio = world.FindByType<AudioManager>()) {
+        audio->Play(name);
+    }
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The sound manager: plays every sound of the game, effects and music alike, by name from its
 // table. The first one created lives for the whole process on an entity kept across scene
-// loads; a copy that a later scene carries removes itself when it is created. Callers look it
-// up among the loaded entities and call Play with a fixed name.
+// loads; a copy that a later scene carries removes itself when it is created. Callers play
+// through PlayIn, which looks it up among the loaded entities at the moment of use.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"
@@ -10,6 +10,10 @@
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 class AudioManager : public engine::Behaviour {
     CHROMA_COMPONENT(AudioManager)
@@ -27,6 +31,10 @@ public:
     // Starts the channel of the first entry named `name` (exact, case-sensitive) from the
     // beginning; logs the name followed by "  not found" when there is none.
     void Play(const std::string& name);
+
+    // Plays `name` on the sound manager found among the entities active in `world` now;
+    // nothing when the scene has none.
+    static void PlayIn(engine::World& world, const std::string& name);
 };
 
 inline engine::Ref<AudioManager> AudioManager::instance;

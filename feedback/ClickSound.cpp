@@ -8,7 +8,5 @@ CHROMA_REGISTER(ClickSound,
                 [](engine::ClassInfo<ClickSound>& c) { c.Method("Click", &ClickSound::Click); })
 
 void ClickSound::Click() {
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Button");
-    }
+    AudioManager::PlayIn(world(), "Button");
 }

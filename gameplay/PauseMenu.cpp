@@ -298,9 +298,7 @@ void PauseMenu::HideBanner() {
 }
 
 void PauseMenu::PlaySound(const std::string& name) {
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play(name);
-    }
+    AudioManager::PlayIn(world(), name);
 }
 
 // The shop.

@@ -9,6 +9,7 @@
 #include "feedback/AudioManager.h"
 #include "gameplay/EnemyTarget.h"
 #include "gameplay/PauseMenu.h"
+#include "gameplay/PlayArea.h"
 #include "gameplay/Score.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ CHROMA_REGISTER(Player, [](engine::ClassInfo<Player>& c) {
 namespace {
 
 // The play area the ship is held to.
-constexpr float kLeft = -8, kRight = 8, kBottom = -4.4f, kTop = 2.4f;
+constexpr float kLeft = PlayArea::kLeft, kRight = PlayArea::kRight;
+constexpr float kBottom = PlayArea::kBottom, kTop = PlayArea::kTop;
 
 constexpr float kSteeringGain = 170;
 constexpr float kGlideDecay = 2.2f; // per second
@@ -207,9 +209,7 @@ void Player::Shoot() {
     }
 
     // The sound and the flash come with every shot, also when no colour is selected.
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Gun");
-    }
+    AudioManager::PlayIn(world(), "Gun");
     if (point && !Muzel.Empty()) {
         const engine::Vec3 f = point->Position();
         world().Spawn(Muzel, {f.x + 0.1f, f.y, 0});

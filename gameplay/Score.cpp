@@ -281,9 +281,7 @@ void Score::ScoreLevelUp() {
     LevelUpTimer = kLevelUpCooldown;
     SpawnIfSet(world(), L_UP, {0, -1, 0});
     Wrapping::Increase(PlayerLevel, 1);
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("LevelUp");
-    }
+    AudioManager::PlayIn(world(), "LevelUp");
 }
 
 void Score::UI_On() {

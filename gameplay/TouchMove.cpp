@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "gameplay/PauseMenu.h"
+#include "gameplay/PlayArea.h"
 
 #include <algorithm>
 
@@ -26,7 +27,8 @@ void TouchMove::FirstTick() {
 void TouchMove::FixedTick(float dt) {
     engine::Entity& self = entity();
     const engine::Vec3 here = self.Position();
-    const engine::Vec3 held{std::clamp(here.x, -8.0f, 8.0f), std::clamp(here.y, -4.4f, 2.4f), 0};
+    const engine::Vec3 held{std::clamp(here.x, PlayArea::kLeft, PlayArea::kRight),
+                            std::clamp(here.y, PlayArea::kBottom, PlayArea::kTop), 0};
     self.SetPosition(held);
 
     const engine::Input& input = world().systems().input();
@@ -38,9 +40,9 @@ void TouchMove::FixedTick(float dt) {
             const engine::Vec2 point = camera->ScreenToWorld({touch.position.x, touch.position.y});
             touchPosition = {point.x, point.y, 0};
             direction.z = 0;
-            direction.x = std::clamp(point.x, -8.0f, 8.0f) - held.x;
-            if (point.y < -4.4f) {
-                direction.y = -4.4f - held.y;
+            direction.x = std::clamp(point.x, PlayArea::kLeft, PlayArea::kRight) - held.x;
+            if (point.y < PlayArea::kBottom) {
+                direction.y = PlayArea::kBottom - held.y;
             } else if (point.y > kVerticalBandTop) {
                 direction.y = 0;
             } else {

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "gameplay/PauseMenu.h"
+#include "gameplay/PlayArea.h"
 
 #include <algorithm>
 
@@ -15,7 +16,8 @@ void TouchMoveNew::FixedTick(float) {
     engine::Entity& self = entity();
     const engine::Vec3 here = self.Position();
     // The drag holds the entity to x from -8 to 4, short of the right edge of the play area.
-    self.SetPosition({std::clamp(here.x, -8.0f, 4.0f), std::clamp(here.y, -4.4f, 2.4f), 0});
+    self.SetPosition({std::clamp(here.x, PlayArea::kLeft, 4.0f),
+                      std::clamp(here.y, PlayArea::kBottom, PlayArea::kTop), 0});
 
     const engine::Input& input = world().systems().input();
     if (PauseMenu::GameEnded || input.TouchCount() == 0) {

@@ -31,9 +31,7 @@ void Hints::FirstTick() {
 }
 
 void Hints::Control() {
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Button");
-    }
+    AudioManager::PlayIn(world(), "Button");
     if (hint == 1) {
         HintsOff();
     } else if (hint == 0) {

@@ -28,9 +28,7 @@ void MainMenu::Tick(float) {
 }
 
 void MainMenu::PlayGame() {
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Button");
-    }
+    AudioManager::PlayIn(world(), "Button");
     // The world swaps scenes at the end of the frame; the menu keeps running until then.
     world().LoadScene("Level01");
 }

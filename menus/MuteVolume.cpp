@@ -41,9 +41,7 @@ void MuteVolume::FirstTick() {
 
 void MuteVolume::Control() {
     // The click starts before the switch, which happens in the delayed call.
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Button");
-    }
+    AudioManager::PlayIn(world(), "Button");
     if (volume == 0) {
         Invoke("VolumeUp", 0);
     } else if (volume == 1) {

@@ -64,9 +64,7 @@ void Purchases::ShowRecord(const engine::Ref<engine::Label>& label, int64_t valu
 }
 
 void Purchases::PlayClick() {
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Button");
-    }
+    AudioManager::PlayIn(world(), "Button");
 }
 
 void Purchases::ShowPanel(const engine::EntityRef& panel, bool shown) {

@@ -61,9 +61,7 @@ void Coin::TriggerContact(engine::Entity& other) {
     if (other.tag != "Player") {
         return;
     }
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("CoinPick");
-    }
+    AudioManager::PlayIn(world(), "CoinPick");
     Wrapping::Increase(GameSaveLoad::CValue, 1);
     world().Destroy(entity());
 }

@@ -28,9 +28,7 @@ void Gems::TriggerContact(engine::Entity& other) {
 }
 
 void Gems::Die() {
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("CoinPick");
-    }
+    AudioManager::PlayIn(world(), "CoinPick");
     const engine::Vec3 at = entity().Position();
     world().Spawn(GemPopup, at, 0);
     Wrapping::Increase(GameSaveLoad::Gem, 1);

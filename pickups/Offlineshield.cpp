@@ -23,8 +23,6 @@ void Offlineshield::TriggerContact(engine::Entity& other) {
     if (other.tag != "Enemy") {
         return;
     }
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Bomb");
-    }
+    AudioManager::PlayIn(world(), "Bomb");
     world().Destroy(other);
 }

@@ -26,9 +26,7 @@ void ScoreMultiply::TriggerContact(engine::Entity& other) {
     if (other.tag != "Player") {
         return;
     }
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("CoinPick");
-    }
+    AudioManager::PlayIn(world(), "CoinPick");
     Score::Scorex2 = 1; // the score keeper starts the doubler on its next tick
     Wrapping::Increase(GameSaveLoad::PowerUps, 1);
     world().Destroy(entity());

@@ -23,7 +23,5 @@ void SheildPlayer::TriggerContact(engine::Entity& other) {
     if (other.tag != "Enemy") {
         return;
     }
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Shield");
-    }
+    AudioManager::PlayIn(world(), "Shield");
 }

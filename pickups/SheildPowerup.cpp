@@ -30,9 +30,7 @@ void SheildPowerup::TriggerContact(engine::Entity& other) {
     if (engine::WorldText* text = Text.Get()) {
         text->text = "SHIELD";
     }
-    if (auto* audio = world().FindByType<AudioManager>()) {
-        audio->Play("Shield");
-    }
+    AudioManager::PlayIn(world(), "Shield");
     world().Spawn(Object, {5, 0, 0}, 0);
     Score::Shield = 1; // the score keeper starts the shield on its next tick
     Wrapping::Increase(GameSaveLoad::PowerUps, 1);

@@ -91,9 +91,6 @@ World::~World() {
     }
 }
 
-World& World::Current() {
-    return *current;
-}
 World* World::CurrentOrNull() {
     return current;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game world: every entity of the loaded scene, the templates, the clocks, the pending
 // delayed calls and routines, and the frame that runs them. One world exists at a time (the
-// handles find it through World::Current()); it outlives scene loads, and entities marked as
+// handles find it through World::CurrentOrNull()); it outlives scene loads, and entities marked as
 // kept survive them.
 //
 // The frame, in order (see Frame):
@@ -47,8 +47,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world that handles read; set while a world exists.
-    static World& Current();
+    // The world that handles read; set while a world exists, null otherwise.
     static World* CurrentOrNull();
 
     // Entities --------------------------------------------------------------------------------

@@ -28,8 +28,6 @@ public:
     // The screen (window or headless surface) in pixels.
     int screenWidth = 1920;
     int screenHeight = 1080;
-    // Set by the launcher's --autopilot: a bot plays instead of a person.
-    bool autopilot = false;
 
     // Touches, pointer, keys and focus, fed by the backend before each frame.
     Input& input() { return input_; }
