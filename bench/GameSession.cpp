@@ -28,7 +28,6 @@ GameSession::GameSession(const std::string& scene, uint64_t seed, bool autopilot
     engine::AdClient::Install(&ads_);
     engine::GamesClient::Install(&games_);
     world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
-    world_->systems().autopilot = autopilot;
     world_->systems().input().SetScreenSize(1920, 1080);
     if (autopilot) {
         autopilot_ = std::make_unique<Autopilot>();
