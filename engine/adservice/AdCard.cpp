@@ -161,8 +161,10 @@ AdCard::Box AdCard::CornerButton(int width, int height) {
 }
 
 AdCard::Box AdCard::Banner(int width, int height, BannerPosition position) {
+    // A desktop leaderboard banner, 728 x 90 on a 1080-line screen: at the bottom it stays in
+    // the gap between the pause panel's left column and its right edge.
     const float k = static_cast<float>(height) / 1080.0f;
-    const float w = std::min(static_cast<float>(width), 970 * k), h = 120 * k;
+    const float w = std::min(static_cast<float>(width), 728 * k), h = 90 * k;
     const float left = (static_cast<float>(width) - w) / 2;
     const float top = position == BannerPosition::TopCenter ? 0 : static_cast<float>(height) - h;
     return {left, top, w, h};
@@ -257,7 +259,7 @@ void AdCard::DrawCard(Canvas& c, const AdCardView& view) {
 void AdCard::DrawBanner(Canvas& c, BannerPosition position, int feature, double clock) {
     feature = std::clamp(feature, 0, kFeatures - 1);
     const Box b = Banner(c.Width(), c.Height(), position);
-    const float k = b.height / 120.0f;
+    const float k = b.height / 120.0f; // laid out on a 120-unit strip, drawn at the box's size
     c.FillRect(b.left, b.top, b.width, b.height, Color::Hex(0xf4f6fb));
     c.FillRect(b.left, b.top, b.width, 3 * k, kBadge);
     // The network's small sponsor mark in the corner.
@@ -280,7 +282,13 @@ void AdCard::DrawBanner(Canvas& c, BannerPosition position, int feature, double 
         title = "Chroma Strike";
     }
     c.DrawText(title, textLeft, b.top + 14 * k, textW, 48 * k, 30 * k, kInk, TextAlign::Left, true);
-    c.DrawText(Tagline(feature), textLeft, b.top + 60 * k, textW, 40 * k, 22 * k,
+    // The line shrinks to its room rather than run under the call to play.
+    float lineSize = 22 * k;
+    if (const float wide = static_cast<float>(c.MeasureText(Tagline(feature), lineSize).first);
+        wide > textW) {
+        lineSize *= textW / wide;
+    }
+    c.DrawText(Tagline(feature), textLeft, b.top + 60 * k, textW, 40 * k, lineSize,
                Color::Hex(0x4a5170), TextAlign::Left);
     c.DrawPictureSliced("button_green", ctaLeft, ctaTop, ctaW, ctaH, kSlice, kWhite);
     c.DrawText("PLAY", ctaLeft, ctaTop, ctaW, ctaH, 30 * k, kWhite, TextAlign::Center, true);

@@ -2,8 +2,10 @@
 // behaviours, buttons and scripts name is there with the right kind of component, every
 // template that a field names loads cleanly, every picture it asks for exists, the sound table
 // holds the game's eleven sounds, the camera shows the play area with the display above it, and
-// the pause and end panels fit on the screen.
+// the pause and end panels fit on the screen, and the pause panel's buttons stay clear of the
+// advert banner shown with it.
 
+#include "engine/adservice/AdCard.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/Animator.h"
@@ -329,6 +331,29 @@ TEST_F(Level01SceneTest, ThePanelsFitOnTheScreen) {
         });
     }
     EXPECT_EQ(outside, std::vector<std::string>{});
+}
+
+TEST_F(Level01SceneTest, ThePausePanelsButtonsStayClearOfTheBannerShownWithIt) {
+    // The pause shows the banner at the bottom centre: no button the player needs sits under it.
+    Named("pauseUI").SetActive(true);
+    const engine::AdCard::Box banner =
+        engine::AdCard::Banner(1920, 1080, engine::BannerPosition::BottomCenter);
+    std::vector<std::string> covered;
+    size_t buttons = 0;
+    EachInTree(Named("pauseUI"), [&](const engine::Entity& e) {
+        const auto* rect = e.Get<engine::UiRect>();
+        if (!rect || !e.Get<engine::Button>() || e.name == "pauseUI Blocker") {
+            return;
+        }
+        ++buttons;
+        const engine::UiBox box = rect->ReferenceBox();
+        if (box.left < banner.left + banner.width && banner.left < box.left + box.width &&
+            box.top < banner.top + banner.height && banner.top < box.top + box.height) {
+            covered.push_back(e.name);
+        }
+    });
+    EXPECT_GE(buttons, 8u) << "the pause panel's buttons were found";
+    EXPECT_EQ(covered, std::vector<std::string>{});
 }
 
 TEST_F(Level01SceneTest, ThePausePanelShowsOverTheEndScreenAndItsResumeTakesTheTap) {
