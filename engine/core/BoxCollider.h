@@ -18,8 +18,10 @@ public:
         v("size", size);
         v("offset", offset);
         v("angle", angle);
+        v("layer", layer);
     }
-    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const override;
+    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale,
+                   ShapeFilter filter) const override;
 };
 
 } // namespace engine

@@ -7,9 +7,10 @@
 
 namespace engine {
 
-void CircleCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const {
+void CircleCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale,
+                               ShapeFilter filter) const {
     const float s = std::max(std::abs(scale.x), std::abs(scale.y));
-    physics.AddCircle(body, radius * s, {offset.x * scale.x, offset.y * scale.y});
+    physics.AddCircle(body, radius * s, {offset.x * scale.x, offset.y * scale.y}, filter);
 }
 
 } // namespace engine

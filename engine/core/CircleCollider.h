@@ -15,8 +15,10 @@ public:
     void Fields(FieldVisitor& v) override {
         v("radius", radius);
         v("offset", offset);
+        v("layer", layer);
     }
-    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const override;
+    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale,
+                   ShapeFilter filter) const override;
 };
 
 } // namespace engine

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-void EdgeCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const {
+void EdgeCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale,
+                             ShapeFilter filter) const {
     if (points.empty()) {
         return; // no line yet: code sets it later
     }
@@ -17,7 +18,7 @@ void EdgeCollider::AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) con
     for (Vec2 p : points) {
         scaled.push_back({p.x * scale.x, p.y * scale.y});
     }
-    physics.AddEdgeChain(body, scaled, loop);
+    physics.AddEdgeChain(body, scaled, loop, filter);
 }
 
 void EdgeCollider::SetPoints(std::vector<Vec2> newPoints, bool closed) {

@@ -17,8 +17,10 @@ public:
     void Fields(FieldVisitor& v) override {
         v("points", points);
         v("loop", loop);
+        v("layer", layer);
     }
-    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const override;
+    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale,
+                   ShapeFilter filter) const override;
     void SetPoints(std::vector<Vec2> newPoints, bool closed);
 };
 

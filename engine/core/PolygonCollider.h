@@ -11,8 +11,12 @@ class PolygonCollider : public Collider {
     CHROMA_COMPONENT(PolygonCollider)
 public:
     std::vector<Vec2> points;
-    void Fields(FieldVisitor& v) override { v("points", points); }
-    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale) const override;
+    void Fields(FieldVisitor& v) override {
+        v("points", points);
+        v("layer", layer);
+    }
+    void AddShapes(PhysicsWorld& physics, BodyId body, Vec2 scale,
+                   ShapeFilter filter) const override;
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/EngineComponents.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
 
 #include <nlohmann/json.hpp>
 
@@ -563,12 +564,51 @@ Result<ParsedScene> CheckScene(const std::string& file, const std::string& text)
     return ParsedScene{file, std::move(*document)};
 }
 
+// The scene's collision layers: "layers": {"ship": ["enemy", "pickup"], "enemy": [...], ...}.
+// A bad entry is logged and left out; no "layers" key means every collider meets every other.
+CollisionLayers ReadLayers(const LoadContext& context, const nlohmann::json& document) {
+    CollisionLayers layers;
+    const auto found = document.find("layers");
+    if (found == document.end()) {
+        return layers;
+    }
+    if (!found->is_object()) {
+        context.Warn("layers", "expected an object of layer names and the layers they meet");
+        return layers;
+    }
+    for (const auto& [name, meets] : found->items()) {
+        std::vector<std::string> names;
+        bool good = meets.is_array();
+        for (size_t i = 0; good && i < meets.size(); ++i) {
+            good = meets[i].is_string();
+            if (good) {
+                names.push_back(meets[i].get<std::string>());
+            }
+        }
+        std::string error;
+        if (!good) {
+            context.Warn("layers." + name, "expected an array of layer names");
+        } else if (!layers.Declare(name, names, &error)) {
+            context.Warn("layers." + name, error);
+        }
+    }
+    for (const std::string& missing : layers.Undeclared()) {
+        context.Warn("layers", "layer \"" + missing + "\" is met but not declared");
+    }
+    return layers;
+}
+
 // Creates the scene's entities and runs their Created hooks. The holders are destroyed at the
 // end of the frame (the world flushes at once after a scene load).
 void Instantiate(World& world, const ParsedScene& scene) {
     LoadContext context(world, scene.file, false);
+    // The layers come first, so the colliders are built in them.
+    world.systems().SetCollisionLayers(ReadLayers(context, scene.document));
     std::vector<Entity*> roots;
     for (const auto& [key, value] : scene.document.items()) {
+        if (key == "layers") {
+            continue;
+        }
         if (key == "fixedStep") {
             // From a thousand physics steps a second down to ten.
             constexpr double kFastest = 0.001;

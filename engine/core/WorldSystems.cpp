@@ -1,9 +1,12 @@
 #include "engine/core/WorldSystems.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/base/Log.h"
 #include "engine/core/Body.h"
 #include "engine/core/Collider.h"
 #include "engine/core/World.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -26,8 +29,34 @@ void WorldSystems::BuildShapes(Entity& entity, BodyEntry& entry) {
     for (const auto& component : entity.Components()) {
         if (auto* collider = dynamic_cast<Collider*>(component.get())) {
             if (collider->enabled) {
-                collider->AddShapes(*physics_, entry.body, entry.scale);
+                // A scene that declares no layers lets everything meet, whatever the colliders say.
+                std::optional<ShapeFilter> filter =
+                    layers_.Empty() ? ShapeFilter{} : layers_.FilterOf(collider->layer);
+                if (!filter) {
+                    if (std::find(unknownLayers_.begin(), unknownLayers_.end(), collider->layer) ==
+                        unknownLayers_.end()) {
+                        unknownLayers_.push_back(collider->layer);
+                        Log::Warning("No collision layer \"" + collider->layer + "\" in scene \"" +
+                                     world_.SceneName() + "\"; " + entity.name +
+                                     " meets every layer");
+                    }
+                    filter = ShapeFilter{};
+                }
+                collider->AddShapes(*physics_, entry.body, entry.scale, *filter);
             }
+        }
+    }
+}
+
+void WorldSystems::SetCollisionLayers(CollisionLayers layers) {
+    if (layers == layers_) {
+        return;
+    }
+    layers_ = std::move(layers);
+    unknownLayers_.clear();
+    for (BodyEntry& entry : bodies_) {
+        if (Entity* e = world_.Find(entry.entity)) {
+            BuildShapes(*e, entry);
         }
     }
 }

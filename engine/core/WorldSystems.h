@@ -5,6 +5,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/core/EntityId.h"
+#include "engine/physics/CollisionLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 
@@ -45,6 +46,10 @@ public:
     void DetachPhysics(Entity& entity);
     void SetPhysicsEnabled(Entity& entity, bool enabled);
     BodyId BodyOf(EntityId entity) const;
+    // The scene's collision layers; a change rebuilds the shapes of every body. A collider on
+    // a layer the scene does not declare meets every layer (logged once per name).
+    const CollisionLayers& collisionLayers() const { return layers_; }
+    void SetCollisionLayers(CollisionLayers layers);
     // The active entities whose shapes contain the point.
     std::vector<Entity*> QueryPoint(Vec2 point) const;
     size_t BodyCount() const { return bodies_.size(); }
@@ -69,6 +74,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<BodyEntry> bodies_;
     std::unordered_map<uint64_t, size_t> bodyIndex_; // entity id -> index in bodies_
+    CollisionLayers layers_;
+    std::vector<std::string> unknownLayers_; // already logged
 };
 
 } // namespace engine

@@ -184,16 +184,18 @@ uint64_t PhysicsWorld::Owner(BodyId id) const {
     return Find(id) ? m_slots[id.index].owner : 0;
 }
 
-void PhysicsWorld::Attach(BodyId id, const b2Shape& shape) {
+void PhysicsWorld::Attach(BodyId id, const b2Shape& shape, ShapeFilter filter) {
     b2FixtureDef def;
     def.shape = &shape;
+    def.filter.categoryBits = filter.category;
+    def.filter.maskBits = filter.mask;
     def.isSensor = true;
     // No density: nothing pushes a sensor, and Box2D gives a massless dynamic body a unit mass.
     def.density = 0;
     Find(id)->CreateFixture(&def);
 }
 
-void PhysicsWorld::AddCircle(BodyId id, float radius, Vec2 offset) {
+void PhysicsWorld::AddCircle(BodyId id, float radius, Vec2 offset, ShapeFilter filter) {
     if (!Find(id)) return;
     if (!(Finite(radius) && radius > 0) || !Finite(offset)) {
         Log::Warning("physics: circle of radius " + std::to_string(radius) +
@@ -203,11 +205,11 @@ void PhysicsWorld::AddCircle(BodyId id, float radius, Vec2 offset) {
     b2CircleShape circle;
     circle.m_radius = radius;
     circle.m_p = ToB2(offset);
-    Attach(id, circle);
+    Attach(id, circle, filter);
 }
 
 void PhysicsWorld::AddBox(BodyId id, float halfWidth, float halfHeight, Vec2 offset,
-                          float angleDegrees) {
+                          float angleDegrees, ShapeFilter filter) {
     if (!Find(id)) return;
     if (!(Finite(halfWidth) && halfWidth > 0 && Finite(halfHeight) && halfHeight > 0) ||
         !Finite(offset) || !Finite(angleDegrees)) {
@@ -219,10 +221,10 @@ void PhysicsWorld::AddBox(BodyId id, float halfWidth, float halfHeight, Vec2 off
     b2PolygonShape box;
     box.SetAsBox(halfWidth, halfHeight, ToB2(offset),
                  angleDegrees * std::numbers::pi_v<float> / 180.0f);
-    Attach(id, box);
+    Attach(id, box, filter);
 }
 
-void PhysicsWorld::AddPolygon(BodyId id, std::span<const Vec2> points) {
+void PhysicsWorld::AddPolygon(BodyId id, std::span<const Vec2> points, ShapeFilter filter) {
     if (!Find(id)) return;
     if (const std::string problem = PolygonProblem(points); !problem.empty()) {
         Log::Warning("physics: polygon rejected: " + problem);
@@ -233,10 +235,11 @@ void PhysicsWorld::AddPolygon(BodyId id, std::span<const Vec2> points) {
         corners[i] = ToB2(points[i]);
     b2PolygonShape polygon;
     polygon.Set(corners, static_cast<int32>(points.size()));
-    Attach(id, polygon);
+    Attach(id, polygon, filter);
 }
 
-void PhysicsWorld::AddEdgeChain(BodyId id, std::span<const Vec2> points, bool loop) {
+void PhysicsWorld::AddEdgeChain(BodyId id, std::span<const Vec2> points, bool loop,
+                                ShapeFilter filter) {
     if (!Find(id)) return;
     if (const std::string problem = ChainProblem(points, loop); !problem.empty()) {
         Log::Warning("physics: edge chain rejected: " + problem);
@@ -257,7 +260,7 @@ void PhysicsWorld::AddEdgeChain(BodyId id, std::span<const Vec2> points, bool lo
         const b2Vec2 after = 2.0f * vertices[count - 1] - vertices[count - 2];
         chain.CreateChain(vertices.data(), count, before, after);
     }
-    Attach(id, chain);
+    Attach(id, chain, filter);
 }
 
 void PhysicsWorld::ClearShapes(BodyId id) {

@@ -48,6 +48,15 @@ struct ContactBegin {
     friend constexpr bool operator==(ContactBegin, ContactBegin) = default;
 };
 
+// Which shapes a shape meets, as Box2D's category and mask bits: two shapes meet when each
+// one's mask holds the other's category. The default meets every shape.
+struct ShapeFilter {
+    uint16_t category = 0xFFFF;
+    uint16_t mask = 0xFFFF;
+
+    friend constexpr bool operator==(ShapeFilter, ShapeFilter) = default;
+};
+
 class PhysicsWorld {
 public:
     // A polygon collider has at most this many corners (Box2D's own limit).
@@ -71,13 +80,14 @@ public:
     // Shapes, in the body's own frame. Bad sizes or points (zero, negative, not finite, a
     // polygon that is not convex or has more than kMaxPolygonPoints corners, an edge chain with
     // points on top of each other) are logged and the shape is not added.
-    void AddCircle(BodyId id, float radius, Vec2 offset = {});
+    // Shapes that do not meet (see ShapeFilter) never make a contact, not even a silent one.
+    void AddCircle(BodyId id, float radius, Vec2 offset = {}, ShapeFilter filter = {});
     void AddBox(BodyId id, float halfWidth, float halfHeight, Vec2 offset = {},
-                float angleDegrees = 0);
-    void AddPolygon(BodyId id, std::span<const Vec2> points);
+                float angleDegrees = 0, ShapeFilter filter = {});
+    void AddPolygon(BodyId id, std::span<const Vec2> points, ShapeFilter filter = {});
     // A line through the points (at least two), closed back to the first one when loop is set
     // (then at least three). It reports contacts where a shape crosses the line.
-    void AddEdgeChain(BodyId id, std::span<const Vec2> points, bool loop);
+    void AddEdgeChain(BodyId id, std::span<const Vec2> points, bool loop, ShapeFilter filter = {});
     // Removes every shape of the body, so colliders can be rebuilt at a new scale. A pair that
     // was touching and still touches through the rebuilt shapes at the next step does not count
     // as a new contact.
@@ -127,7 +137,7 @@ private:
     };
 
     b2Body* Find(BodyId id) const;
-    void Attach(BodyId id, const b2Shape& shape);
+    void Attach(BodyId id, const b2Shape& shape, ShapeFilter filter);
     // Removes the last step's contacts that name the slot.
     void DropBegan(uint32_t slot);
     void CollectBegan();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -62,6 +64,50 @@ TEST_F(PhysicsTest, OverlappingSensorsTouchOnceAndBothSidesHearIt) {
     b.SetPosition({0.2f, 0, 0});
     Steps(1);
     EXPECT_EQ(a.Get<Toucher>()->touched.size(), 2u);
+}
+
+// Layers decide which pairs are made at all; a collider with no layer, or one the scene does
+// not declare, meets every layer; dropping the layers lets everything meet again.
+TEST_F(PhysicsTest, CollidersMeetOnlyWhatTheirLayersMeet) {
+    CollisionLayers layers;
+    ASSERT_TRUE(layers.Declare("ship", {"enemy"}));
+    ASSERT_TRUE(layers.Declare("enemy", {}));
+    ASSERT_TRUE(layers.Declare("pickup", {"ship"}));
+    world.systems().SetCollisionLayers(layers);
+    const struct {
+        const char* name;
+        const char* layer;
+        std::vector<std::string> touches;
+    } cases[] = {
+        {"ship", "ship", {"enemy@1", "enemy2@1", "coin@1", "any@1", "ghost@1"}},
+        {"enemy", "enemy", {"ship@1", "any@1", "ghost@1"}},
+        {"enemy2", "enemy", {"ship@1", "any@1", "ghost@1"}},
+        {"coin", "pickup", {"ship@1", "any@1", "ghost@1"}},
+        {"any", "", {"ship@1", "enemy@1", "enemy2@1", "coin@1", "ghost@1"}},
+        {"ghost", "ghost", {"ship@1", "enemy@1", "enemy2@1", "coin@1", "any@1"}},
+    };
+    std::vector<Entity*> balls;
+    for (const auto& c : cases) {
+        balls.push_back(&Ball(c.name, {0, 0, 0}));
+        balls.back()->Get<CircleCollider>()->layer = c.layer;
+        world.systems().AttachPhysics(*balls.back()); // rebuilt in its layer
+    }
+    Steps(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto touched = balls[i]->Get<Toucher>()->touched;
+        std::sort(touched.begin(), touched.end());
+        auto expected = cases[i].touches;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(touched, expected) << cases[i].name;
+    }
+    world.systems().SetCollisionLayers({});
+    Steps(1);
+    // Without layers the enemy meets the other enemy and the coin too; the pairs that were
+    // touching through the rebuild do not begin again.
+    const auto& touched = balls[1]->Get<Toucher>()->touched;
+    std::vector<std::string> later(touched.begin() + 3, touched.end());
+    std::sort(later.begin(), later.end());
+    EXPECT_EQ(later, (std::vector<std::string>{"coin@2", "enemy2@2"}));
 }
 
 TEST_F(PhysicsTest, VelocityMovesTheEntityAndAWallStillTouches) {

@@ -8,6 +8,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
+#include "engine/core/WorldSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,25 @@ TEST_F(SceneTest, BadValuesAreLoggedWithTheirPathAndTheRestLoads) {
     EXPECT_TRUE(Log::Contains("unknown component type \"Nothing\""));
     EXPECT_TRUE(Log::Contains("no entity named \"Nobody\""));
     EXPECT_EQ(world.FindByName("B")->Get<Probe>()->value, 2);
+}
+
+TEST_F(SceneTest, ASceneDeclaresItsCollisionLayersAndBadEntriesAreLeftOut) {
+    Log::Take();
+    Write("scenes/Layered.json", R"({"layers": {"ship": ["enemy"], "enemy": [], "pickup": "ship",
+                                      "shield": ["enemy", "ghost"]},
+                                     "entities": []})");
+    ASSERT_TRUE(world.LoadSceneNow("Layered"));
+    const CollisionLayers& layers = world.systems().collisionLayers();
+    EXPECT_TRUE(layers.Meet("enemy", "ship")) << "meeting goes both ways";
+    EXPECT_TRUE(layers.Meet("shield", "enemy"));
+    EXPECT_FALSE(layers.Meet("enemy", "enemy"));
+    EXPECT_FALSE(layers.FilterOf("pickup")) << "a bad entry declares no layer";
+    EXPECT_TRUE(Log::Contains("layers.pickup: expected an array of layer names"));
+    EXPECT_TRUE(Log::Contains("layer \"ghost\" is met but not declared"));
+
+    Write("scenes/Plain.json", R"({"entities": []})");
+    ASSERT_TRUE(world.LoadSceneNow("Plain"));
+    EXPECT_TRUE(world.systems().collisionLayers().Empty());
 }
 
 TEST_F(SceneTest, ABrokenSceneFileChangesNothing) {
