@@ -25,6 +25,18 @@ void Collect(const World& world, Entity& e, std::vector<Entity*>& out) {
     }
 }
 
+// The topmost button or input field under the point, which a press there goes to.
+Entity* TopAt(const std::vector<Entity*>& order, ScreenPoint p) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Entity* e = *it;
+        if ((e->Get<Button>() || e->Get<InputField>()) &&
+            e->Get<UiRect>()->ScreenBox().Contains({p.x, p.y})) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<Entity*> UiInput::DrawOrder(const World& world) {
@@ -50,16 +62,7 @@ bool UiInput::Covers(const World& world, ScreenPoint point) {
 void UiInput::Route(World& world) {
     Input& input = world.systems().input();
     if (input.PointerPressed()) {
-        const ScreenPoint p = input.PointerPosition();
-        Entity* hit = nullptr;
-        const auto order = DrawOrder(world);
-        for (auto it = order.rbegin(); it != order.rend() && !hit; ++it) {
-            Entity* e = *it;
-            if ((e->Get<Button>() || e->Get<InputField>()) &&
-                e->Get<UiRect>()->ScreenBox().Contains({p.x, p.y})) {
-                hit = e;
-            }
-        }
+        Entity* hit = TopAt(DrawOrder(world), input.PointerPosition());
         pressed_ = hit ? hit->id() : EntityId{};
         typingIn_ = hit && hit->Get<InputField>() ? hit->id() : EntityId{};
         for (InputField* field : world.FindAllByType<InputField>()) {
@@ -81,7 +84,12 @@ void UiInput::Route(World& world) {
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             Button* button = (*it)->Get<Button>();
             if (button && button->cancel && button->interactable && button->enabled) {
-                button->Click();
+                // Only one a click could reach: a panel's blocker above it (the end screen's
+                // over the run's pause button) keeps Escape from it as it keeps the pointer.
+                const UiBox box = (*it)->Get<UiRect>()->ScreenBox();
+                if (TopAt(order, {box.left + box.width / 2, box.top + box.height / 2}) == *it) {
+                    button->Click();
+                }
                 break;
             }
         }

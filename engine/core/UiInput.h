@@ -2,7 +2,8 @@
 // Routes the frame's pointer and typing to the UI: a press and release over the same button
 // clicks it; a press on an input field gives it the focus (a press elsewhere takes it away);
 // typed text, Backspace and Enter go to the focused field; Escape presses the topmost active
-// button marked as the cancel button. The topmost element under the
+// button marked as the cancel button, when a click on it would reach it (no other button lies
+// over its centre). The topmost element under the
 // pointer gets the press. Touches still reach the game as well. While a field has the focus,
 // the keyboard types and does not drive the keys' virtual finger.
 

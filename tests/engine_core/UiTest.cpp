@@ -79,6 +79,40 @@ TEST_F(UiTest, AClickOnAnInteractableButtonCallsItsOperation) {
     EXPECT_EQ(menu->plays, 1);
 }
 
+TEST_F(UiTest, EscapePressesTheTopmostCancelButtonThatAClickCouldReach) {
+    button->cancel = true;
+    Input& input = world.systems().input();
+    auto escape = [&] {
+        input.Key(InputKey::Escape, true);
+        input.BeginFrame(0.02);
+        world.Frame(0.02f);
+        input.Key(InputKey::Escape, false);
+        input.BeginFrame(0.02);
+        world.Frame(0.02f);
+    };
+    escape();
+    EXPECT_EQ(menu->plays, 1);
+
+    // A panel's full-screen blocker over it, as the end screen lies over the run's pause
+    // button: a click there would not reach it, and neither does Escape.
+    Entity& blocker = world.CreateEntity("Blocker");
+    auto rect = std::make_unique<UiRect>();
+    rect->stretch = true;
+    blocker.AddComponent(std::move(rect));
+    blocker.Add<Button>();
+    escape();
+    EXPECT_EQ(menu->plays, 1);
+
+    // The panel's own cancel button, above its blocker, takes Escape.
+    blocker.Get<Button>()->cancel = true;
+    blocker.Get<Button>()->onClick.push_back({EntityRef(&menu->entity()), "Menu", "Play"});
+    escape();
+    EXPECT_EQ(menu->plays, 2);
+    blocker.SetActive(false);
+    escape();
+    EXPECT_EQ(menu->plays, 3);
+}
+
 TEST_F(UiTest, TheInputFieldTakesTypingWithinItsLimits) {
     Entity& e = world.CreateEntity("Name");
     auto rect = std::make_unique<UiRect>();

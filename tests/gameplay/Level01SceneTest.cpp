@@ -356,6 +356,34 @@ TEST_F(Level01SceneTest, ThePausePanelsButtonsStayClearOfTheBannerShownWithIt) {
     EXPECT_EQ(covered, std::vector<std::string>{});
 }
 
+TEST_F(Level01SceneTest, EscapePausesAndResumesTheRunButNotTheEndScreen) {
+    auto& input = world_->systems().input();
+    auto frame = [&] {
+        input.BeginFrame(0.02);
+        world_->Frame(0.02f);
+    };
+    auto escape = [&] {
+        input.Key(engine::InputKey::Escape, true);
+        frame();
+        input.Key(engine::InputKey::Escape, false);
+        frame();
+    };
+    frame();
+    escape();
+    EXPECT_TRUE(PauseMenu::GameIsPaused);
+    EXPECT_TRUE(Named("pauseUI").ActiveInScene());
+    escape();
+    EXPECT_FALSE(PauseMenu::GameIsPaused);
+    EXPECT_FALSE(Named("pauseUI").ActiveInScene());
+
+    // Game over: the end screen's blocker covers the pause button, so Escape leaves it be.
+    Named("EndScreen").SetActive(true);
+    frame();
+    escape();
+    EXPECT_FALSE(PauseMenu::GameIsPaused);
+    EXPECT_FALSE(Named("pauseUI").ActiveInScene());
+}
+
 TEST_F(Level01SceneTest, ThePausePanelShowsOverTheEndScreenAndItsResumeTakesTheTap) {
     auto& input = world_->systems().input();
     auto frame = [&] {
