@@ -8,26 +8,11 @@
 #include "state/Utf8Text.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-} // namespace
 
 fs::path SaveSystem::SavePath() {
     return engine::Files::DataDirectory() / "player.fun";
@@ -107,21 +92,14 @@ SaveSystem::Examined SaveSystem::Examine(const fs::path& path) {
 }
 
 engine::Result<fs::path> SaveSystem::KeepAside(const fs::path& path, const std::string& reason) {
-    std::string stem = path.string() + ".unreadable-" + UtcStamp();
-    fs::path aside = stem;
-    std::error_code ec;
-    for (int n = 2; n <= 100 && fs::symlink_status(aside, ec).type() != fs::file_type::not_found;
-         ++n)
-        aside = stem + "-" + std::to_string(n);
-    // rename() would replace a file of the same name; the search above leaves none in the way.
-    bool nameFree = fs::symlink_status(aside, ec).type() == fs::file_type::not_found;
-    if (!nameFree || std::rename(path.c_str(), aside.c_str()) != 0) {
-        std::string why = nameFree ? std::strerror(errno) : "no free name beside it";
+    std::string why;
+    const std::optional<fs::path> aside = engine::Files::MoveAside(path, &why);
+    if (!aside) {
         engine::Log::Error("cannot keep the unreadable save file " + path.string() +
                            " aside: " + why);
         return engine::Error{path.string(), "", "cannot keep the unreadable file aside: " + why};
     }
     engine::Log::Warning("save file " + path.string() + " could not be loaded (" + reason +
-                         "); kept it aside as " + aside.string());
-    return aside;
+                         "); kept it aside as " + aside->string());
+    return *aside;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -196,6 +197,31 @@ bool Files::WriteAtomically(const fs::path& path, const std::string& text, std::
 bool Files::WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes,
                             std::string* error) {
     return WriteAtomically(path, bytes.data(), bytes.size(), error);
+}
+
+std::optional<fs::path> Files::MoveAside(const fs::path& path, std::string* error) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string stem = path.string() + ".unreadable-" + stamp;
+    std::error_code ec;
+    fs::path aside = stem;
+    for (int n = 2; n <= 100 && fs::symlink_status(aside, ec).type() != fs::file_type::not_found;
+         ++n) {
+        aside = stem + "-" + std::to_string(n);
+    }
+    // rename() would replace a file of the same name; the search above leaves none in the way.
+    if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) {
+        if (error) *error = "no free name beside it";
+        return std::nullopt;
+    }
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        if (error) *error = std::strerror(errno);
+        return std::nullopt;
+    }
+    return aside;
 }
 
 } // namespace engine

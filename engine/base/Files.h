@@ -40,6 +40,12 @@ public:
     static bool WriteAtomically(const std::filesystem::path& path,
                                 const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
+    // Moves a damaged file (or whatever stands in its place) out of the way, to a free name
+    // beside it: PATH.unreadable-<UTC time>, then -2, -3 ... up to -100, so an earlier one is
+    // never replaced. Returns the new name; nothing, with the reason in `error`, when it stays.
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                                          std::string* error = nullptr);
+
     // Removes the temporary files that atomic writes of `path` left behind when the process
     // was killed mid-write (PATH.tmp-XXXXXX beside it), if they are older than a minute, so a
     // write in progress elsewhere is never cut. Returns how many were removed.

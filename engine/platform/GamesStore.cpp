@@ -1,12 +1,12 @@
 #include "engine/platform/GamesStore.h"
 
+#include "engine/base/Files.h"
 #include "engine/base/Log.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -32,15 +32,6 @@ const char* const kMigrations[] = {
     "CREATE INDEX scores_by_value ON scores (board, value DESC, updated);",
 };
 static_assert(std::size(kMigrations) == GamesStore::kSchemaVersion);
-
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
 
 bool Exec(sqlite3* db, const char* sql, std::string* why) {
     char* message = nullptr;
@@ -83,21 +74,12 @@ bool IsDamage(int code) {
 
 // Moves the database and its log files to a free name beside it.
 bool KeepAside(const fs::path& file, fs::path* aside, std::string* why) {
-    const std::string stem = file.string() + ".unreadable-" + UtcStamp();
+    const std::optional<fs::path> moved = Files::MoveAside(file, why);
+    if (!moved) {
+        return false;
+    }
+    const fs::path& target = *moved;
     std::error_code ec;
-    fs::path target = stem;
-    for (int n = 2; n <= 100 && fs::symlink_status(target, ec).type() != fs::file_type::not_found;
-         ++n) {
-        target = stem + "-" + std::to_string(n);
-    }
-    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
-        *why = "no free name beside it";
-        return false;
-    }
-    if (std::rename(file.c_str(), target.c_str()) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
     // The log files belong to the damaged file; a new database must not replay them.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const fs::path log = file.string() + suffix;

@@ -1,5 +1,5 @@
-// Reading what comes from outside: files that are not files, JSON that does not fit, and a log
-// that does not flood when the same fault repeats.
+// Reading what comes from outside: files that are not files, damaged files moved aside, JSON
+// that does not fit, and a log that does not flood when the same fault repeats.
 
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
@@ -52,6 +52,25 @@ TEST_F(FilesReadTest, OnlyRegularFilesAreReadAndNothingWaits) {
         EXPECT_EQ(Files::ReadText(c.path, &reason), c.text);
         EXPECT_EQ(reason, c.reason);
     }
+}
+
+TEST_F(FilesReadTest, ADamagedFileMovesAsideWithoutReplacingAnEarlierOne) {
+    // Two damaged files within the same second: each keeps a name of its own.
+    std::vector<fs::path> moved;
+    for (const char* text : {"first", "second"}) {
+        std::ofstream(dir / "games.db") << text;
+        std::string why;
+        const std::optional<fs::path> aside = Files::MoveAside(dir / "games.db", &why);
+        ASSERT_TRUE(aside) << why;
+        EXPECT_EQ(aside->filename().string().rfind("games.db.unreadable-", 0), 0u) << *aside;
+        EXPECT_FALSE(fs::exists(dir / "games.db"));
+        EXPECT_EQ(Files::ReadText(*aside), text);
+        moved.push_back(*aside);
+    }
+    EXPECT_NE(moved[0], moved[1]);
+    std::string why;
+    EXPECT_FALSE(Files::MoveAside(dir / "missing.db", &why));
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(JsonTextTest, WhatDoesNotFitIsAnErrorWithItsPlace) {
