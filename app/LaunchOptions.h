@@ -32,6 +32,7 @@ struct LaunchOptions {
     std::string script;
     std::optional<double> dumpEvery;
     bool autopilot = false;
+    bool profile = false; // print the frame cost by phase at exit
     std::string screenshot;
     std::optional<double> screenshotAt;
     std::optional<ServiceKind> services; // none: local with a window, the fakes headless

@@ -190,7 +190,14 @@ int Launcher::Run() {
     if (!Setup()) {
         return 2;
     }
-    return Loop();
+    const int status = Loop();
+    if (options_.profile) {
+        std::cerr << profile_.Report();
+        if (firstFrameSeconds_ >= 0) {
+            std::cerr << "first frame done " << firstFrameSeconds_ * 1e3 << " ms after launch\n";
+        }
+    }
+    return status;
 }
 
 int Launcher::Loop() {
@@ -209,7 +216,12 @@ int Launcher::Loop() {
     double nextDump = options_.dumpEvery.value_or(0);
     double now = 0;
     double last = engine::Platform::Now();
+    engine::FrameProfile* profile = options_.profile ? &profile_ : nullptr;
+    world_->SetProfile(profile);
     for (uint64_t frame = 0;; ++frame) {
+        if (profile) {
+            profile->BeginFrame();
+        }
         if (!RunScript(now)) {
             return 3;
         }
@@ -241,6 +253,7 @@ int Launcher::Loop() {
         now = headless ? static_cast<double>(frame + 1) * options_.dt : now + dt;
 
         if (window_) {
+            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::Drawing);
             Draw(*window_);
         }
         if (options_.screenshotAt && !screenshotTaken_ &&
@@ -250,15 +263,25 @@ int Launcher::Loop() {
             }
         }
         if (window_) {
+            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::Present);
             window_->Present();
+        }
+        if (firstFrameSeconds_ < 0) {
+            const std::chrono::duration<double> since =
+                std::chrono::steady_clock::now() - launched_;
+            firstFrameSeconds_ = since.count();
         }
         // One line a frame at the most, however short the period asked for.
         if (options_.dumpEvery && now + kEpsilon >= nextDump) {
+            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::StateDump);
             Dump();
             nextDump += *options_.dumpEvery;
             if (nextDump <= now + kEpsilon) {
                 nextDump = now + *options_.dumpEvery;
             }
+        }
+        if (profile) {
+            profile->EndFrame();
         }
         if (world_->QuitRequested() || (end >= 0 && now + kEpsilon >= end)) {
             break;

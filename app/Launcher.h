@@ -7,7 +7,9 @@
 #include "app/LaunchOptions.h"
 
 #include "engine/base/Result.h"
+#include "engine/core/FrameProfile.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,10 @@ private:
     size_t nextLine_ = 0;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Autopilot> autopilot_;
+    // --profile: the frame cost by phase, and when the first frame was done after launch.
+    engine::FrameProfile profile_;
+    std::chrono::steady_clock::time_point launched_ = std::chrono::steady_clock::now();
+    double firstFrameSeconds_ = -1;
     std::unique_ptr<engine::Canvas> window_;
     std::unique_ptr<engine::Canvas> offscreen_;
     bool screenshotTaken_ = false;

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/SceneSource.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/WorldSystems.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -699,6 +701,7 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
 
 void World::RunFixedStep() {
     const float dt = time_.fixedDeltaTime;
+    std::optional<FrameProfile::Timer> timer(std::in_place, profile_, FrameProfile::FixedTicks);
     EachLiveBehaviour([dt](Behaviour& b) {
         // A behaviour's first tick comes before its first fixed tick too.
         if (!b.started_) {
@@ -709,7 +712,9 @@ void World::RunFixedStep() {
     });
 
     std::vector<std::pair<EntityId, EntityId>> began;
+    timer.emplace(profile_, FrameProfile::Physics);
     systems_->PhysicsStep(dt, began);
+    timer.emplace(profile_, FrameProfile::Contacts);
     auto live = [this](EntityId id) {
         Entity* e = Find(id);
         return (e && !e->destroyPending_ && e->ActiveInScene()) ? e : nullptr;
@@ -737,6 +742,7 @@ void World::RunFixedStep() {
 }
 
 void World::RunTicks() {
+    FrameProfile::Timer timer(profile_, FrameProfile::Ticks);
     const float dt = time_.deltaTime;
     EachLiveBehaviour([](Behaviour& b) {
         if (!b.started_) {
@@ -752,6 +758,7 @@ void World::RunTicks() {
 }
 
 void World::RunDelayed() {
+    FrameProfile::Timer timer(profile_, FrameProfile::Delayed);
     // The service clients hand over their results here, on the main thread, like delayed calls.
     if (AdClient* ads = AdClient::Installed()) {
         ads->Deliver();

@@ -36,6 +36,7 @@
 namespace engine {
 
 class SceneSource;
+class FrameProfile;
 class WorldSystems;
 
 class World {
@@ -130,6 +131,9 @@ public:
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
+    // Times the frame's phases into the profile from now on (nullptr stops it).
+    void SetProfile(FrameProfile* profile) { profile_ = profile; }
+
     // The engine's services for components: physics, input, audio, clients.
     WorldSystems& systems() { return *systems_; }
 
@@ -215,6 +219,7 @@ private:
     // waiting for their destroy stay listed until it happens; lookups pass over them.
     std::unordered_map<std::string, std::vector<Entity*>> tagIndex_;
     std::unique_ptr<WorldSystems> systems_;
+    FrameProfile* profile_ = nullptr;
     UiInput uiInput_;
     Time time_;
     double accumulator_ = 0;

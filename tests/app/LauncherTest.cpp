@@ -207,6 +207,18 @@ TEST_F(LauncherTest, AScreenshotIsAPicture) {
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
+TEST_F(LauncherTest, TheProfileGivesEveryPhaseOfEveryFrameAtExit) {
+    const Result run = Launch("--scene Sandbox --seconds 0.5 --dump-every 0.25 --profile");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.lines.size(), 2u) << "the profile goes to standard error, not among the lines";
+    EXPECT_NE(run.errors.find("over 30 frames"), std::string::npos) << run.errors;
+    for (const char* phase :
+         {"ticks", "fixed ticks", "physics", "contact dispatch", "delayed calls and routines",
+          "drawing", "present", "state dump", "whole frame", "first frame done"}) {
+        EXPECT_NE(run.errors.find(phase), std::string::npos) << phase;
+    }
+}
+
 TEST_F(LauncherTest, AMissingSceneIsAClearError) {
     const Result run = Launch("--scene Nowhere --seconds 1");
     EXPECT_NE(run.status, 0);
@@ -452,9 +464,10 @@ TEST(LaunchOptionsTest, HelpNamesEveryOptionAndEachOneIsReadOrSaysWhatItNeeds) {
         const size_t end = usage.find_first_of(" \n", at);
         listed.push_back(usage.substr(at, end - at));
     }
-    for (const char* option : {"--headless", "--scene", "--seed", "--dt", "--seconds", "--size",
-                               "--data-dir", "--config-dir", "--script", "--dump-every",
-                               "--autopilot", "--screenshot", "--at", "--services", "--help"}) {
+    for (const char* option :
+         {"--headless", "--scene", "--seed", "--dt", "--seconds", "--size", "--data-dir",
+          "--config-dir", "--script", "--dump-every", "--autopilot", "--screenshot", "--at",
+          "--services", "--profile", "--help"}) {
         EXPECT_NE(std::find(listed.begin(), listed.end(), option), listed.end()) << option;
     }
     // Whatever the help lists is an option: alone it is read, or refused with a message that
