@@ -36,6 +36,8 @@ Canvas::Canvas(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer)
     : window_(window), surface_(surface), renderer_(renderer),
       pictures_(&PictureLibrary::Builtin()), text_(std::make_unique<TextCache>(renderer)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Canvas::~Canvas() {
@@ -166,35 +168,97 @@ void Canvas::DropTextures() {
     for (auto& [name, upload] : textures_)
         if (upload.texture) SDL_DestroyTexture(upload.texture);
     textures_.clear();
+    for (auto& [key, texture] : tinted_)
+        SDL_DestroyTexture(texture);
+    tinted_.clear();
 }
 
-SDL_Texture* Canvas::Texture(const std::string& name, int* width, int* height) {
+const Canvas::Upload* Canvas::Find(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) {
-        *width = it->second.width;
-        *height = it->second.height;
-        return it->second.texture;
+        return it->second.texture ? &it->second : nullptr;
     }
     const Image* image = pictures_->Find(name);
     if (!image || image->Empty()) {
         if (missing_.insert(name).second) Log::Warning("picture not found: " + name);
         return nullptr;
     }
-    Upload upload{nullptr, image->width, image->height};
+    Upload upload;
+    upload.width = image->width;
+    upload.height = image->height;
     upload.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        image->width, image->height);
     if (upload.texture) {
         SDL_UpdateTexture(upload.texture, nullptr, image->rgba.data(), image->width * 4);
         SDL_SetTextureBlendMode(upload.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(upload.texture, SDL_ScaleModeLinear);
+        const uint32_t first = image->rgba.front();
+        upload.uniform = std::all_of(image->rgba.begin(), image->rgba.end(),
+                                     [first](uint32_t pixel) { return pixel == first; });
+        upload.colour = {float(first & 0xff) / 255.0f, float((first >> 8) & 0xff) / 255.0f,
+                         float((first >> 16) & 0xff) / 255.0f, float(first >> 24) / 255.0f};
     } else {
         Log::Warning("picture " + name + " cannot be uploaded: " + SDL_GetError());
     }
     // A failed upload is remembered too, so it is not retried and logged every frame.
-    textures_[name] = upload;
-    *width = upload.width;
-    *height = upload.height;
-    return upload.texture;
+    auto& stored = textures_[name] = upload;
+    return stored.texture ? &stored : nullptr;
 }
+
+SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color tint) {
+    const Uint8 mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
+    if (!software_ || plain) {
+        SDL_SetTextureColorMod(upload.texture, mod[0], mod[1], mod[2]);
+        SDL_SetTextureAlphaMod(upload.texture, mod[3]);
+        return upload.texture;
+    }
+    std::string key = name;
+    key.append(reinterpret_cast<const char*>(mod), 4);
+    if (auto it = tinted_.find(key); it != tinted_.end()) return it->second;
+    // Tints that change every frame (a fade, a flashing text) would grow the cache without end.
+    constexpr size_t kMostTinted = 512;
+    if (tinted_.size() >= kMostTinted) {
+        for (auto& [k, texture] : tinted_)
+            SDL_DestroyTexture(texture);
+        tinted_.clear();
+    }
+    const Image* image = pictures_->Find(name);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, upload.width, upload.height);
+    if (!texture || !image) {
+        if (texture) SDL_DestroyTexture(texture);
+        SDL_SetTextureColorMod(upload.texture, mod[0], mod[1], mod[2]);
+        SDL_SetTextureAlphaMod(upload.texture, mod[3]);
+        return upload.texture;
+    }
+    // The same arithmetic as the renderer's own modulation, channel by channel.
+    std::vector<uint32_t> pixels(image->rgba.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t out = 0;
+        for (unsigned c = 0; c < 4; ++c)
+            out |= (((image->rgba[i] >> (8 * c)) & 0xffu) * mod[c] / 255u) << (8 * c);
+        pixels[i] = out;
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), upload.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    tinted_[key] = texture;
+    return texture;
+}
+
+namespace {
+
+// The colour a uniform picture shows under a tint, or nothing visible at all.
+Color Modulated(Color colour, Color tint) {
+    return {colour.r * Clamp01(tint.r), colour.g * Clamp01(tint.g), colour.b * Clamp01(tint.b),
+            colour.a * Clamp01(tint.a)};
+}
+
+bool Invisible(Color tint) {
+    return Byte(tint.a) == 0;
+}
+
+} // namespace
 
 void Canvas::Clear(Color color) {
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
@@ -203,16 +267,23 @@ void Canvas::Clear(Color color) {
 
 void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, float h,
                          float rotationDeg, Color tint) {
-    int pw = 0, ph = 0;
-    SDL_Texture* texture = Texture(name, &pw, &ph);
-    if (!texture || w == 0 || h == 0 || !std::isfinite(cx + cy + w + h)) return;
+    const Upload* upload = Find(name);
+    if (!upload || w == 0 || h == 0 || !std::isfinite(cx + cy + w + h) || Invisible(tint)) return;
+    const bool square = !std::isfinite(rotationDeg) || std::fmod(rotationDeg, 90.0f) == 0;
+    if (upload->uniform && square) {
+        // A plain colour: one fill, turned a quarter when the picture is.
+        const bool turned = std::isfinite(rotationDeg) && std::fmod(rotationDeg, 180.0f) != 0;
+        const float fw = std::fabs(turned ? h : w), fh = std::fabs(turned ? w : h);
+        FillRect(cx - fw / 2, cy - fh / 2, fw, fh, Modulated(upload->colour, tint));
+        return;
+    }
     int flip = SDL_FLIP_NONE;
     if (w < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (h < 0) flip |= SDL_FLIP_VERTICAL;
     w = std::fabs(w);
     h = std::fabs(h);
     SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-    Tint(texture, tint);
+    SDL_Texture* texture = Tinted(name, *upload, tint);
     // SDL turns clockwise on screen.
     double angle = std::isfinite(rotationDeg) ? -double(rotationDeg) : 0.0;
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
@@ -221,22 +292,31 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
 
 void Canvas::DrawPictureFilled(const std::string& name, float left, float top, float w, float h,
                                float fraction, Color tint) {
-    int pw = 0, ph = 0;
-    SDL_Texture* texture = Texture(name, &pw, &ph);
+    const Upload* upload = Find(name);
     fraction = Clamp01(fraction);
-    if (!texture || fraction <= 0 || w <= 0 || h <= 0) return;
+    if (!upload || fraction <= 0 || w <= 0 || h <= 0 || Invisible(tint)) return;
+    if (upload->uniform) {
+        FillRect(left, top, w * fraction, h, Modulated(upload->colour, tint));
+        return;
+    }
+    const int pw = upload->width, ph = upload->height;
     int srcWidth = std::clamp(int(std::lround(float(pw) * fraction)), 1, pw);
     SDL_Rect src{0, 0, srcWidth, ph};
     SDL_FRect dst{left, top, w * fraction, h};
-    Tint(texture, tint);
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    SDL_RenderCopyF(renderer_, Tinted(name, *upload, tint), &src, &dst);
 }
 
 void Canvas::DrawPictureSliced(const std::string& name, float left, float top, float w, float h,
                                int border, Color tint) {
-    int pw = 0, ph = 0;
-    SDL_Texture* texture = Texture(name, &pw, &ph);
-    if (!texture || w <= 0 || h <= 0) return;
+    const Upload* upload = Find(name);
+    if (!upload || w <= 0 || h <= 0 || Invisible(tint)) return;
+    if (upload->uniform) {
+        // A plain colour stretches to a plain box: one fill (a full-screen dimming, say).
+        FillRect(std::round(left), std::round(top), std::round(left + w) - std::round(left),
+                 std::round(top + h) - std::round(top), Modulated(upload->colour, tint));
+        return;
+    }
+    const int pw = upload->width, ph = upload->height;
     int bx = std::clamp(border, 0, (pw - 1) / 2), by = std::clamp(border, 0, (ph - 1) / 2);
     float dx = std::min(float(bx), w / 2), dy = std::min(float(by), h / 2);
     const int sx[4] = {0, bx, pw - bx, pw};
@@ -246,7 +326,7 @@ void Canvas::DrawPictureSliced(const std::string& name, float left, float top, f
                          std::round(left + w)};
     const float ty[4] = {std::round(top), std::round(top + dy), std::round(top + h - dy),
                          std::round(top + h)};
-    Tint(texture, tint);
+    SDL_Texture* texture = Tinted(name, *upload, tint);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};

@@ -96,20 +96,27 @@ public:
 
 private:
     Canvas(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
-    SDL_Texture* Texture(const std::string& name, int* width, int* height);
-    void DropTextures();
-
     struct Upload {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool uniform = false; // every pixel the same: drawn as a filled rectangle
+        Color colour;         // that pixel's colour
     };
+    const Upload* Find(const std::string& name);
+    // The picture's texture ready to be drawn with the tint: on a software renderer a copy
+    // with the tint already applied, cached per picture and tint, since tinting every copy
+    // costs several times a plain copy there; otherwise the picture's own texture, modulated.
+    SDL_Texture* Tinted(const std::string& name, const Upload& upload, Color tint);
+    void DropTextures();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     const PictureLibrary* pictures_;
     std::unordered_map<std::string, Upload> textures_;
+    bool software_ = false;
+    std::unordered_map<std::string, SDL_Texture*> tinted_; // picture name + tint bytes
     std::set<std::string> missing_;
     std::unique_ptr<TextCache> text_;
     std::chrono::steady_clock::time_point nextFrame_{};

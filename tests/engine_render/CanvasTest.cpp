@@ -172,6 +172,41 @@ TEST_F(CanvasTest, RotationIsCounterClockwiseAndNegativeWidthMirrors) {
     EXPECT_GT(Split(mirrored.At(80, 50)).r, 200);
 }
 
+// Tints are applied once per picture and tint and kept; each tint must still show its own
+// colour when they alternate, and a plain-colour picture (drawn as a fill) takes the tint too,
+// whole, sliced or filled.
+TEST_F(CanvasTest, EachTintShowsItsOwnColourOnPicturesAndPlainFills) {
+    PictureLibrary pictures;
+    Image pair(2, 1);
+    pair.rgba = {Color{1, 1, 1, 1}.ToPixel(), Color{0.5f, 0.5f, 0.5f, 1}.ToPixel()};
+    pictures.Add("pair", pair);
+    pictures.Add("plain", Image(4, 4, Color{1, 1, 1, 1}.ToPixel()));
+    auto canvas = Canvas::Offscreen(40, 10);
+    ASSERT_NE(canvas, nullptr);
+    canvas->UsePictures(pictures);
+    const Color tints[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0, 0, 1}, {0.5f, 0.5f, 1, 1}};
+    for (const Color& tint : tints) {
+        canvas->Clear(Color::Black());
+        canvas->DrawPicture("pair", 5, 5, 10, 10, 0, tint);
+        canvas->DrawPicture("plain", 15, 5, 10, 10, 0, tint);
+        canvas->DrawPictureSliced("plain", 20, 0, 10, 10, 2, tint);
+        canvas->DrawPictureFilled("plain", 30, 0, 10, 10, 0.5f, tint);
+        canvas->DrawPicture("plain", 35, 5, 10, 10, 0, {1, 1, 1, 0}); // invisible: nothing
+        const Image frame = canvas->Capture();
+        const auto white = Split(frame.At(1, 5));
+        EXPECT_NEAR(white.r, tint.r * 255, 2);
+        EXPECT_NEAR(white.g, tint.g * 255, 2);
+        EXPECT_NEAR(white.b, tint.b * 255, 2);
+        EXPECT_NEAR(Split(frame.At(8, 5)).b, tint.b * 128, 3) << "the grey half, tinted";
+        for (int x : {12, 25, 32}) {
+            const auto fill = Split(frame.At(x, 5));
+            EXPECT_NEAR(fill.r, tint.r * 255, 2) << x;
+            EXPECT_NEAR(fill.g, tint.g * 255, 2) << x;
+        }
+        EXPECT_TRUE(Near(frame.At(37, 5), {0, 0, 0, 255})) << "past the half-filled bar";
+    }
+}
+
 TEST_F(CanvasTest, UnknownPictureDrawsNothingAndIsLoggedOnce) {
     auto canvas = Canvas::Offscreen(20, 20);
     ASSERT_NE(canvas, nullptr);
