@@ -1,6 +1,7 @@
 #include "engine/platform/AdConfig.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,8 +79,10 @@ std::filesystem::path AdConfig::DefaultPath() {
 
 Result<AdConfig> AdConfig::Parse(const std::string& text, const std::string& name) {
     try {
-        const json document = json::parse(text, nullptr, false);
-        if (document.is_discarded()) throw ConfigError("", "is not valid JSON");
+        const Result<json> parsed = JsonText::Parse(text);
+        if (!parsed)
+            throw ConfigError(parsed.error().place, "is not valid JSON: " + parsed.error().reason);
+        const json& document = *parsed;
         if (!document.is_object()) throw ConfigError("", "must hold a JSON object");
         AdConfig config;
         bool placementsSeen = false;

@@ -1,6 +1,7 @@
 #include "engine/platform/GamesCatalog.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -59,15 +60,17 @@ GamesCatalog GamesCatalog::Load(const std::filesystem::path& file) {
 
 GamesCatalog GamesCatalog::Parse(const std::string& text, const std::string& where) {
     GamesCatalog catalog;
-    const json document = json::parse(text, nullptr, false);
+    const Result<json> parsed = JsonText::Parse(text);
     auto fail = [&](const std::string& why) {
         Log::Warning("The games-service configuration " + where + " " + why +
                      "; no leaderboard or achievement is reported");
         return GamesCatalog{};
     };
-    if (document.is_discarded()) {
-        return fail("is not valid JSON");
+    if (!parsed) {
+        return fail("is not valid JSON (at " + parsed.error().place + ": " + parsed.error().reason +
+                    ")");
     }
+    const json& document = *parsed;
     if (!document.is_object()) {
         return fail("is not a JSON object");
     }

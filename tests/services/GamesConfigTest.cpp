@@ -71,6 +71,8 @@ TEST_F(GamesConfigTest, ABadFileGivesOneLineAndTheRunGoesOnWithoutReports) {
         {"no file", nullptr, "Cannot read the games-service configuration", 0, 0},
         {"a folder in its place", "/", "is a folder, not a file", 0, 0},
         {"not JSON", "{\"leaderboards\": [", "is not valid JSON", 0, 0},
+        {"a number no double holds", "{\"leaderboards\": [1e400]}",
+         "is not valid JSON (at 1:23: number overflow parsing '1e400')", 0, 0},
         {"not an object", "[1, 2]", "is not a JSON object", 0, 0},
         {"arrays of the wrong type", R"({"leaderboards": {}, "achievements": []})",
          "needs the arrays", 0, 0},
