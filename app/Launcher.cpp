@@ -4,6 +4,7 @@
 
 #include "engine/adservice/LocalAdClient.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Synth.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/Script.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/PictureLibrary.h"
 #include "state/GameSaveLoad.h"
 
 #include <algorithm>
@@ -111,6 +113,11 @@ bool Launcher::Setup() {
             return false;
         }
         script_ = std::make_unique<engine::Script>(std::move(*script));
+    }
+    if (!options_.headless) {
+        // The pictures and sounds are made while the window opens and the scene loads.
+        engine::PictureLibrary::Prepare();
+        engine::Synth::Prepare();
     }
     engine::Platform::CatchTermination();
     if (!engine::Platform::Start(options_.headless)) {

@@ -161,37 +161,67 @@ Clip Bomb(int rate) {
 
 } // namespace
 
+Clip Music(int rate) {
+    return MusicLoop::Compose(rate);
+}
+
 const Synth& Synth::Builtin() {
-    static const Synth synth;
+    static const Synth synth(44100, true);
     return synth;
 }
 
-Synth::Synth(int sampleRate) {
-    const int rate = sampleRate > 0 ? sampleRate : 44100;
-    m_clips.emplace_back("Button", Button(rate));
-    m_clips.emplace_back("BulletSelect", BulletSelect(rate));
-    m_clips.emplace_back("BulletUpgrade", BulletUpgrade(rate));
-    m_clips.emplace_back("Purchase", Purchase(rate));
-    m_clips.emplace_back("ExtraLife", ExtraLife(rate));
-    m_clips.emplace_back("Gun", Gun(rate));
-    m_clips.emplace_back("LevelUp", LevelUp(rate));
-    m_clips.emplace_back("CoinPick", CoinPick(rate));
-    m_clips.emplace_back("Shield", Shield(rate));
-    m_clips.emplace_back("Bomb", Bomb(rate));
-    m_clips.emplace_back("BG1", MusicLoop::Compose(rate));
+void Synth::Prepare() {
+    const Synth& synth = Builtin();
+    std::lock_guard<std::mutex> hold(synth.m_lock);
+    for (Entry& entry : synth.m_clips) {
+        if (!entry.clip.valid()) synth.Start(entry, std::launch::async);
+    }
+}
+
+Synth::Synth(int sampleRate) : Synth(sampleRate, false) {}
+
+Synth::Synth(int sampleRate, bool lazy) : m_rate(sampleRate > 0 ? sampleRate : 44100) {
+    const std::pair<const char*, Clip (*)(int)> table[] = {{"Button", Button},
+                                                           {"BulletSelect", BulletSelect},
+                                                           {"BulletUpgrade", BulletUpgrade},
+                                                           {"Purchase", Purchase},
+                                                           {"ExtraLife", ExtraLife},
+                                                           {"Gun", Gun},
+                                                           {"LevelUp", LevelUp},
+                                                           {"CoinPick", CoinPick},
+                                                           {"Shield", Shield},
+                                                           {"Bomb", Bomb},
+                                                           {"BG1", Music}};
+    for (const auto& [name, make] : table) {
+        m_clips.push_back({name, make, {}});
+        if (!lazy) Start(m_clips.back(), std::launch::deferred);
+    }
+}
+
+void Synth::Start(Entry& entry, std::launch how) const {
+    entry.clip = std::async(how, entry.make, m_rate).share();
 }
 
 const Clip* Synth::Find(const std::string& name) const {
-    for (const auto& [clipName, clip] : m_clips)
-        if (clipName == name) return &clip;
-    return nullptr;
+    std::shared_future<Clip> clip;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (Entry& entry : m_clips) {
+            if (entry.name != name) continue;
+            if (!entry.clip.valid()) Start(entry, std::launch::deferred);
+            clip = entry.clip;
+            break;
+        }
+    }
+    // Made (or waited for) outside the lock, so other clips can be asked for meanwhile.
+    return clip.valid() ? &clip.get() : nullptr;
 }
 
 std::vector<std::string> Synth::Names() const {
     std::vector<std::string> names;
     names.reserve(m_clips.size());
     for (const auto& entry : m_clips)
-        names.push_back(entry.first);
+        names.push_back(entry.name);
     return names;
 }
 

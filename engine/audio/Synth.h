@@ -19,6 +19,8 @@
 
 #include "engine/audio/Clip.h"
 
+#include <future>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,11 +29,15 @@ namespace engine {
 
 class Synth {
 public:
-    // Every clip the game's sound table names, built once on first use. The clips live for the
-    // whole process, so devices may keep pointers to them.
+    // Every clip the game's sound table names at 44100 Hz, each made when it is first asked for
+    // (so the first sound does not wait for the music), or ahead of time after Prepare. The
+    // clips live for the whole process, so devices may keep pointers to them.
     static const Synth& Builtin();
+    // Starts making every built-in clip in the background, each on its own thread; asking for
+    // a clip then waits for that clip alone, if it is not done yet. Again does nothing.
+    static void Prepare();
 
-    // Builds every built-in clip at the given rate; Builtin() uses 44100 Hz.
+    // Every built-in clip at the given rate, each made when first asked for.
     explicit Synth(int sampleRate = 44100);
 
     // The clip of that name, or nullptr when there is none.
@@ -40,7 +46,17 @@ public:
     std::vector<std::string> Names() const;
 
 private:
-    std::vector<std::pair<std::string, Clip>> m_clips;
+    struct Entry {
+        std::string name;
+        Clip (*make)(int rate);
+        std::shared_future<Clip> clip; // valid once the clip is being made
+    };
+    Synth(int sampleRate, bool lazy);
+    void Start(Entry& entry, std::launch how) const;
+
+    int m_rate = 44100;
+    mutable std::mutex m_lock;
+    mutable std::vector<Entry> m_clips;
 };
 
 } // namespace engine

@@ -28,8 +28,12 @@ namespace engine {
 
 class PictureLibrary {
 public:
-    // Every picture the game names, made on first use.
+    // Every picture the game names, made on first use (waiting for Prepare's work, if any).
     static const PictureLibrary& Builtin();
+    // Starts making the builtin pictures in the background, several groups at once, so a
+    // window's first frame need not wait for all of them in turn. Calling it again does
+    // nothing.
+    static void Prepare();
 
     // The picture of that name, or nullptr when there is none.
     const Image* Find(const std::string& name) const;
@@ -37,6 +41,8 @@ public:
     std::vector<std::string> Names() const;
     // Adds a picture or replaces the one of the same name.
     void Add(std::string name, Image image);
+    // Takes every picture of the other library, replacing those of the same name.
+    void Merge(PictureLibrary&& other);
     size_t Size() const { return pictures_.size(); }
 
 private:
