@@ -38,7 +38,7 @@ bool LocalAdClient::Loaded(const std::string& placementId) const {
 }
 
 void LocalAdClient::Initialize(const std::string& gameId, bool testMode) {
-    calls_.Record({{"op", "initialize"}, {"gameId", gameId}, {"testMode", testMode}});
+    calls_.Initialize(gameId, testMode);
     // As with a network's own client, calls while one is under way or done change nothing.
     if (!initialized_ && !initPending_) {
         initPending_ = gameId;
@@ -46,13 +46,13 @@ void LocalAdClient::Initialize(const std::string& gameId, bool testMode) {
 }
 
 bool LocalAdClient::IsInitialized() {
-    calls_.Record({{"op", "isInitialized"}, {"answer", initialized_}});
+    calls_.IsInitialized(initialized_);
     return initialized_;
 }
 
 bool LocalAdClient::IsReady(const std::string& placementId) {
     const bool ready = Loaded(placementId);
-    calls_.Record({{"op", "isReady"}, {"placement", placementId}, {"answer", ready}});
+    calls_.IsReady(placementId, ready);
     return ready;
 }
 
@@ -63,19 +63,12 @@ std::optional<AdPlacementContent> LocalAdClient::PlacementContent(const std::str
         content =
             AdPlacementContent{placementId, placement->kind == AdPlacementConfig::Kind::Video};
     }
-    calls_.Record({{"op", "placementContent"},
-                   {"placement", placementId},
-                   {"answer", !content            ? nlohmann::json(nullptr)
-                              : content->showable ? nlohmann::json("advert")
-                                                  : nlohmann::json("other")}});
+    calls_.PlacementContent(placementId, content);
     return content;
 }
 
 void LocalAdClient::Show(const AdPlacementContent& content, ResultHandler onResult) {
-    calls_.Record({{"op", "show"},
-                   {"placement", content.placementId},
-                   {"showable", content.showable},
-                   {"handler", bool(onResult)}});
+    calls_.Show(content, bool(onResult));
     const AdPlacementConfig* placement = Find(content.placementId);
     if (card_ || !content.showable || !placement ||
         placement->kind != AdPlacementConfig::Kind::Video || !Loaded(content.placementId)) {
@@ -92,17 +85,17 @@ void LocalAdClient::Show(const AdPlacementContent& content, ResultHandler onResu
 }
 
 void LocalAdClient::ShowBanner(const std::string& placementId) {
-    calls_.Record({{"op", "showBanner"}, {"placement", placementId}});
+    calls_.ShowBanner(placementId);
     banner_ = placementId;
 }
 
 void LocalAdClient::SetBannerPosition(BannerPosition position) {
-    calls_.Record({{"op", "setBannerPosition"}, {"position", BannerPositionName(position)}});
+    calls_.SetBannerPosition(position);
     bannerPosition_ = position;
 }
 
 void LocalAdClient::HideBanner(bool keepBanner) {
-    calls_.Record({{"op", "hideBanner"}, {"keep", keepBanner}});
+    calls_.HideBanner(keepBanner);
     if (!keepBanner && !banner_.empty()) {
         // The advert is let go; the placement asks for a new one after its wait.
         if (auto it = placements_.find(banner_); it != placements_.end()) {
@@ -142,8 +135,7 @@ void LocalAdClient::Deliver() {
     std::vector<QueuedResult> due;
     due.swap(results_);
     for (auto& r : due) {
-        calls_.Record(
-            {{"op", "result"}, {"placement", r.placement}, {"result", ResultName(r.result)}});
+        calls_.Result(r.placement, r.result);
         if (r.handler) {
             r.handler(r.result);
         }

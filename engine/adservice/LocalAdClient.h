@@ -21,9 +21,9 @@
 // Every call and every result is written to the call notebook, as the fake's are.
 
 #include "engine/adservice/AdCard.h"
+#include "engine/platform/AdCallNotes.h"
 #include "engine/platform/AdClient.h"
 #include "engine/platform/AdConfig.h"
-#include "engine/platform/CallRecorder.h"
 
 #include <filesystem>
 #include <map>
@@ -81,7 +81,7 @@ private:
 
     std::optional<AdConfig> config_;
     std::map<std::string, PlacementState> placements_;
-    CallRecorder calls_;
+    AdCallNotes calls_;
     std::vector<QueuedResult> results_;
     std::optional<std::string> initPending_; // the id of an initialise waiting for Deliver()
     bool initialized_ = false;

@@ -82,21 +82,21 @@ std::string LocalGamesClient::LocalName() const {
 }
 
 void LocalGamesClient::Configure(const GamesConfiguration& configuration) {
-    calls_.Record({{"op", "configure"}, {"features", configuration.features}});
+    calls_.Configure(configuration);
 }
 
 void LocalGamesClient::SetDebugLogging(bool on) {
-    calls_.Record({{"op", "setDebugLogging"}, {"on", on}});
+    calls_.SetDebugLogging(on);
     debugLogging_ = on;
 }
 
 void LocalGamesClient::Activate() {
-    calls_.Record({{"op", "activate"}});
+    calls_.Activate();
 }
 
 bool LocalGamesClient::IsSignedIn() {
     const bool answer = player_.has_value();
-    calls_.Record({{"op", "isSignedIn"}, {"answer", answer}});
+    calls_.IsSignedIn(answer);
     return answer;
 }
 
@@ -107,7 +107,7 @@ void LocalGamesClient::Answer(SuccessHandler onResult, bool success) {
 }
 
 void LocalGamesClient::SignIn(SuccessHandler onResult) {
-    calls_.Record({{"op", "signIn"}});
+    calls_.SignIn();
     if (!store_) {
         Answer(std::move(onResult), false);
         return;
@@ -179,10 +179,7 @@ void LocalGamesClient::Unlocked(const GamesAchievement& achievement) {
 
 void LocalGamesClient::ReportScore(int64_t score, const std::string& leaderboardId,
                                    SuccessHandler onResult) {
-    calls_.Record({{"op", "reportScore"},
-                   {"leaderboard", leaderboardId},
-                   {"score", score},
-                   {"handler", bool(onResult)}});
+    calls_.ReportScore(score, leaderboardId, bool(onResult));
     bool success = false;
     if (player_ && store_) {
         if (catalog_.BoardById(leaderboardId)) {
@@ -197,8 +194,7 @@ void LocalGamesClient::ReportScore(int64_t score, const std::string& leaderboard
 
 void LocalGamesClient::ReportProgress(const std::string& achievementId, double progress,
                                       SuccessHandler onResult) {
-    calls_.Record(
-        {{"op", "reportProgress"}, {"achievement", achievementId}, {"progress", progress}});
+    calls_.ReportProgress(achievementId, progress);
     bool success = false;
     const GamesAchievement* achievement = player_ && store_ ? Achievement(achievementId) : nullptr;
     if (achievement) {
@@ -227,8 +223,7 @@ void LocalGamesClient::ReportProgress(const std::string& achievementId, double p
 
 void LocalGamesClient::IncrementAchievement(const std::string& achievementId, int32_t steps,
                                             SuccessHandler onResult) {
-    calls_.Record(
-        {{"op", "incrementAchievement"}, {"achievement", achievementId}, {"steps", steps}});
+    calls_.IncrementAchievement(achievementId, steps);
     bool success = false;
     const GamesAchievement* achievement = player_ && store_ ? Achievement(achievementId) : nullptr;
     if (achievement && achievement->incremental) {
@@ -245,12 +240,7 @@ void LocalGamesClient::IncrementAchievement(const std::string& achievementId, in
 void LocalGamesClient::LoadScores(const std::string& leaderboardId, ScoreStart start,
                                   int32_t rowCount, ScoreCollection collection,
                                   ScoreTimeSpan timeSpan, ScoresHandler onResult) {
-    calls_.Record({{"op", "loadScores"},
-                   {"leaderboard", leaderboardId},
-                   {"start", StartName(start)},
-                   {"rows", rowCount},
-                   {"collection", CollectionName(collection)},
-                   {"timeSpan", TimeSpanName(timeSpan)}});
+    calls_.LoadScores(leaderboardId, start, rowCount, collection, timeSpan);
     if (!onResult) {
         return;
     }
@@ -274,7 +264,7 @@ void LocalGamesClient::LoadScores(const std::string& leaderboardId, ScoreStart s
 }
 
 void LocalGamesClient::ShowLeaderboards() {
-    calls_.Record({{"op", "showLeaderboards"}});
+    calls_.ShowLeaderboards();
     if (!player_ || !store_) {
         return;
     }
@@ -300,7 +290,7 @@ void LocalGamesClient::ShowLeaderboards() {
 }
 
 void LocalGamesClient::ShowAchievements() {
-    calls_.Record({{"op", "showAchievements"}});
+    calls_.ShowAchievements();
     if (!player_ || !store_) {
         return;
     }

@@ -19,7 +19,7 @@
 // notes it, for the state line.
 
 #include "engine/core/GamesScreens.h"
-#include "engine/platform/CallRecorder.h"
+#include "engine/platform/GamesCallNotes.h"
 #include "engine/platform/GamesCatalog.h"
 #include "engine/platform/GamesClient.h"
 #include "engine/platform/GamesStore.h"
@@ -82,7 +82,7 @@ private:
     GamesCatalog catalog_;
     std::unique_ptr<GamesStore> store_;
     GamesScreens screens_;
-    CallRecorder calls_;
+    GamesCallNotes calls_;
     std::function<std::string()> nameSource_;
     std::optional<GamesStore::Player> player_;
     std::vector<SuccessHandler> waitingForDialog_;

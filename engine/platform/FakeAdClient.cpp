@@ -17,10 +17,6 @@ bool ReadBool(const json& value, const std::string& where) {
     return value.get<bool>();
 }
 
-const char* ContentName(bool present, bool showable) {
-    return !present ? nullptr : showable ? "advert" : "other";
-}
-
 } // namespace
 
 FakeAdClient::Content FakeAdClient::ContentOf(const std::string& placementId) const {
@@ -29,19 +25,19 @@ FakeAdClient::Content FakeAdClient::ContentOf(const std::string& placementId) co
 }
 
 void FakeAdClient::Initialize(const std::string& gameId, bool testMode) {
-    calls_.Record({{"op", "initialize"}, {"gameId", gameId}, {"testMode", testMode}});
+    calls_.Initialize(gameId, testMode);
     initPending_ = initPending_.value_or(false) || answers_.initSucceeds;
 }
 
 bool FakeAdClient::IsInitialized() {
-    calls_.Record({{"op", "isInitialized"}, {"answer", answers_.initialized}});
+    calls_.IsInitialized(answers_.initialized);
     return answers_.initialized;
 }
 
 bool FakeAdClient::IsReady(const std::string& placementId) {
     auto it = answers_.ready.find(placementId);
     bool ready = it != answers_.ready.end() && it->second;
-    calls_.Record({{"op", "isReady"}, {"placement", placementId}, {"answer", ready}});
+    calls_.IsReady(placementId, ready);
     return ready;
 }
 
@@ -49,18 +45,12 @@ std::optional<AdPlacementContent> FakeAdClient::PlacementContent(const std::stri
     Content content = ContentOf(placementId);
     std::optional<AdPlacementContent> out;
     if (content != Content::None) out = AdPlacementContent{placementId, content == Content::Advert};
-    const char* name = ContentName(out.has_value(), content == Content::Advert);
-    calls_.Record({{"op", "placementContent"},
-                   {"placement", placementId},
-                   {"answer", name ? json(name) : json(nullptr)}});
+    calls_.PlacementContent(placementId, out);
     return out;
 }
 
 void FakeAdClient::Show(const AdPlacementContent& content, ResultHandler onResult) {
-    calls_.Record({{"op", "show"},
-                   {"placement", content.placementId},
-                   {"showable", content.showable},
-                   {"handler", bool(onResult)}});
+    calls_.Show(content, bool(onResult));
     auto it = answers_.ready.find(content.placementId);
     bool ready = it != answers_.ready.end() && it->second;
     AdResult result = content.showable && ready ? answers_.result : AdResult::Failed;
@@ -68,16 +58,16 @@ void FakeAdClient::Show(const AdPlacementContent& content, ResultHandler onResul
 }
 
 void FakeAdClient::ShowBanner(const std::string& placementId) {
-    calls_.Record({{"op", "showBanner"}, {"placement", placementId}});
+    calls_.ShowBanner(placementId);
     bannerVisible_ = true;
 }
 
 void FakeAdClient::SetBannerPosition(BannerPosition position) {
-    calls_.Record({{"op", "setBannerPosition"}, {"position", BannerPositionName(position)}});
+    calls_.SetBannerPosition(position);
 }
 
 void FakeAdClient::HideBanner(bool keepBanner) {
-    calls_.Record({{"op", "hideBanner"}, {"keep", keepBanner}});
+    calls_.HideBanner(keepBanner);
     bannerVisible_ = false;
 }
 

@@ -29,8 +29,8 @@
 // hideBanner {keep}.
 
 #include "engine/base/Result.h"
+#include "engine/platform/AdCallNotes.h"
 #include "engine/platform/AdClient.h"
-#include "engine/platform/CallRecorder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -82,7 +82,7 @@ private:
     Content ContentOf(const std::string& placementId) const;
 
     Answers answers_;
-    CallRecorder calls_;
+    AdCallNotes calls_;
     std::vector<QueuedResult> results_;
     // An initialise waiting for Deliver(), and whether it will succeed.
     std::optional<bool> initPending_;

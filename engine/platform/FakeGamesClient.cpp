@@ -68,25 +68,25 @@ void FakeGamesClient::QueueSuccess(SuccessHandler onResult) {
 }
 
 void FakeGamesClient::Configure(const GamesConfiguration& configuration) {
-    calls_.Record({{"op", "configure"}, {"features", configuration.features}});
+    calls_.Configure(configuration);
 }
 
 void FakeGamesClient::SetDebugLogging(bool on) {
-    calls_.Record({{"op", "setDebugLogging"}, {"on", on}});
+    calls_.SetDebugLogging(on);
 }
 
 void FakeGamesClient::Activate() {
-    calls_.Record({{"op", "activate"}});
+    calls_.Activate();
     activated_ = true;
 }
 
 bool FakeGamesClient::IsSignedIn() {
-    calls_.Record({{"op", "isSignedIn"}, {"answer", answers_.signedIn}});
+    calls_.IsSignedIn(answers_.signedIn);
     return answers_.signedIn;
 }
 
 void FakeGamesClient::SignIn(SuccessHandler onResult) {
-    calls_.Record({{"op", "signIn"}});
+    calls_.SignIn();
     bool success = answers_.signInSucceeds;
     Queue([this, onResult = std::move(onResult), success] {
         if (success) answers_.signedIn = true;
@@ -96,36 +96,26 @@ void FakeGamesClient::SignIn(SuccessHandler onResult) {
 
 void FakeGamesClient::ReportScore(int64_t score, const std::string& leaderboardId,
                                   SuccessHandler onResult) {
-    calls_.Record({{"op", "reportScore"},
-                   {"leaderboard", leaderboardId},
-                   {"score", score},
-                   {"handler", bool(onResult)}});
+    calls_.ReportScore(score, leaderboardId, bool(onResult));
     QueueSuccess(std::move(onResult));
 }
 
 void FakeGamesClient::ReportProgress(const std::string& achievementId, double progress,
                                      SuccessHandler onResult) {
-    calls_.Record(
-        {{"op", "reportProgress"}, {"achievement", achievementId}, {"progress", progress}});
+    calls_.ReportProgress(achievementId, progress);
     QueueSuccess(std::move(onResult));
 }
 
 void FakeGamesClient::IncrementAchievement(const std::string& achievementId, int32_t steps,
                                            SuccessHandler onResult) {
-    calls_.Record(
-        {{"op", "incrementAchievement"}, {"achievement", achievementId}, {"steps", steps}});
+    calls_.IncrementAchievement(achievementId, steps);
     QueueSuccess(std::move(onResult));
 }
 
 void FakeGamesClient::LoadScores(const std::string& leaderboardId, ScoreStart start,
                                  int32_t rowCount, ScoreCollection collection,
                                  ScoreTimeSpan timeSpan, ScoresHandler onResult) {
-    calls_.Record({{"op", "loadScores"},
-                   {"leaderboard", leaderboardId},
-                   {"start", StartName(start)},
-                   {"rows", rowCount},
-                   {"collection", CollectionName(collection)},
-                   {"timeSpan", TimeSpanName(timeSpan)}});
+    calls_.LoadScores(leaderboardId, start, rowCount, collection, timeSpan);
     if (!onResult) return;
     ScorePage page;
     page.leaderboardId = leaderboardId;
@@ -139,11 +129,11 @@ void FakeGamesClient::LoadScores(const std::string& leaderboardId, ScoreStart st
 }
 
 void FakeGamesClient::ShowLeaderboards() {
-    calls_.Record({{"op", "showLeaderboards"}});
+    calls_.ShowLeaderboards();
 }
 
 void FakeGamesClient::ShowAchievements() {
-    calls_.Record({{"op", "showAchievements"}});
+    calls_.ShowAchievements();
 }
 
 void FakeGamesClient::Deliver() {

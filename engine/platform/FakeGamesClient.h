@@ -27,7 +27,7 @@
 // collection, timeSpan}; showLeaderboards; showAchievements.
 
 #include "engine/base/Result.h"
-#include "engine/platform/CallRecorder.h"
+#include "engine/platform/GamesCallNotes.h"
 #include "engine/platform/GamesClient.h"
 
 #include <nlohmann/json.hpp>
@@ -81,7 +81,7 @@ private:
     void QueueSuccess(SuccessHandler onResult);
 
     Answers answers_;
-    CallRecorder calls_;
+    GamesCallNotes calls_;
     std::vector<std::function<void()>> queue_;
     bool activated_ = false;
 };
