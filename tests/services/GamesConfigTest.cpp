@@ -90,7 +90,7 @@ TEST_F(GamesConfigTest, ABadFileGivesOneLineAndTheRunGoesOnWithoutReports) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto path = dir_ / "game" / "config" / "games.json";
+        const auto path = GameDir() / "config" / "games.json";
         std::filesystem::remove_all(path);
         if (c.file && std::string(c.file) == "/") {
             std::filesystem::create_directories(path);
@@ -113,8 +113,8 @@ TEST_F(GamesConfigTest, ABadFileGivesOneLineAndTheRunGoesOnWithoutReports) {
 }
 
 TEST_F(GamesConfigTest, AConstantMissingFromTheFileIsNamedOnceAndOnlyItsCallsAreSkipped) {
-    json file = json::parse(
-        engine::Files::ReadText(dir_ / "game" / "config" / "games.json").value_or("{}"));
+    json file =
+        json::parse(engine::Files::ReadText(GameDir() / "config" / "games.json").value_or("{}"));
     auto& list = file["achievements"];
     for (auto it = list.begin(); it != list.end(); ++it) {
         if ((*it)["constant"] == Ids::achievement_blast_5000_red_balls) {

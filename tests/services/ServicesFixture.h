@@ -1,8 +1,8 @@
 #pragma once
-// What the games-service tests share: a throw-away folder serving as the data, settings and game
-// data folders, with the shipped games-service configuration copied in; fresh process-wide
-// fields; a quiet log; a scriptable games service installed; and a world. Expectations name
-// achievements and leaderboards by their constants; Id() turns one into the configured id.
+// What the games-service tests share: the game tests' folders and fresh process-wide state, with
+// the shipped games-service configuration copied into the game data; a scriptable games service
+// installed; and a world. Expectations name achievements and leaderboards by their constants;
+// Id() turns one into the configured id.
 
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
@@ -13,11 +13,11 @@
 #include "engine/platform/GamesCatalog.h"
 #include "engine/platform/Settings.h"
 #include "services/GamesServiceIds.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,24 +29,15 @@ namespace servicestest {
 
 using nlohmann::json;
 
-class ServicesTest : public testing::Test {
+class ServicesTest : public testsupport::GameFolders {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "chroma-games-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        engine::Files::SetDataDirectory(dir_ / "data");
-        engine::Files::SetConfigDirectory(dir_ / "settings");
-        engine::Files::SetGameDataDirectory(dir_ / "game");
-        std::filesystem::create_directories(dir_ / "game" / "config");
+        GameFolders::SetUp();
+        std::filesystem::create_directories(GameDir() / "config");
         std::filesystem::copy_file(std::filesystem::path(CHROMA_SOURCE_DIR) / "config" /
                                        "games.json",
-                                   dir_ / "game" / "config" / "games.json");
-        engine::Settings::Reload();
-        engine::ClassRegistry::Instance().ResetStatics();
+                                   GameDir() / "config" / "games.json");
         GamesServiceIds::Forget();
-        engine::Log::SetEcho(false);
-        engine::Log::Take();
         games_ = std::make_unique<engine::FakeGamesClient>();
         engine::GamesClient::Install(games_.get());
         world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
@@ -55,14 +46,7 @@ protected:
         world_.reset();
         games_.reset();
         GamesServiceIds::Forget();
-        engine::ClassRegistry::Instance().ResetStatics();
-        engine::Files::SetDataDirectory({});
-        engine::Files::SetConfigDirectory({});
-        engine::Files::SetGameDataDirectory({});
-        engine::Settings::Reload();
-        engine::Log::SetEcho(true);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        GameFolders::TearDown();
     }
 
     engine::World& world() { return *world_; }
@@ -109,12 +93,6 @@ protected:
         return out;
     }
 
-    void WriteGameFile(const std::string& relative, const std::string& text) {
-        const auto path = dir_ / "game" / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
     static int WarningsContaining(const std::string& text) {
         int n = 0;
         for (const auto& line : engine::Log::Pending()) {
@@ -126,7 +104,6 @@ protected:
         return n;
     }
 
-    std::filesystem::path dir_;
     std::unique_ptr<engine::FakeGamesClient> games_;
     std::unique_ptr<engine::World> world_;
 };
