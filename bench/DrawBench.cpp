@@ -79,7 +79,10 @@ void SaveShot(const engine::Canvas& canvas, const std::string& name) {
 void EngineDraw(benchmark::State& state, Screen screen, const std::string& name) {
     auto game = Prepare(screen);
     auto canvas = engine::Canvas::Offscreen(kWidth, kHeight);
-    engine::SceneRenderer::Draw(game->world(), *canvas); // uploads the textures
+    // The first frames upload the textures and keep what is drawn alike frame after frame.
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneRenderer::Draw(game->world(), *canvas);
+    }
     SaveShot(*canvas, name);
     for (auto _ : state) {
         engine::SceneRenderer::Draw(game->world(), *canvas);

@@ -171,6 +171,11 @@ void Canvas::DropTextures() {
     for (auto& [key, texture] : tinted_)
         SDL_DestroyTexture(texture);
     tinted_.clear();
+    for (auto& [key, texture] : sized_)
+        SDL_DestroyTexture(texture);
+    sized_.clear();
+    sizedAsked_.clear();
+    sizedBytes_ = 0;
 }
 
 const Canvas::Upload* Canvas::Find(const std::string& name) {
@@ -246,7 +251,61 @@ SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color
     return texture;
 }
 
+SDL_Texture* Canvas::Sized(const std::string& key, int w, int h,
+                           const std::function<void()>& paint) {
+    if (!software_ || w <= 0 || h <= 0) return nullptr;
+    if (auto it = sized_.find(key); it != sized_.end()) return it->second;
+    // Only sizes asked for again are kept: a panel growing in draws each size once.
+    constexpr int kAskedBeforeKept = 3;
+    constexpr size_t kMostAsked = 4096;
+    if (sizedAsked_.size() >= kMostAsked) sizedAsked_.clear();
+    if (++sizedAsked_[key] < kAskedBeforeKept) return nullptr;
+    // At most about a dozen full screens of them.
+    constexpr size_t kMostBytes = size_t(96) << 20;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (sizedBytes_ + bytes > kMostBytes) {
+        for (auto& [k, texture] : sized_)
+            SDL_DestroyTexture(texture);
+        sized_.clear();
+        sizedBytes_ = 0;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    SDL_SetRenderTarget(renderer_, texture);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    paint();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, before);
+    if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    sized_[key] = texture;
+    sizedBytes_ += bytes;
+    return texture;
+}
+
 namespace {
+
+// The key of a picture under a tint at a size.
+std::string SizedKey(const std::string& name, Color tint, int w, int h, int border) {
+    return name + "|" + std::to_string(Byte(tint.r)) + "," + std::to_string(Byte(tint.g)) + "," +
+           std::to_string(Byte(tint.b)) + "," + std::to_string(Byte(tint.a)) + "|" +
+           std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(border);
+}
+
+// Copies the whole texture without blending: the target takes its pixels as they are.
+void CopyUnblended(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
+                   const SDL_Rect& dst) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, texture, src, &dst);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
 
 // The colour a uniform picture shows under a tint, or nothing visible at all.
 Color Modulated(Color colour, Color tint) {
@@ -284,6 +343,19 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
     h = std::fabs(h);
     SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_Texture* texture = Tinted(name, *upload, tint);
+    const int whole[2] = {int(std::lround(w)), int(std::lround(h))};
+    const bool scaled = whole[0] != upload->width || whole[1] != upload->height;
+    if (scaled && flip == SDL_FLIP_NONE && std::isfinite(rotationDeg) && rotationDeg == 0) {
+        SDL_Texture* sized =
+            Sized(SizedKey(name, tint, whole[0], whole[1], -1), whole[0], whole[1], [&] {
+                CopyUnblended(renderer_, texture, nullptr, {0, 0, whole[0], whole[1]});
+            });
+        if (sized) {
+            const SDL_Rect at{int(std::lround(dst.x)), int(std::lround(dst.y)), whole[0], whole[1]};
+            SDL_RenderCopy(renderer_, sized, nullptr, &at);
+            return;
+        }
+    }
     // SDL turns clockwise on screen.
     double angle = std::isfinite(rotationDeg) ? -double(rotationDeg) : 0.0;
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
@@ -327,6 +399,23 @@ void Canvas::DrawPictureSliced(const std::string& name, float left, float top, f
     const float ty[4] = {std::round(top), std::round(top + dy), std::round(top + h - dy),
                          std::round(top + h)};
     SDL_Texture* texture = Tinted(name, *upload, tint);
+    const int boxW = int(tx[3] - tx[0]), boxH = int(ty[3] - ty[0]);
+    SDL_Texture* sized = Sized(SizedKey(name, tint, boxW, boxH, border), boxW, boxH, [&] {
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+                const SDL_Rect dst{int(tx[col] - tx[0]), int(ty[row] - ty[0]),
+                                   int(tx[col + 1] - tx[col]), int(ty[row + 1] - ty[row])};
+                if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
+                    CopyUnblended(renderer_, texture, &src, dst);
+            }
+        }
+    });
+    if (sized) {
+        const SDL_Rect at{int(tx[0]), int(ty[0]), boxW, boxH};
+        SDL_RenderCopy(renderer_, sized, nullptr, &at);
+        return;
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -108,6 +109,11 @@ private:
     // with the tint already applied, cached per picture and tint, since tinting every copy
     // costs several times a plain copy there; otherwise the picture's own texture, modulated.
     SDL_Texture* Tinted(const std::string& name, const Upload& upload, Color tint);
+    // On a software renderer, a picture drawn at the same size and tint frame after frame (a
+    // backdrop, a panel, a button) is scaled once into a texture of that size, kept, and then
+    // only blended, which costs a fraction of scaling it anew. `paint` draws the picture into
+    // a w by h target from its top left; nullptr when such a copy is not kept (yet).
+    SDL_Texture* Sized(const std::string& key, int w, int h, const std::function<void()>& paint);
     void DropTextures();
 
     SDL_Window* window_ = nullptr;
@@ -117,6 +123,9 @@ private:
     std::unordered_map<std::string, Upload> textures_;
     bool software_ = false;
     std::unordered_map<std::string, SDL_Texture*> tinted_; // picture name + tint bytes
+    std::unordered_map<std::string, SDL_Texture*> sized_;  // tinted_'s key + size (+ slicing)
+    std::unordered_map<std::string, int> sizedAsked_;      // how often each was asked for
+    size_t sizedBytes_ = 0;
     std::set<std::string> missing_;
     std::unique_ptr<TextCache> text_;
     std::chrono::steady_clock::time_point nextFrame_{};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -205,6 +207,36 @@ TEST_F(CanvasTest, EachTintShowsItsOwnColourOnPicturesAndPlainFills) {
         }
         EXPECT_TRUE(Near(frame.At(37, 5), {0, 0, 0, 255})) << "past the half-filled bar";
     }
+}
+
+// A picture drawn at the same size frame after frame is kept scaled once; what is drawn from
+// that copy must look like what was drawn before it was kept, wherever it goes.
+TEST_F(CanvasTest, APictureKeptAtItsSizeDrawsAsItDidBefore) {
+    auto canvas = Canvas::Offscreen(200, 120);
+    ASSERT_NE(canvas, nullptr);
+    auto frame = [&](float x) {
+        canvas->Clear(Color{0.1f, 0.2f, 0.3f, 1});
+        canvas->DrawPicture("coin", x + 30, 30, 50, 40, 0, {1, 0.8f, 0.6f, 0.9f});
+        canvas->DrawPictureSliced("button", x, 60, 120, 50, 24, Color::White());
+        return canvas->Capture();
+    };
+    const Image first = frame(10);
+    for (int i = 0; i < 4; ++i) {
+        frame(10);
+    }
+    const Image later = frame(10);
+    const Image moved = frame(30);
+    int worst = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x + 20 < 200; ++x) {
+            const auto a = Split(first.At(x, y));
+            const auto b = Split(later.At(x, y));
+            const auto c = Split(moved.At(x + 20, y));
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
+                              std::abs(a.r - c.r), std::abs(a.g - c.g), std::abs(a.b - c.b)});
+        }
+    }
+    EXPECT_LE(worst, 3);
 }
 
 TEST_F(CanvasTest, UnknownPictureDrawsNothingAndIsLoggedOnce) {
