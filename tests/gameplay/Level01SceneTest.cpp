@@ -31,6 +31,7 @@
 #include "gameplay/PauseMenu.h"
 #include "gameplay/Player.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/SceneTrees.h"
 
 #include <gtest/gtest.h>
 
@@ -45,44 +46,9 @@
 
 namespace {
 
-// Collects the names of every template field of a component, in records and lists too.
-class TemplateNames final : public engine::FieldVisitor {
-public:
-    std::set<std::string> names;
-
-    void Visit(const char*, engine::FieldPtr field) override {
-        if (auto* const* t = std::get_if<engine::TemplateRef*>(&field); t && !(*t)->Empty()) {
-            names.insert((*t)->name());
-        }
-    }
-    void VisitRecord(const char*, const std::function<void(FieldVisitor&)>& fields) override {
-        fields(*this);
-    }
-    void VisitArray(const char*, engine::ArrayAccess& array) override {
-        for (size_t i = 0; i < array.Size(); ++i) {
-            array.VisitElement(i, *this);
-        }
-    }
-};
-
-void EachInTree(const engine::Entity& root, const std::function<void(const engine::Entity&)>& f) {
-    f(root);
-    for (engine::EntityId child : root.Children()) {
-        if (const engine::Entity* e = root.world().Find(child)) {
-            EachInTree(*e, f);
-        }
-    }
-}
-
-std::vector<std::string> Warnings() {
-    std::vector<std::string> found;
-    for (const auto& line : engine::Log::Take()) {
-        if (line.level != engine::LogLevel::Info) {
-            found.push_back(line.text);
-        }
-    }
-    return found;
-}
+using testsupport::EachInTree;
+using testsupport::TemplateNames;
+using testsupport::Warnings;
 
 class Level01SceneTest : public testsupport::GameFolders {
 protected:
