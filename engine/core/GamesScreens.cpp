@@ -60,6 +60,10 @@ void ButtonBox(Canvas& canvas, const GamesScreens::Box& box, const std::string& 
 
 } // namespace
 
+GamesScreens::Box GamesScreens::NoticeBox(int width, int height) {
+    return FitOf(width, height).Map(680, 30, 560, 110);
+}
+
 GamesScreens::Box GamesScreens::DialogSignIn(int width, int height) {
     return FitOf(width, height).Map(640, 610, 300, 90);
 }
@@ -311,12 +315,18 @@ void GamesScreens::DrawAchievements(Canvas& canvas, float scale, float ox, float
 
 void GamesScreens::DrawNotice(Canvas& canvas, float scale, float ox, float oy) {
     const Fit fit{scale, ox, oy};
-    const Box box = fit.Map(610, 30, 700, 110);
-    Frame(canvas, box, kPanel, kGold, scale);
-    Text(canvas, "Achievement unlocked", fit.Map(630, 38, 660, 44), 26 * scale, kGold,
+    Frame(canvas, NoticeBox(canvas.Width(), canvas.Height()), kPanel, kGold, scale);
+    Text(canvas, "Achievement unlocked", fit.Map(700, 38, 520, 44), 26 * scale, kGold,
          TextAlign::Center, true);
-    Text(canvas, notices_.front(), fit.Map(630, 82, 660, 50), 32 * scale, kText, TextAlign::Center,
-         true);
+    // A long title shrinks to the notice's width rather than run over its edges.
+    const Box line = fit.Map(700, 82, 520, 50);
+    float size = 32 * scale;
+    if (const float wide =
+            static_cast<float>(canvas.MeasureText(notices_.front(), size, true).first);
+        wide > line.width) {
+        size *= line.width / wide;
+    }
+    Text(canvas, notices_.front(), line, size, kText, TextAlign::Center, true);
 }
 
 } // namespace engine

@@ -72,6 +72,8 @@ public:
     static Box DialogCancel(int width, int height);
     static Box CloseButton(int width, int height);
     static Box SignOutButton(int width, int height);
+    // The achievement notice, at the top centre between the menu's pilot card and its purse.
+    static Box NoticeBox(int width, int height);
 
     bool TakesInput() const override;
     void HandleInput(const Input& input) override;

@@ -14,8 +14,10 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/EntityRef.h"
+#include "engine/core/GamesScreens.h"
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/platform/FakeGamesClient.h"
 #include "engine/render/PictureLibrary.h"
@@ -265,6 +267,27 @@ TEST_F(MenuScenesTest, PanelsStartHiddenAndTheMenuPanelPopsInOnItsTrigger) {
     EXPECT_EQ(anim->CurrentClip(), "In");
     EXPECT_NEAR(panel.LocalScale().x, 1.0f, 1e-4);
     EXPECT_NEAR(panel.LocalScale().y, 1.0f, 1e-4);
+}
+
+TEST_F(MenuScenesTest, TheAchievementNoticeLeavesTheMenusButtonsClear) {
+    // The notice comes up over the menu (the first sign-in unlocks one): the pilot card's
+    // buttons, the name-edit offer among them, and the purse stay uncovered.
+    Load("MainMenu");
+    world_->FindByName("EditButton")->SetActive(true);
+    const auto notice = engine::GamesScreens::NoticeBox(1920, 1080);
+    std::vector<std::string> covered;
+    world_->ForEachLive([&](engine::Entity& e) {
+        const auto* rect = e.Get<engine::UiRect>();
+        if (!rect || !e.ActiveInScene() || !e.Get<engine::Button>()) {
+            return;
+        }
+        const engine::UiBox box = rect->ReferenceBox();
+        if (box.left < notice.left + notice.width && notice.left < box.left + box.width &&
+            box.top < notice.top + notice.height && notice.top < box.top + box.height) {
+            covered.push_back(e.name);
+        }
+    });
+    EXPECT_EQ(covered, std::vector<std::string>{});
 }
 
 TEST_F(MenuScenesTest, ScenesNameOnlyPicturesAndSoundsThatExist) {
