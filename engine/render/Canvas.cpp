@@ -326,6 +326,9 @@ void Canvas::Clear(Color color) {
 
 void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, float h,
                          float rotationDeg, Color tint) {
+    if (record_)
+        record_->push_back(
+            {Drawn::Picture, name, cx - w / 2, cy - h / 2, w, h, rotationDeg, 1, 0, tint});
     const Upload* upload = Find(name);
     if (!upload || w == 0 || h == 0 || !std::isfinite(cx + cy + w + h) || Invisible(tint)) return;
     const bool square = !std::isfinite(rotationDeg) || std::fmod(rotationDeg, 90.0f) == 0;
@@ -364,6 +367,7 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
 
 void Canvas::DrawPictureFilled(const std::string& name, float left, float top, float w, float h,
                                float fraction, Color tint) {
+    if (record_) record_->push_back({Drawn::Filled, name, left, top, w, h, 0, fraction, 0, tint});
     const Upload* upload = Find(name);
     fraction = Clamp01(fraction);
     if (!upload || fraction <= 0 || w <= 0 || h <= 0 || Invisible(tint)) return;
@@ -380,6 +384,7 @@ void Canvas::DrawPictureFilled(const std::string& name, float left, float top, f
 
 void Canvas::DrawPictureSliced(const std::string& name, float left, float top, float w, float h,
                                int border, Color tint) {
+    if (record_) record_->push_back({Drawn::Sliced, name, left, top, w, h, 0, 1, border, tint});
     const Upload* upload = Find(name);
     if (!upload || w <= 0 || h <= 0 || Invisible(tint)) return;
     if (upload->uniform) {
@@ -428,6 +433,7 @@ void Canvas::DrawPictureSliced(const std::string& name, float left, float top, f
 
 void Canvas::FillRect(float left, float top, float w, float h, Color color) {
     if (w <= 0 || h <= 0) return;
+    if (record_) record_->push_back({Drawn::Fill, {}, left, top, w, h, 0, 1, 0, color});
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_FRect rect{left, top, w, h};
     SDL_RenderFillRectF(renderer_, &rect);
@@ -454,6 +460,7 @@ std::pair<int, int> Canvas::DrawText(const std::string& utf8, float left, float 
     float y = top + (boxH - float(entry.height)) / 2;
     // Whole pixels keep the glyphs crisp.
     SDL_FRect dst{std::round(x), std::round(y), float(entry.width), float(entry.height)};
+    if (record_) record_->push_back({Drawn::Text, {}, dst.x, dst.y, dst.w, dst.h, 0, 1, 0, color});
     Tint(entry.texture, color);
     SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
     return {entry.width, entry.height};

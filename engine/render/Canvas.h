@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -85,6 +86,20 @@ public:
                                  bool bold = false);
     std::pair<int, int> MeasureText(const std::string& utf8, float sizePx, bool bold = false);
 
+    // What was asked of the canvas, for the benchmarks that draw the same sprites through SDL
+    // alone: each call with its picture (none for fills and texts) and its box in pixels.
+    struct Drawn {
+        enum Kind { Picture, Sliced, Filled, Fill, Text } kind;
+        std::string picture;
+        float left, top, w, h;
+        float rotation = 0; // Picture: degrees counter-clockwise; w or h below 0 mirrors
+        float fraction = 1; // Filled
+        int border = 0;     // Sliced
+        Color tint;
+    };
+    // Writes every later drawing call into the list (nullptr stops).
+    void Record(std::vector<Drawn>* into) { record_ = into; }
+
     // Shows the frame (windows); offscreen it does nothing. A window shows frames no faster
     // than a little above its display's rate (60 when unknown), so where vsync is not in
     // effect (a software renderer, a hidden window, a driver that ignores it) the game still
@@ -126,6 +141,7 @@ private:
     std::unordered_map<std::string, SDL_Texture*> sized_;  // tinted_'s key + size (+ slicing)
     std::unordered_map<std::string, int> sizedAsked_;      // how often each was asked for
     size_t sizedBytes_ = 0;
+    std::vector<Drawn>* record_ = nullptr;
     std::set<std::string> missing_;
     std::unique_ptr<TextCache> text_;
     std::chrono::steady_clock::time_point nextFrame_{};
