@@ -15,7 +15,7 @@ namespace {
 
 // Each group of pictures is made on a thread of its own; they share nothing. A later group
 // replaces a picture of the same name from an earlier one, as if they were made in turn.
-const PictureLibrary* MakeBuiltin() {
+PictureLibrary MakeBuiltin() {
     using Maker = void (*)(PictureLibrary&);
     constexpr std::array<Maker, 4> groups = {GamePictures::AddTo, ShipKitPictures::AddTo,
                                              SpacePictures::AddTo, UiPictures::AddTo};
@@ -25,16 +25,16 @@ const PictureLibrary* MakeBuiltin() {
         running[i] = std::async(std::launch::async, groups[i], std::ref(made[i]));
     }
     groups[0](made[0]);
-    auto* library = new PictureLibrary(std::move(made[0]));
+    PictureLibrary library = std::move(made[0]);
     for (size_t i = 1; i < groups.size(); ++i) {
         running[i].get();
-        library->Merge(std::move(made[i]));
+        library.Merge(std::move(made[i]));
     }
     return library;
 }
 
 std::once_flag started;
-std::shared_future<const PictureLibrary*> building;
+std::shared_future<PictureLibrary> building;
 
 } // namespace
 
@@ -44,7 +44,7 @@ void PictureLibrary::Prepare() {
 
 const PictureLibrary& PictureLibrary::Builtin() {
     Prepare();
-    return *building.get();
+    return building.get();
 }
 
 void PictureLibrary::Merge(PictureLibrary&& other) {
