@@ -2,12 +2,14 @@
 // The fixture that game tests share: a fresh temporary folder whose "data" and "config"
 // folders serve as the data and configuration folders, the game data (scenes/, config/) read
 // from `gameData` or, when none is given, from its own "game" folder that the test fills;
-// process-wide fields and stored settings start from their values at start-up, and the log is
-// quiet and empty. Everything is put back afterwards, so no test sees another's leftovers.
+// process-wide fields, stored settings and the games-service catalogue start from their values
+// at start-up, and the log is quiet and empty. Everything is put back afterwards, so no test sees
+// another's leftovers.
 
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/platform/GamesCatalog.h"
 #include "engine/platform/Settings.h"
 #include "tests/support/TempFolder.h"
 
@@ -30,6 +32,7 @@ protected:
         engine::Files::SetConfigDirectory(ConfigDir());
         engine::Files::SetGameDataDirectory(GameDir());
         engine::Settings::Reload();
+        engine::GamesCatalog::Forget(); // read again from this test's game data
         engine::ClassRegistry::Instance().ResetStatics();
         engine::Log::SetEcho(false);
         engine::Log::Take();
@@ -40,6 +43,7 @@ protected:
         engine::Files::SetConfigDirectory({});
         engine::Files::SetGameDataDirectory({});
         engine::Settings::Reload();
+        engine::GamesCatalog::Forget();
         engine::Log::SetEcho(true);
         folder_.reset();
     }
