@@ -283,11 +283,7 @@ void AdCard::DrawBanner(Canvas& c, BannerPosition position, int feature, double 
     }
     c.DrawText(title, textLeft, b.top + 14 * k, textW, 48 * k, 30 * k, kInk, TextAlign::Left, true);
     // The line shrinks to its room rather than run under the call to play.
-    float lineSize = 22 * k;
-    if (const float wide = static_cast<float>(c.MeasureText(Tagline(feature), lineSize).first);
-        wide > textW) {
-        lineSize *= textW / wide;
-    }
+    const float lineSize = c.FittingTextSize(Tagline(feature), 22 * k, textW);
     c.DrawText(Tagline(feature), textLeft, b.top + 60 * k, textW, 40 * k, lineSize,
                Color::Hex(0x4a5170), TextAlign::Left);
     c.DrawPictureSliced("button_green", ctaLeft, ctaTop, ctaW, ctaH, kSlice, kWhite);

@@ -320,12 +320,7 @@ void GamesScreens::DrawNotice(Canvas& canvas, float scale, float ox, float oy) {
          TextAlign::Center, true);
     // A long title shrinks to the notice's width rather than run over its edges.
     const Box line = fit.Map(700, 82, 520, 50);
-    float size = 32 * scale;
-    if (const float wide =
-            static_cast<float>(canvas.MeasureText(notices_.front(), size, true).first);
-        wide > line.width) {
-        size *= line.width / wide;
-    }
+    const float size = canvas.FittingTextSize(notices_.front(), 32 * scale, line.width, true);
     Text(canvas, notices_.front(), line, size, kText, TextAlign::Center, true);
 }
 

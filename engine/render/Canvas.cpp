@@ -471,6 +471,18 @@ std::pair<int, int> Canvas::MeasureText(const std::string& utf8, float sizePx, b
     return {entry.width, entry.height};
 }
 
+float Canvas::FittingTextSize(const std::string& utf8, float sizePx, float width, bool bold) {
+    const float wide = static_cast<float>(MeasureText(utf8, sizePx, bold).first);
+    if (!(wide > width && width > 0)) return sizePx;
+    // Text is set at whole pixel sizes and does not scale exactly: from the proportional guess,
+    // step down a pixel at a time until the line fits.
+    int size = std::max(1, std::min(PixelSize(sizePx * width / wide), PixelSize(sizePx) - 1));
+    while (size > 1 && static_cast<float>(MeasureText(utf8, float(size), bold).first) > width) {
+        --size;
+    }
+    return float(size);
+}
+
 void Canvas::Present() {
     if (!window_) return;
     SDL_RenderPresent(renderer_);

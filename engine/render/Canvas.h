@@ -85,6 +85,8 @@ public:
                                  float boxH, float sizePx, Color color, TextAlign align,
                                  bool bold = false);
     std::pair<int, int> MeasureText(const std::string& utf8, float sizePx, bool bold = false);
+    // The size, at most `sizePx`, at which the text's one line fits `width` pixels.
+    float FittingTextSize(const std::string& utf8, float sizePx, float width, bool bold = false);
 
     // What was asked of the canvas, for the benchmarks that draw the same sprites through SDL
     // alone: each call with its picture (none for fills and texts) and its box in pixels.

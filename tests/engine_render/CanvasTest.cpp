@@ -111,6 +111,18 @@ TEST_F(CanvasTest, PictureAndTextSurviveAPngRoundTrip) {
               1);
 }
 
+TEST_F(CanvasTest, ALongLineShrinksToItsWidthAndAShortOneKeepsItsSize) {
+    auto canvas = Canvas::Offscreen(8, 8);
+    ASSERT_NE(canvas, nullptr);
+    const std::string line = "Each enemy breaks only under bullets of its own colour";
+    const float wide = static_cast<float>(canvas->MeasureText(line, 22).first);
+    const float fitted = canvas->FittingTextSize(line, 22, wide / 2);
+    EXPECT_LT(fitted, 22);
+    EXPECT_LE(canvas->MeasureText(line, fitted).first, wide / 2);
+    EXPECT_FLOAT_EQ(canvas->FittingTextSize(line, 22, wide + 10), 22);
+    EXPECT_FLOAT_EQ(canvas->FittingTextSize(line, 22, 0), 22) << "no room: left as it is";
+}
+
 TEST_F(CanvasTest, SavePngReportsAFolderThatCannotBeMade) {
     auto canvas = Canvas::Offscreen(8, 8);
     ASSERT_NE(canvas, nullptr);
