@@ -43,9 +43,8 @@ engine::Outcome SaveSystem::SaveTo(const fs::path& path, const PlayerData& recor
         const auto aside = KeepAside(path, old.reason);
         if (!aside) return aside.error();
     }
-    std::string error;
-    if (!engine::Files::WriteAtomically(path, bytes, &error))
-        return engine::Error{path.string(), "", "cannot save: " + error};
+    const engine::Outcome written = engine::Files::WriteAtomically(path, bytes);
+    if (!written) return engine::Error{path.string(), "", "cannot save: " + written.error().reason};
     return engine::Done{};
 }
 

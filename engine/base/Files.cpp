@@ -148,22 +148,20 @@ int Files::ClearStaleTemporaries(const fs::path& path) {
     return removed;
 }
 
-bool Files::WriteAtomically(const fs::path& path, const void* data, size_t size,
-                            std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + " " + path.string() + ": " + std::strerror(errno);
-        return false;
+Outcome Files::WriteAtomically(const fs::path& path, const void* data, size_t size) {
+    auto fail = [&](const std::string& what) -> Outcome {
+        return Error{path.string(), "", what + ": " + std::strerror(errno)};
     };
     std::error_code ec;
     fs::path folder = path.parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) {
-        if (error) *error = "cannot create folder " + folder.string() + ": " + ec.message();
-        return false;
+        return Error{path.string(), "",
+                     "cannot create folder " + folder.string() + ": " + ec.message()};
     }
     std::string temp = path.string() + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail("cannot create a temporary file beside");
+    if (fd < 0) return fail("cannot create a temporary file beside it");
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0) ok = false;
@@ -187,16 +185,15 @@ bool Files::WriteAtomically(const fs::path& path, const void* data, size_t size,
             ::close(dir);
         }
     }
-    return true;
+    return Done{};
 }
 
-bool Files::WriteAtomically(const fs::path& path, const std::string& text, std::string* error) {
-    return WriteAtomically(path, text.data(), text.size(), error);
+Outcome Files::WriteAtomically(const fs::path& path, const std::string& text) {
+    return WriteAtomically(path, text.data(), text.size());
 }
 
-bool Files::WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes,
-                            std::string* error) {
-    return WriteAtomically(path, bytes.data(), bytes.size(), error);
+Outcome Files::WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    return WriteAtomically(path, bytes.data(), bytes.size());
 }
 
 std::optional<fs::path> Files::MoveAside(const fs::path& path, std::string* error) {

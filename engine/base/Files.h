@@ -3,6 +3,8 @@
 // (a temporary file in the same folder, flushed, then renamed over the target) so a crash or a
 // full disk never leaves a half-written file behind.
 
+#include "engine/base/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,14 +33,13 @@ public:
     static std::optional<std::string> ReadText(const std::filesystem::path& path,
                                                std::string* error = nullptr);
 
-    // Writes the bytes atomically, creating the folder if needed. On failure returns false,
-    // fills `error` and leaves any previous file untouched.
-    static bool WriteAtomically(const std::filesystem::path& path, const void* data, size_t size,
-                                std::string* error = nullptr);
-    static bool WriteAtomically(const std::filesystem::path& path, const std::string& text,
-                                std::string* error = nullptr);
-    static bool WriteAtomically(const std::filesystem::path& path,
-                                const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    // Writes the bytes atomically, creating the folder if needed. A failure is an error naming
+    // the file and leaves any previous file untouched.
+    static Outcome WriteAtomically(const std::filesystem::path& path, const void* data,
+                                   size_t size);
+    static Outcome WriteAtomically(const std::filesystem::path& path, const std::string& text);
+    static Outcome WriteAtomically(const std::filesystem::path& path,
+                                   const std::vector<uint8_t>& bytes);
 
     // Moves a damaged file (or whatever stands in its place) out of the way, to a free name
     // beside it: PATH.unreadable-<UTC time>, then -2, -3 ... up to -100, so an earlier one is

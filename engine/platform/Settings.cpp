@@ -122,9 +122,9 @@ bool Write(Store& s) {
     json doc = json::object();
     for (const auto& [key, value] : s.values)
         doc[key] = value;
-    std::string error;
-    if (!Files::WriteAtomically(s.path, doc.dump(2) + "\n", &error)) {
-        Log::Error("Cannot store the settings: " + error);
+    const Outcome written = Files::WriteAtomically(s.path, doc.dump(2) + "\n");
+    if (!written) {
+        Log::Error("Cannot store the settings: " + written.error().Message());
         return false;
     }
     s.dirty = false;

@@ -131,7 +131,9 @@ std::optional<std::vector<uint8_t>> PngFile::Encode(const Image& image, std::str
 bool PngFile::Save(const std::filesystem::path& file, const Image& image, std::string* error) {
     auto bytes = Encode(image, error);
     if (!bytes) return false;
-    return Files::WriteAtomically(file, *bytes, error);
+    const Outcome written = Files::WriteAtomically(file, *bytes);
+    if (!written) SetError(error, written.error().Message());
+    return written.ok();
 }
 
 } // namespace engine
