@@ -13,6 +13,7 @@
 
 #include "engine/audio/Clip.h"
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -37,6 +38,18 @@ public:
     // clamped as Resampler says; `loop` repeats the clip until the channel is stopped. An
     // unknown channel is ignored with a warning; an empty clip only stops the channel.
     virtual void Play(int channel, const Clip& clip, float volume, float pitch, bool loop) = 0;
+    // Plays a clip that another thread is still making; `made` says, without waiting, whether it
+    // is done, and the clip is not read before it says so. A device that sounds starts the clip
+    // on the first Update after it is made (until then the channel counts as playing); the
+    // silent device keeps its bookkeeping at once and never reads the clip, which therefore
+    // counts as not empty. A Play or Stop on the channel meanwhile replaces the waiting play.
+    virtual void PlayWhenMade(int channel, const Clip& clip, std::function<bool()> made,
+                              float volume, float pitch, bool loop) = 0;
+    // Whether the device ever reads the samples it is handed; the silent one does not, so
+    // nothing needs making for it.
+    virtual bool ReadsSamples() const { return true; }
+    // Called once a frame: starts the waiting plays whose clips have been made since.
+    virtual void Update() {}
     // Silences the channel; nothing happens when it is not playing or unknown.
     virtual void Stop(int channel) = 0;
     // Whether the channel is sounding; false for an unknown channel.

@@ -103,22 +103,56 @@ int MixerAudioDevice::CreateChannel() {
     return int(m_channels.size()) - 1;
 }
 
-void MixerAudioDevice::Play(int channel, const Clip& clip, float volume, float pitch, bool loop) {
-    if (channel < 0 || size_t(channel) >= m_channels.size()) {
-        Log::Warning("audio: play on unknown channel " + std::to_string(channel));
-        return;
-    }
+void MixerAudioDevice::Set(int channel, const Clip& clip, float volume, float pitch, bool loop) {
     Channel& c = m_channels[size_t(channel)];
     c.clip = &clip;
     c.volume = ClampVolume(volume);
     c.pitch = float(Resampler::ClampPitch(pitch));
     c.loop = loop;
-    c.active = !clip.samples.empty();
+    c.made = nullptr;
+}
+
+void MixerAudioDevice::Play(int channel, const Clip& clip, float volume, float pitch, bool loop) {
+    if (channel < 0 || size_t(channel) >= m_channels.size()) {
+        Log::Warning("audio: play on unknown channel " + std::to_string(channel));
+        return;
+    }
+    Set(channel, clip, volume, pitch, loop);
+    m_channels[size_t(channel)].active = !clip.samples.empty();
     if (m_open) Start(channel);
+}
+
+void MixerAudioDevice::PlayWhenMade(int channel, const Clip& clip, std::function<bool()> made,
+                                    float volume, float pitch, bool loop) {
+    if (!made || made()) {
+        Play(channel, clip, volume, pitch, loop);
+        return;
+    }
+    if (channel < 0 || size_t(channel) >= m_channels.size()) {
+        Log::Warning("audio: play on unknown channel " + std::to_string(channel));
+        return;
+    }
+    Set(channel, clip, volume, pitch, loop);
+    Channel& c = m_channels[size_t(channel)];
+    c.active = true;
+    c.made = std::move(made);
+    // Whatever the channel played before stops now, as a play restarts it.
+    if (m_open) Mix_HaltChannel(channel);
+}
+
+void MixerAudioDevice::Update() {
+    for (size_t i = 0; i < m_channels.size(); ++i) {
+        Channel& c = m_channels[i];
+        if (!c.made || !c.made()) continue;
+        c.made = nullptr;
+        c.active = !c.clip->samples.empty();
+        if (m_open) Start(int(i));
+    }
 }
 
 void MixerAudioDevice::Start(int channel) {
     Channel& c = m_channels[size_t(channel)];
+    if (c.made) return; // Update starts it once its clip is made
     Mix_Chunk* chunk = c.active ? ChunkFor(*c.clip, c.pitch, c.loop) : nullptr;
     if (!chunk) {
         c.active = false;
@@ -134,15 +168,15 @@ void MixerAudioDevice::Start(int channel) {
 void MixerAudioDevice::Stop(int channel) {
     if (channel < 0 || size_t(channel) >= m_channels.size()) return;
     m_channels[size_t(channel)].active = false;
+    m_channels[size_t(channel)].made = nullptr;
     if (m_open) Mix_HaltChannel(channel);
 }
 
 bool MixerAudioDevice::IsPlaying(int channel) const {
     if (channel < 0 || size_t(channel) >= m_channels.size()) return false;
-    if (!m_open) {
-        const Channel& c = m_channels[size_t(channel)];
-        return c.active && c.loop;
-    }
+    const Channel& c = m_channels[size_t(channel)];
+    if (c.made) return true;
+    if (!m_open) return c.active && c.loop;
     return Mix_Playing(channel) != 0;
 }
 

@@ -30,6 +30,9 @@ public:
     const char* Name() const override { return "mixer"; }
     int CreateChannel() override;
     void Play(int channel, const Clip& clip, float volume, float pitch, bool loop) override;
+    void PlayWhenMade(int channel, const Clip& clip, std::function<bool()> made, float volume,
+                      float pitch, bool loop) override;
+    void Update() override;
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
     void SetMasterVolume(float volume) override;
@@ -50,6 +53,7 @@ private:
     void EnsureMixerChannels(int count);
     void ApplyVolume(int channel);
     void Start(int channel);
+    void Set(int channel, const Clip& clip, float volume, float pitch, bool loop);
 
     struct Key {
         const Clip* clip;
@@ -68,7 +72,8 @@ private:
         float volume = 1.0f;
         float pitch = 1.0f;
         bool loop = false;
-        bool active = false; // last started and not stopped since
+        bool active = false;        // last started and not stopped since
+        std::function<bool()> made; // set while the clip is still being made
     };
     Mix_Chunk* ChunkFor(const Clip& clip, float pitch, bool loop);
 

@@ -17,13 +17,22 @@ const SilentAudioDevice::Channel* SilentAudioDevice::Find(int channel) const {
 }
 
 void SilentAudioDevice::Play(int channel, const Clip& clip, float, float, bool loop) {
+    Record(channel, clip, loop && !clip.samples.empty());
+}
+
+void SilentAudioDevice::PlayWhenMade(int channel, const Clip& clip, std::function<bool()>, float,
+                                     float, bool loop) {
+    Record(channel, clip, loop);
+}
+
+void SilentAudioDevice::Record(int channel, const Clip& clip, bool loop) {
     if (!Find(channel)) {
         Log::Warning("audio: play on unknown channel " + std::to_string(channel));
         return;
     }
     Channel& c = m_channels[size_t(channel)];
     c.clip = &clip;
-    c.looping = loop && !clip.samples.empty();
+    c.looping = loop;
     ++c.plays;
 }
 

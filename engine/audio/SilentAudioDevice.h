@@ -17,6 +17,9 @@ public:
     const char* Name() const override { return "silent"; }
     int CreateChannel() override;
     void Play(int channel, const Clip& clip, float volume, float pitch, bool loop) override;
+    void PlayWhenMade(int channel, const Clip& clip, std::function<bool()> made, float volume,
+                      float pitch, bool loop) override;
+    bool ReadsSamples() const override { return false; }
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
     void SetMasterVolume(float volume) override;
@@ -34,6 +37,7 @@ private:
         uint64_t plays = 0; // unsigned: never overflows in a lifetime of shots
     };
     const Channel* Find(int channel) const;
+    void Record(int channel, const Clip& clip, bool loop);
 
     std::vector<Channel> m_channels;
     float m_master = 1.0f;

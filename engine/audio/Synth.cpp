@@ -4,6 +4,7 @@
 #include "engine/audio/SynthBus.h"
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 
 namespace engine {
@@ -174,7 +175,7 @@ void Synth::Prepare() {
     const Synth& synth = Builtin();
     std::lock_guard<std::mutex> hold(synth.m_lock);
     for (Entry& entry : synth.m_clips) {
-        if (!entry.clip.valid()) synth.Start(entry, std::launch::async);
+        if (!entry.made.valid()) synth.Start(entry, std::launch::async);
     }
 }
 
@@ -193,28 +194,56 @@ Synth::Synth(int sampleRate, bool lazy) : m_rate(sampleRate > 0 ? sampleRate : 4
                                                            {"Bomb", Bomb},
                                                            {"BG1", Music}};
     for (const auto& [name, make] : table) {
-        m_clips.push_back({name, make, {}});
+        m_clips.push_back({name, make, std::make_unique<Clip>(), {}});
         if (!lazy) Start(m_clips.back(), std::launch::deferred);
     }
 }
 
 void Synth::Start(Entry& entry, std::launch how) const {
-    entry.clip = std::async(how, entry.make, m_rate).share();
+    Clip* slot = entry.clip.get();
+    Clip (*make)(int) = entry.make;
+    const int rate = m_rate;
+    entry.made = std::async(how, [slot, make, rate] { *slot = make(rate); }).share();
 }
 
 const Clip* Synth::Find(const std::string& name) const {
-    std::shared_future<Clip> clip;
+    std::shared_future<void> made;
+    const Clip* clip = nullptr;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         for (Entry& entry : m_clips) {
             if (entry.name != name) continue;
-            if (!entry.clip.valid()) Start(entry, std::launch::deferred);
-            clip = entry.clip;
+            if (!entry.made.valid()) Start(entry, std::launch::deferred);
+            made = entry.made;
+            clip = entry.clip.get();
             break;
         }
     }
     // Made (or waited for) outside the lock, so other clips can be asked for meanwhile.
-    return clip.valid() ? &clip.get() : nullptr;
+    if (made.valid()) made.wait();
+    return clip;
+}
+
+const Clip* Synth::Lookup(const std::string& name, bool make) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (Entry& entry : m_clips) {
+        if (entry.name != name) continue;
+        if (make && !entry.made.valid()) Start(entry, std::launch::async);
+        return entry.clip.get();
+    }
+    return nullptr;
+}
+
+bool Synth::IsMade(const Clip* clip) const {
+    std::shared_future<void> made;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const Entry& entry : m_clips) {
+            if (entry.clip.get() == clip) made = entry.made;
+        }
+    }
+    // A deferred making (a clip only Find has asked for) reads as not made until Find runs it.
+    return made.valid() && made.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 std::vector<std::string> Synth::Names() const {

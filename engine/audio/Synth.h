@@ -20,6 +20,7 @@
 #include "engine/audio/Clip.h"
 
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -40,8 +41,14 @@ public:
     // Every built-in clip at the given rate, each made when first asked for.
     explicit Synth(int sampleRate = 44100);
 
-    // The clip of that name, or nullptr when there is none.
+    // The clip of that name, or nullptr when there is none; waits for it to be made.
     const Clip* Find(const std::string& name) const;
+    // The clip of that name without waiting, or nullptr when there is none: the address is the
+    // one Find gives, but the samples may still be being made on another thread (which this
+    // starts when `make` and nothing has yet), so nothing may read them before IsMade says so.
+    const Clip* Lookup(const std::string& name, bool make = true) const;
+    // Whether one of this synth's clips is made and may be read; never waits.
+    bool IsMade(const Clip* clip) const;
     // Every clip name, in the order listed above.
     std::vector<std::string> Names() const;
 
@@ -49,7 +56,8 @@ private:
     struct Entry {
         std::string name;
         Clip (*make)(int rate);
-        std::shared_future<Clip> clip; // valid once the clip is being made
+        std::unique_ptr<Clip> clip;    // filled by `made`, at an address that never moves
+        std::shared_future<void> made; // valid once the clip is being made
     };
     Synth(int sampleRate, bool lazy);
     void Start(Entry& entry, std::launch how) const;

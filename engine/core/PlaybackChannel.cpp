@@ -20,16 +20,25 @@ void PlaybackChannel::Detached() {
 }
 
 void PlaybackChannel::Play() {
-    const Clip* samples = Synth::Builtin().Find(clip);
+    // The clip may still be being made (the music takes a while): the play never waits for it.
+    // A device that makes no sound needs no samples, so nothing is made for it.
+    const Synth& synth = Synth::Builtin();
+    AudioDevice& audio = world().systems().audio();
+    const Clip* samples = synth.Lookup(clip, audio.ReadsSamples());
     if (!samples) {
         Log::Warning("No sound clip named \"" + clip + "\"");
         return;
     }
-    AudioDevice& audio = world().systems().audio();
     if (channel_ < 0) {
         channel_ = audio.CreateChannel();
     }
-    audio.Play(channel_, *samples, volume, pitch, loop);
+    if (synth.IsMade(samples)) {
+        audio.Play(channel_, *samples, volume, pitch, loop);
+    } else {
+        audio.PlayWhenMade(
+            channel_, *samples, [&synth, samples] { return synth.IsMade(samples); }, volume, pitch,
+            loop);
+    }
     world().systems().soundsPlayed.push_back(clip);
 }
 

@@ -632,6 +632,8 @@ bool World::AdvertHoldsFrame(float realDeltaTime) {
 void World::Frame(float realDeltaTime) {
     // 0. A full-screen advert stands the game still beneath it, as a phone app stands behind
     // one: no clock moves, no behaviour runs, and the input is the advert's.
+    // Sounds whose clips were still being made start as soon as they are.
+    systems_->audio().Update();
     if (AdvertHoldsFrame(realDeltaTime)) {
         return;
     }

@@ -227,3 +227,47 @@ TEST_F(AudioTest, MixerReopenRestartsTheMusicAndDropsOneShots) {
     device->Play(bomb, Sound("Bomb"), 1.0f, 1.0f, false);
     EXPECT_TRUE(device->IsPlaying(bomb));
 }
+
+// A clip still being made (as the music is on first play) is never read before it is done: the
+// mixer starts it on the first Update after, and the silent device never reads it at all.
+TEST_F(AudioTest, PlayWhenMadeWaitsForTheClipWithoutReadingIt) {
+    auto device = AudioDevice::OpenMixer();
+    ASSERT_STREQ(device->Name(), "mixer");
+    auto* mixer = static_cast<MixerAudioDevice*>(device.get());
+    Clip making; // stands for a clip another thread is filling
+    bool made = false;
+    const int music = mixer->CreateChannel();
+    const int dropped = mixer->CreateChannel();
+    mixer->PlayWhenMade(
+        music, making, [&] { return made; }, 1.0f, 1.0f, true);
+    mixer->PlayWhenMade(
+        dropped, making, [&] { return made; }, 1.0f, 1.0f, true);
+    mixer->Stop(dropped);
+    mixer->Update();
+    EXPECT_TRUE(mixer->IsPlaying(music)) << "a waiting loop reads as playing";
+    EXPECT_EQ(mixer->CachedChunks(), 0u) << "nothing converted before the clip is made";
+
+    making = Sound("BG1");
+    made = true;
+    mixer->Update();
+    EXPECT_EQ(mixer->CachedChunks(), 1u);
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    EXPECT_FALSE(mixer->IsPlaying(dropped)) << "a stop drops the waiting play";
+
+    // A clip that is made already plays at once.
+    const int gun = mixer->CreateChannel();
+    mixer->PlayWhenMade(
+        gun, Sound("Gun"), [] { return true; }, 1.0f, 1.0f, true);
+    EXPECT_EQ(mixer->CachedChunks(), 2u);
+
+    SilentAudioDevice silent;
+    const int channel = silent.CreateChannel();
+    bool asked = false;
+    silent.PlayWhenMade(
+        channel, making, [&] { return asked = true; }, 1.0f, 1.0f, true);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(silent.Plays(channel), 1u);
+    EXPECT_EQ(silent.LastClip(channel), &making);
+    EXPECT_TRUE(silent.IsPlaying(channel));
+    EXPECT_FALSE(silent.ReadsSamples());
+}

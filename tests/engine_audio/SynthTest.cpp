@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 using engine::Clip;
@@ -53,6 +55,30 @@ TEST(Synth, FindIsExactAndCaseSensitive) {
     EXPECT_EQ(synth.Find("Gun "), nullptr);
     EXPECT_EQ(synth.Find(""), nullptr);
     EXPECT_EQ(synth.Find("Gun"), synth.Find("Gun"));
+}
+
+// Lookup hands out the clip's lasting address at once and makes it in the background (or not at
+// all when asked not to); IsMade tells when it may be read.
+TEST(Synth, LookupNeverWaitsAndIsMadeTellsWhenTheClipIsDone) {
+    const Synth& builtin = Synth::Builtin();
+    EXPECT_EQ(builtin.Lookup("NoSuchClip"), nullptr);
+    EXPECT_FALSE(builtin.IsMade(nullptr));
+
+    const Synth own(22050);
+    const Clip* gun = own.Lookup("Gun", false);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FALSE(own.IsMade(gun));
+    EXPECT_EQ(own.Find("Gun"), gun);
+    EXPECT_TRUE(own.IsMade(gun));
+    EXPECT_FALSE(builtin.IsMade(gun)) << "a clip of another synth";
+
+    const Clip* bomb = builtin.Lookup("Bomb");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!builtin.IsMade(bomb) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(builtin.IsMade(bomb));
+    EXPECT_FALSE(bomb->samples.empty());
+    EXPECT_EQ(builtin.Find("Bomb"), bomb);
 }
 
 TEST(Synth, EffectsStartAndEndInSilenceSoTheyDoNotClick) {
