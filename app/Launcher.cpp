@@ -26,6 +26,7 @@
 #include "engine/platform/Script.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/PictureLibrary.h"
 #include "state/GameSaveLoad.h"
 
@@ -116,7 +117,7 @@ bool Launcher::Setup() {
     }
     if (!options_.headless) {
         // The pictures and sounds are made while the window opens and the scene loads.
-        engine::PictureLibrary::Prepare();
+        engine::PictureLibrary::Prepare(engine::PictureCache::DefaultPath().string());
         engine::Synth::Prepare();
     }
     engine::Platform::CatchTermination();

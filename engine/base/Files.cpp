@@ -63,6 +63,10 @@ fs::path Files::ConfigDirectory() {
     return ConfigOverride().empty() ? XdgFolder("XDG_CONFIG_HOME", ".config") : ConfigOverride();
 }
 
+fs::path Files::CacheDirectory() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
 fs::path Files::GameDataDirectory() {
     if (!GameDataOverride().empty()) return GameDataOverride();
     // The executable sits in <prefix>/bin; the data in <prefix>/share/chroma-strike.

@@ -19,6 +19,8 @@ public:
     static std::filesystem::path DataDirectory();
     // The configuration folder ($XDG_CONFIG_HOME/chroma-strike) unless replaced.
     static std::filesystem::path ConfigDirectory();
+    // The folder of files that can always be made again ($XDG_CACHE_HOME/chroma-strike).
+    static std::filesystem::path CacheDirectory();
     // The game's read-only data (scenes/, config/), found next to the executable.
     static std::filesystem::path GameDataDirectory();
     static void SetDataDirectory(std::filesystem::path dir);

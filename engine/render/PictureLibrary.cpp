@@ -1,11 +1,14 @@
 #include "engine/render/PictureLibrary.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/GamePictures.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/ShipKitPictures.h"
 #include "engine/render/SpacePictures.h"
 #include "engine/render/UiPictures.h"
 
 #include <array>
+#include <filesystem>
 #include <future>
 #include <mutex>
 
@@ -33,18 +36,56 @@ PictureLibrary MakeBuiltin() {
     return library;
 }
 
+struct Built {
+    PictureLibrary library;
+    std::string note; // why the cache was not used, for the log; empty when it was or was absent
+};
+
 std::once_flag started;
-std::shared_future<PictureLibrary> building;
+std::shared_future<Built> building;
+std::future<void> caching; // the cache write; waited for at exit
+
+Built MakeOrRead(const std::string& cacheFile) {
+    Built built;
+    built.library = PictureLibrary::ReadOrMake(cacheFile, &built.note);
+    return built;
+}
 
 } // namespace
 
-void PictureLibrary::Prepare() {
-    std::call_once(started, [] { building = std::async(std::launch::async, MakeBuiltin).share(); });
+PictureLibrary PictureLibrary::ReadOrMake(const std::string& cacheFile, std::string* note) {
+    if (note) note->clear();
+    std::error_code ignored;
+    if (!cacheFile.empty() && std::filesystem::exists(cacheFile, ignored)) {
+        auto read = PictureCache::Read(cacheFile, PictureCache::CodeKey());
+        if (read) return std::move(read.value());
+        if (note) *note = "pictures: cache not used, made again: " + read.error().Message();
+    }
+    return MakeBuiltin();
+}
+
+void PictureLibrary::Prepare(const std::string& cacheFile) {
+    std::call_once(started, [&cacheFile] {
+        building = std::async(std::launch::async, MakeOrRead, cacheFile).share();
+        if (cacheFile.empty()) return;
+        // Written once the library is ready, beside the game's use of it (both only read it).
+        caching = std::async(std::launch::async, [cacheFile, done = building] {
+            const Built& built = done.get();
+            if (!built.note.empty() || !std::filesystem::exists(cacheFile))
+                (void)PictureCache::Write(cacheFile, built.library, PictureCache::CodeKey());
+        });
+    });
 }
 
 const PictureLibrary& PictureLibrary::Builtin() {
     Prepare();
-    return building.get();
+    const Built& built = building.get();
+    static bool told = false;
+    if (!told && !built.note.empty()) {
+        told = true;
+        Log::Info(built.note);
+    }
+    return built.library;
 }
 
 void PictureLibrary::Merge(PictureLibrary&& other) {

@@ -31,9 +31,17 @@ public:
     // Every picture the game names, made on first use (waiting for Prepare's work, if any).
     static const PictureLibrary& Builtin();
     // Starts making the builtin pictures in the background, several groups at once, so a
-    // window's first frame need not wait for all of them in turn. Calling it again does
-    // nothing.
-    static void Prepare();
+    // window's first frame need not wait for all of them in turn. With a cache file (see
+    // PictureCache) they are read from it when it holds this build's pictures; otherwise they
+    // are made and the file is written afresh, after the library is ready. A cache that cannot
+    // be used is left for the new one to replace, with one line in the log (none when there
+    // is no file yet). Calling it again does nothing.
+    static void Prepare(const std::string& cacheFile = {});
+
+    // The builtin pictures read from the cache file when it holds this build's pictures, made
+    // otherwise; `note` then says why a file that was there was not used (empty when it was, or
+    // when there was none). Nothing is written.
+    static PictureLibrary ReadOrMake(const std::string& cacheFile, std::string* note);
 
     // The picture of that name, or nullptr when there is none.
     const Image* Find(const std::string& name) const;
