@@ -116,9 +116,9 @@ bool Launcher::Setup() {
         script_ = std::make_unique<engine::Script>(std::move(*script));
     }
     if (!options_.headless) {
-        // The pictures and sounds are made while the window opens and the scene loads.
+        // The pictures are made (or read from their cache) while the window opens and the scene
+        // loads; the sounds wait for the first frame (below), since no play waits for its clip.
         engine::PictureLibrary::Prepare(engine::PictureCache::DefaultPath().string());
-        engine::Synth::Prepare();
     }
     engine::Platform::CatchTermination();
     if (!engine::Platform::Start(options_.headless)) {
@@ -278,6 +278,7 @@ int Launcher::Loop() {
             const std::chrono::duration<double> since =
                 std::chrono::steady_clock::now() - launched_;
             firstFrameSeconds_ = since.count();
+            if (window_) engine::Synth::Prepare();
         }
         // One line a frame at the most, however short the period asked for.
         if (options_.dumpEvery && now + kEpsilon >= nextDump) {
