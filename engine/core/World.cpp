@@ -607,7 +607,7 @@ void World::DeliverApplicationPause(bool paused) {
     EachLiveBehaviour([paused](Behaviour& b) { b.ApplicationPause(paused); });
 }
 
-bool World::AdvertHoldsFrame(float realDeltaTime) {
+bool World::AdvertHoldsFrame(float realSeconds) {
     AdClient* ads = AdClient::Installed();
     // Whether the advert holds this frame is settled before the service sees its input, so
     // the tap that closes the card is still the card's and never reaches the game.
@@ -624,17 +624,20 @@ bool World::AdvertHoldsFrame(float realDeltaTime) {
         DeliverApplicationPause(held);
     }
     if (ads) {
-        ads->Update(std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime), systems_->input());
+        ads->Update(realSeconds, systems_->input());
     }
     return held;
 }
 
 void World::Frame(float realDeltaTime) {
+    // A stall is clamped so nothing teleports.
+    const float real = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);
+
     // 0. A full-screen advert stands the game still beneath it, as a phone app stands behind
     // one: no clock moves, no behaviour runs, and the input is the advert's.
     // Sounds whose clips were still being made start as soon as they are.
     systems_->audio().Update();
-    if (AdvertHoldsFrame(realDeltaTime)) {
+    if (AdvertHoldsFrame(real)) {
         return;
     }
 
@@ -644,13 +647,11 @@ void World::Frame(float realDeltaTime) {
         DeliverApplicationPause(*background);
     }
     // A service's dialog or screen over the scene takes the input while it is up.
-    if (!ScreenOverlay::RouteInput(systems_->input(),
-                                   std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime))) {
+    if (!ScreenOverlay::RouteInput(systems_->input(), real)) {
         uiInput_.Route(*this);
     }
 
-    // 2. Clocks. A stall is clamped so nothing teleports; the scaled time drives every timer.
-    const float real = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);
+    // 2. Clocks: the scaled time drives every timer.
     const float scale = std::max(0.0f, time_.timeScale);
     time_.frameCount++;
     time_.unscaledDeltaTime = real;

@@ -157,8 +157,9 @@ private:
     friend class Entity;
 
     // Starts a frame under the advertising service's full-screen advert, if one is up: the
-    // service gets the frame, the game none. True while the advert holds the screen.
-    bool AdvertHoldsFrame(float realDeltaTime);
+    // service gets the frame (its clamped real seconds), the game none. True while the advert
+    // holds the screen.
+    bool AdvertHoldsFrame(float realSeconds);
 
     struct Slot {
         std::unique_ptr<Entity> entity;
