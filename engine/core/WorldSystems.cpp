@@ -29,9 +29,7 @@ void WorldSystems::BuildShapes(Entity& entity, BodyEntry& entry) {
     for (const auto& component : entity.Components()) {
         if (auto* collider = dynamic_cast<Collider*>(component.get())) {
             if (collider->enabled) {
-                // A scene that declares no layers lets everything meet, whatever the colliders say.
-                std::optional<ShapeFilter> filter =
-                    layers_.Empty() ? ShapeFilter{} : layers_.FilterOf(collider->layer);
+                std::optional<ShapeFilter> filter = layers_.FilterOf(collider->layer);
                 if (!filter) {
                     if (std::find(unknownLayers_.begin(), unknownLayers_.end(), collider->layer) ==
                         unknownLayers_.end()) {

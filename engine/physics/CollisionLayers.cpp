@@ -50,7 +50,7 @@ bool CollisionLayers::Meet(const std::string& a, const std::string& b) const {
 }
 
 std::optional<ShapeFilter> CollisionLayers::FilterOf(const std::string& layer) const {
-    if (layer.empty()) return ShapeFilter{};
+    if (layer.empty() || layers_.empty()) return ShapeFilter{};
     const int index = IndexOf(layer);
     if (index < 0) return std::nullopt;
     ShapeFilter filter;

@@ -26,8 +26,8 @@ public:
     std::vector<std::string> Undeclared() const;
 
     bool Empty() const { return layers_.empty(); }
-    // The filter of a shape on that layer; the empty name meets everything; nothing for a
-    // layer not declared.
+    // The filter of a shape on that layer; the empty name, or any name while no layer is
+    // declared, meets everything; nothing for a layer not declared among declared ones.
     std::optional<ShapeFilter> FilterOf(const std::string& layer) const;
     bool Meet(const std::string& a, const std::string& b) const;
 
