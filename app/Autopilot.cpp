@@ -82,6 +82,20 @@ const Kind* SelectedKind() {
     return nullptr;
 }
 
+// A click in the middle of a full-screen panel's button, placed for the screen's size by
+// `where`, at most every half second (`next` holds when the next may come).
+template <class Box>
+void TapNowAndThen(engine::Input& input, double now, double& next, Box (*where)(int, int)) {
+    if (now < next) {
+        return;
+    }
+    next = now + 0.5;
+    const Box box = where(input.ScreenWidth(), input.ScreenHeight());
+    const float x = box.left + box.width / 2, y = box.top + box.height / 2;
+    input.MouseButton(true, x, y);
+    input.MouseButton(false, x, y);
+}
+
 } // namespace
 
 bool Autopilot::Press(engine::World& world, const std::string& name) {
@@ -134,29 +148,14 @@ void Autopilot::Step(engine::World& world, double now) {
     // A full-screen advert is up: the bot taps its corner button now and then, as a player
     // would, until it skips or closes.
     if (auto* ads = engine::AdClient::Installed(); ads && ads->HoldsScreen()) {
-        if (now >= nextAdvertTap_) {
-            nextAdvertTap_ = now + 0.5;
-            auto& input = world.systems().input();
-            const auto box =
-                engine::AdCard::CornerButton(input.ScreenWidth(), input.ScreenHeight());
-            const float x = box.left + box.width / 2, y = box.top + box.height / 2;
-            input.MouseButton(true, x, y);
-            input.MouseButton(false, x, y);
-        }
+        TapNowAndThen(world.systems().input(), now, nextAdvertTap_, engine::AdCard::CornerButton);
         return;
     }
     // The local games service asks who is playing: the bot taps "Sign in", as a player would.
     if (auto* games = dynamic_cast<engine::LocalGamesClient*>(engine::GamesClient::Installed());
         games && games->Screens().Current() == engine::GamesScreens::Showing::Dialog) {
-        if (now < nextDialogTap_) {
-            return;
-        }
-        nextDialogTap_ = now + 0.5;
-        auto& input = world.systems().input();
-        const auto box =
-            engine::GamesScreens::DialogSignIn(input.ScreenWidth(), input.ScreenHeight());
-        input.MouseButton(true, box.CenterX(), box.CenterY());
-        input.MouseButton(false, box.CenterX(), box.CenterY());
+        TapNowAndThen(world.systems().input(), now, nextDialogTap_,
+                      engine::GamesScreens::DialogSignIn);
         return;
     }
     if (InMenu(world, now)) {
