@@ -251,9 +251,21 @@ SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color
     return texture;
 }
 
-SDL_Texture* Canvas::Sized(const std::string& key, int w, int h,
+namespace {
+
+// The key of a picture under a tint at a size.
+std::string SizedKey(const std::string& name, Color tint, int w, int h, int border) {
+    return name + "|" + std::to_string(Byte(tint.r)) + "," + std::to_string(Byte(tint.g)) + "," +
+           std::to_string(Byte(tint.b)) + "," + std::to_string(Byte(tint.a)) + "|" +
+           std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(border);
+}
+
+} // namespace
+
+SDL_Texture* Canvas::Sized(const std::string& name, Color tint, int w, int h, int border,
                            const std::function<void()>& paint) {
     if (!software_ || w <= 0 || h <= 0) return nullptr;
+    const std::string key = SizedKey(name, tint, w, h, border);
     if (auto it = sized_.find(key); it != sized_.end()) return it->second;
     // Only sizes asked for again are kept: a panel growing in draws each size once.
     constexpr int kAskedBeforeKept = 3;
@@ -291,13 +303,6 @@ SDL_Texture* Canvas::Sized(const std::string& key, int w, int h,
 }
 
 namespace {
-
-// The key of a picture under a tint at a size.
-std::string SizedKey(const std::string& name, Color tint, int w, int h, int border) {
-    return name + "|" + std::to_string(Byte(tint.r)) + "," + std::to_string(Byte(tint.g)) + "," +
-           std::to_string(Byte(tint.b)) + "," + std::to_string(Byte(tint.a)) + "|" +
-           std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(border);
-}
 
 // Copies the whole texture without blending: the target takes its pixels as they are.
 void CopyUnblended(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
@@ -349,10 +354,9 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
     const int whole[2] = {int(std::lround(w)), int(std::lround(h))};
     const bool scaled = whole[0] != upload->width || whole[1] != upload->height;
     if (scaled && flip == SDL_FLIP_NONE && std::isfinite(rotationDeg) && rotationDeg == 0) {
-        SDL_Texture* sized =
-            Sized(SizedKey(name, tint, whole[0], whole[1], -1), whole[0], whole[1], [&] {
-                CopyUnblended(renderer_, texture, nullptr, {0, 0, whole[0], whole[1]});
-            });
+        SDL_Texture* sized = Sized(name, tint, whole[0], whole[1], -1, [&] {
+            CopyUnblended(renderer_, texture, nullptr, {0, 0, whole[0], whole[1]});
+        });
         if (sized) {
             const SDL_Rect at{int(std::lround(dst.x)), int(std::lround(dst.y)), whole[0], whole[1]};
             SDL_RenderCopy(renderer_, sized, nullptr, &at);
@@ -405,7 +409,7 @@ void Canvas::DrawPictureSliced(const std::string& name, float left, float top, f
                          std::round(top + h)};
     SDL_Texture* texture = Tinted(name, *upload, tint);
     const int boxW = int(tx[3] - tx[0]), boxH = int(ty[3] - ty[0]);
-    SDL_Texture* sized = Sized(SizedKey(name, tint, boxW, boxH, border), boxW, boxH, [&] {
+    SDL_Texture* sized = Sized(name, tint, boxW, boxH, border, [&] {
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
                 const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};

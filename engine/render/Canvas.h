@@ -129,8 +129,10 @@ private:
     // On a software renderer, a picture drawn at the same size and tint frame after frame (a
     // backdrop, a panel, a button) is scaled once into a texture of that size, kept, and then
     // only blended, which costs a fraction of scaling it anew. `paint` draws the picture into
-    // a w by h target from its top left; nullptr when such a copy is not kept (yet).
-    SDL_Texture* Sized(const std::string& key, int w, int h, const std::function<void()>& paint);
+    // a w by h target from its top left (`border` -1 for a plain picture, else its slicing);
+    // nullptr when such a copy is not kept (yet).
+    SDL_Texture* Sized(const std::string& name, Color tint, int w, int h, int border,
+                       const std::function<void()>& paint);
     void DropTextures();
 
     SDL_Window* window_ = nullptr;
