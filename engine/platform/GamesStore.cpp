@@ -119,6 +119,12 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// A board row of a statement selecting rank, player, name and value, in that order.
+GamesStore::Row BoardRow(sqlite3_stmt* s) {
+    return {static_cast<int32_t>(sqlite3_column_int64(s, 0)), sqlite3_column_int64(s, 1),
+            ColumnText(s, 2), sqlite3_column_int64(s, 3)};
+}
+
 } // namespace
 
 sqlite3* GamesStore::OpenChecked(const fs::path& file, bool* damaged, std::string* why) {
@@ -468,9 +474,7 @@ std::vector<GamesStore::Row> GamesStore::Top(const std::string& board, int count
     BindText(select.get(), 1, board);
     sqlite3_bind_int(select.get(), 2, std::max(count, 0));
     while (sqlite3_step(select.get()) == SQLITE_ROW) {
-        rows.push_back({static_cast<int32_t>(sqlite3_column_int64(select.get(), 0)),
-                        sqlite3_column_int64(select.get(), 1), ColumnText(select.get(), 2),
-                        sqlite3_column_int64(select.get(), 3)});
+        rows.push_back(BoardRow(select.get()));
     }
     return rows;
 }
@@ -486,9 +490,7 @@ std::optional<GamesStore::Row> GamesStore::RowOf(const std::string& board, int64
     BindText(select.get(), 1, board);
     sqlite3_bind_int64(select.get(), 2, player);
     if (sqlite3_step(select.get()) == SQLITE_ROW) {
-        return Row{static_cast<int32_t>(sqlite3_column_int64(select.get(), 0)),
-                   sqlite3_column_int64(select.get(), 1), ColumnText(select.get(), 2),
-                   sqlite3_column_int64(select.get(), 3)};
+        return BoardRow(select.get());
     }
     return std::nullopt;
 }
