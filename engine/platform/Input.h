@@ -152,7 +152,6 @@ public:
     // Text typed since the last frame.
     const std::string& TypedText() const { return frameText_; }
     bool HasFocus() const { return focused_; }
-    bool InBackground() const { return background_; }
     // Set in the frame after the app went to the background (true) or came back (false); the
     // core delivers the application-pause hook from it.
     std::optional<bool> BackgroundChange() const { return frameBackgroundChange_; }
