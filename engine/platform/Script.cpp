@@ -44,8 +44,6 @@ const std::array<KeyName, 13> KeyNames = {{{"Left", InputKey::Left},
                                            {"Return", InputKey::Enter},
                                            {"Backspace", InputKey::Backspace},
                                            {"F11", std::nullopt}}};
-constexpr const char* KeyList = "Left, Right, Up, Down, W, A, S, D, Space, Escape, Return, "
-                                "Backspace, F11";
 
 struct PadButtonName {
     const char* name;
@@ -58,8 +56,16 @@ constexpr std::array<PadButtonName, 7> PadButtonNames = {{{"a", GamepadButton::A
                                                           {"dpdown", GamepadButton::DpadDown},
                                                           {"dpleft", GamepadButton::DpadLeft},
                                                           {"dpright", GamepadButton::DpadRight}}};
-constexpr const char* PadButtonList = "a, b, start, dpup, dpdown, dpleft, dpright";
 constexpr std::array<const char*, 2> PadAxisNames = {"leftx", "lefty"};
+
+// The names of a table, as an error message lists them.
+template <typename Table> std::string NameList(const Table& table) {
+    std::string list;
+    for (const auto& entry : table) {
+        list += (list.empty() ? "" : ", ") + std::string(entry.name);
+    }
+    return list;
+}
 
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -164,7 +170,8 @@ ScriptKey ParseKey(const json& line) {
     const auto known = std::find_if(KeyNames.begin(), KeyNames.end(),
                                     [&](const KeyName& k) { return SameWord(k.name, name); });
     if (known == KeyNames.end()) {
-        throw LineError("unknown key " + Quoted(name) + "; it must be one of " + KeyList);
+        throw LineError("unknown key " + Quoted(name) + "; it must be one of " +
+                        NameList(KeyNames));
     }
     return ScriptKey{known->name, Down(line)};
 }
@@ -183,7 +190,7 @@ ScriptAction ParsePad(const json& line) {
                          [&](const PadButtonName& b) { return SameWord(b.name, name); });
         if (known == PadButtonNames.end()) {
             throw LineError("unknown pad button " + Quoted(name) + "; it must be one of " +
-                            PadButtonList);
+                            NameList(PadButtonNames));
         }
         return ScriptPadButton{known->button, Down(line)};
     }
