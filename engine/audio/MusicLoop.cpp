@@ -20,20 +20,19 @@ struct Bar {
     std::vector<MelodyNote> melody;
 };
 
-// Am, F, C, G with smooth voice leading; the second pass climbs higher in the lead.
-const std::array<Bar, MusicLoop::kBars>& Score() {
-    static const std::array<Bar, MusicLoop::kBars> bars = {{
-        {{57, 60, 64}, 45, {{0, 1.5, 76}, {1.5, 0.5, 74}, {2, 1, 72}, {3, 1, 69}}},
-        {{57, 60, 65}, 41, {{0, 1.5, 72}, {1.5, 0.5, 74}, {2, 1, 76}, {3, 1, 72}}},
-        {{55, 60, 64}, 48, {{0, 1, 67}, {1, 1, 72}, {2, 1.5, 76}, {3.5, 0.5, 74}}},
-        {{55, 59, 62}, 43, {{0, 2, 74}, {2, 1, 71}, {3, 1, 67}}},
-        {{57, 60, 64}, 45, {{0, 1, 81}, {1, 0.5, 79}, {1.5, 0.5, 76}, {2, 1, 74}, {3, 1, 76}}},
-        {{57, 60, 65}, 41, {{0, 1, 77}, {1, 0.5, 76}, {1.5, 0.5, 74}, {2, 2, 72}}},
-        {{55, 60, 64}, 48, {{0, 0.5, 72}, {0.5, 0.5, 74}, {1, 1, 76}, {2, 1, 79}, {3, 1, 76}}},
-        {{55, 59, 62}, 43, {{0, 1.5, 74}, {1.5, 0.5, 72}, {2, 2, 71}}},
-    }};
-    return bars;
-}
+// Am, F, C, G with smooth voice leading; the second pass climbs higher in the lead. Made before
+// main, so it outlives the built-in synth, whose destruction at exit waits for a composing
+// thread that may still be reading it.
+const std::array<Bar, MusicLoop::kBars> kScore = {{
+    {{57, 60, 64}, 45, {{0, 1.5, 76}, {1.5, 0.5, 74}, {2, 1, 72}, {3, 1, 69}}},
+    {{57, 60, 65}, 41, {{0, 1.5, 72}, {1.5, 0.5, 74}, {2, 1, 76}, {3, 1, 72}}},
+    {{55, 60, 64}, 48, {{0, 1, 67}, {1, 1, 72}, {2, 1.5, 76}, {3.5, 0.5, 74}}},
+    {{55, 59, 62}, 43, {{0, 2, 74}, {2, 1, 71}, {3, 1, 67}}},
+    {{57, 60, 64}, 45, {{0, 1, 81}, {1, 0.5, 79}, {1.5, 0.5, 76}, {2, 1, 74}, {3, 1, 76}}},
+    {{57, 60, 65}, 41, {{0, 1, 77}, {1, 0.5, 76}, {1.5, 0.5, 74}, {2, 2, 72}}},
+    {{55, 60, 64}, 48, {{0, 0.5, 72}, {0.5, 0.5, 74}, {1, 1, 76}, {2, 1, 79}, {3, 1, 76}}},
+    {{55, 59, 62}, 43, {{0, 1.5, 74}, {1.5, 0.5, 72}, {2, 2, 71}}},
+}};
 
 } // namespace
 
@@ -43,7 +42,7 @@ Clip MusicLoop::Compose(int sampleRate) {
     SynthBus bus(sampleRate, kBars * barLength, true, 0x5eedu);
 
     for (int b = 0; b < kBars; ++b) {
-        const Bar& bar = Score()[size_t(b)];
+        const Bar& bar = kScore[size_t(b)];
         const double at = b * barLength;
 
         // Pad: the chord held through the bar, its release overlapping the next one.
