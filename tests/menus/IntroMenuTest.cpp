@@ -1,7 +1,7 @@
 // The intro's hand-over to the main menu and its sign-in call, the main menu's purse emptying,
 // labels, play and quit buttons, the play button's breathing and the menu panel's entry.
 
-#include "MenuFixture.h"
+#include "tests/support/MenuFixture.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/Label.h"

@@ -2,7 +2,7 @@
 // which placement each list takes, the coin, gem and name-edit rewards with their timing, the
 // notices, the interstitial once per menu visit, and the run's coin video.
 
-#include "MenuFixture.h"
+#include "tests/support/MenuFixture.h"
 
 #include "ads/AdButtons.h"
 #include "ads/AdController.h"

@@ -1,6 +1,6 @@
 // The main menu's panels, records labels, outside links and the player-name flow.
 
-#include "MenuFixture.h"
+#include "tests/support/MenuFixture.h"
 
 #include "engine/core/InputField.h"
 #include "engine/core/Label.h"

@@ -1,7 +1,7 @@
 // The sound and hint switches: what a press does, what the stored settings keep, and what a
 // restart of the app restores.
 
-#include "MenuFixture.h"
+#include "tests/support/MenuFixture.h"
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Label.h"
