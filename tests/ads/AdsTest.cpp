@@ -410,7 +410,9 @@ TEST_F(AdsTest, TheRunsCoinVideoPaysThePauseMenusRewardForEachFinishedView) {
         }
     }
     EXPECT_EQ(initialized, 2);
-    const int32_t reward = std::max(menu->LowestPrice, PauseMenu::kCoinAdReward);
+    // 500 coins a view while every price is below that.
+    ASSERT_LE(menu->LowestPrice, 500);
+    const int32_t reward = 500;
     GameSaveLoad::CValue = 0;
     for (const char* result : {"finished", "skipped", "failed", "finished"}) {
         Ready({"rewardedVideo"});

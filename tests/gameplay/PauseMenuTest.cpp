@@ -35,6 +35,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+// Seconds from the loss of the ship to the end screen.
+constexpr float kDeathSequence = 6.2f;
 
 // The play scene: the ship, the pointer hint, the pause panel, the end screen with its labels
 // and the extra-life offer, and the run controller naming them all.
@@ -98,15 +100,15 @@ public: // the state table of the restart test reaches the helpers through the f
             world_->Frame(kFrame);
         }
     }
-    // The ship is lost; returns the game time at which the end screen is due.
+    // The ship is lost; returns the game time at which the end screen is due, 6.2 s later.
     double LoseShip() {
         PauseMenu::GameBeganToEnd = true;
         world_->Frame(kFrame);
-        return world_->time().time + PauseMenu::kDeathSequence;
+        return world_->time().time + kDeathSequence;
     }
     void ReachEndScreen() {
         LoseShip();
-        Run(PauseMenu::kDeathSequence + 0.1);
+        Run(kDeathSequence + 0.1);
         ASSERT_TRUE(PauseMenu::GameEnded);
     }
 

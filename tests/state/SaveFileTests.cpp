@@ -4,7 +4,6 @@
 #include "SaveFixtures.h"
 
 #include "state/SaveFileError.h"
-#include "state/SaveFileFormat.h"
 #include "state/SaveFileReader.h"
 #include "state/SaveFileWriter.h"
 
@@ -96,7 +95,8 @@ TEST(SaveFileWriter, MatchesReferenceFilesOutsideTheLibraryRecord) {
         EXPECT_EQ(std::vector<uint8_t>(ours.begin() + long(ourEnd), ours.end()),
                   std::vector<uint8_t>(reference.begin() + long(refEnd), reference.end()));
         // Our library record: type 12, id 2, our identity text.
-        std::string library(SaveFileFormat::kLibraryName);
+        const std::string library =
+            "ChromaStrike, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
         ASSERT_EQ(ourEnd, 23 + library.size());
         EXPECT_EQ(ours[17], 12);
         EXPECT_EQ(ours[18], 2);
@@ -165,12 +165,23 @@ TEST(SaveFileCodec, IllFormedNameIsMendedNotFatal) {
 }
 
 TEST(SaveFileReader, MembersAreFoundByNameInAnyOrder) {
-    std::vector<GraphBuilder::Member> members;
-    for (const auto& m : SaveFileFormat::kMembers) {
-        bool text = std::holds_alternative<std::optional<std::string> PlayerData::*>(m.field);
-        bool wide = std::holds_alternative<int64_t PlayerData::*>(m.field);
-        members.push_back({std::string(m.name), uint8_t(text ? 1 : 0), uint8_t(wide ? 9 : 8)});
-    }
+    // The members in the file's order: the text is binary type 1, the numbers are Int32 (8)
+    // or Int64 (9).
+    std::vector<GraphBuilder::Member> members = {
+        {"coins", 0, 8},
+        {"gems", 0, 8},
+        {"gamesplayed", 0, 8},
+        {"lifetimecoinsL", 0, 9},
+        {"highscoreL", 0, 9},
+        {"redballsL", 0, 9},
+        {"bluesquaresL", 0, 9},
+        {"greentrianglesL", 0, 9},
+        {"yellowrectanglesL", 0, 9},
+        {"powerups", 0, 9},
+        {"playername", 1, 0},
+        {"maxlevel", 0, 8},
+        {"totalupgrades", 0, 9},
+    };
     std::reverse(members.begin(), members.end());
     GraphBuilder g;
     g.Begin("PlayerData", members);

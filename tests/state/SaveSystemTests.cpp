@@ -144,8 +144,7 @@ TEST_F(SaveSystemTest, UnusableFilesAreUnreadable) {
     };
     const std::vector<Case> cases = {
         {"empty file", [&] { WriteBytes(path, {}); }},
-        {"far too large",
-         [&] { WriteBytes(path, std::vector<uint8_t>(SaveSystem::kMaxFileSize + 1, 0)); }},
+        {"far too large", [&] { WriteBytes(path, std::vector<uint8_t>((1 << 20) + 1, 0)); }},
         {"a folder", [&] { std::filesystem::create_directory(path); }},
     };
     for (const auto& c : cases) {

@@ -60,7 +60,7 @@ std::vector<std::string> Problems() {
     return problems;
 }
 
-class Wave5TemplatesTest : public testing::Test {
+class SpawnedTemplatesTest : public testing::Test {
 protected:
     void SetUp() override {
         engine::ClassRegistry::Instance().ResetStatics();
@@ -104,7 +104,7 @@ protected:
     }
 };
 
-TEST_F(Wave5TemplatesTest, EveryTemplateSpawnsAndRunsWithoutAWarning) {
+TEST_F(SpawnedTemplatesTest, EveryTemplateSpawnsAndRunsWithoutAWarning) {
     for (const Placed& placed : kTemplates) {
         SCOPED_TRACE(placed.name);
         engine::World world{engine::SceneLoader::Files()};
@@ -155,7 +155,7 @@ bool CheckIfEnemy(const engine::Entity& e) {
     return true;
 }
 
-TEST_F(Wave5TemplatesTest, EnemiesAndFormationsAreWiredToTheirOwnParts) {
+TEST_F(SpawnedTemplatesTest, EnemiesAndFormationsAreWiredToTheirOwnParts) {
     engine::World world{engine::SceneLoader::Files()};
     for (const char* name : {"Enemy1", "Enemy2", "Enemy3", "Enemy4"}) {
         engine::Entity* e = world.Spawn(engine::TemplateRef(name), {12, 0, 0});
@@ -189,7 +189,7 @@ TEST_F(Wave5TemplatesTest, EnemiesAndFormationsAreWiredToTheirOwnParts) {
 
 // Everything that misses the ship leaves: enemies and pickups by the left border, coins with
 // the ship gone, and every formation and trail root once its members are gone or its time is up.
-TEST_F(Wave5TemplatesTest, NothingThatMissesTheShipStays) {
+TEST_F(SpawnedTemplatesTest, NothingThatMissesTheShipStays) {
     engine::World world{engine::SceneLoader::Files()};
     world.time().fixedDeltaTime = 1.0f / 60;
     AddBorders(world);
