@@ -1,10 +1,10 @@
 #include "ads/AdButtons.h"
 
 #include "ads/AdController.h"
+#include "engine/ads/AdConfig.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
-#include "engine/platform/AdConfig.h"
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
 #include "menus/Purchases.h"

@@ -11,11 +11,11 @@
 // notice says so for 2 s. Pending reward steps are delayed calls of this behaviour, so leaving
 // the menu drops the steps that have not landed yet.
 
+#include "engine/ads/AdClient.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/EntityRef.h"
 #include "engine/core/Label.h"
-#include "engine/platform/AdClient.h"
 
 #include <cstdint>
 #include <string>

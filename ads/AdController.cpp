@@ -1,8 +1,8 @@
 #include "ads/AdController.h"
 
+#include "engine/ads/AdConfig.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
-#include "engine/platform/AdConfig.h"
 #include "feedback/AudioManager.h"
 #include "gameplay/PauseMenu.h"
 

@@ -6,9 +6,9 @@
 // whatever the outcome, and the run's coin video, whose finished view pays the pause menu's
 // coin reward. Callers reach it through `instance`.
 
+#include "engine/ads/AdClient.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"
-#include "engine/platform/AdClient.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
 #include "app/Autopilot.h"
 
-#include "engine/adservice/AdCard.h"
+#include "engine/ads/AdCard.h"
+#include "engine/ads/AdClient.h"
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
-#include "engine/core/GamesScreens.h"
-#include "engine/core/LocalGamesClient.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
-#include "engine/platform/AdClient.h"
+#include "engine/games/GamesScreens.h"
+#include "engine/games/LocalGamesClient.h"
 #include "gameplay/PlayArea.h"
 
 #include <array>

@@ -6,9 +6,9 @@
 
 #include "app/Autopilot.h"
 
+#include "engine/ads/FakeAdClient.h"
 #include "engine/core/World.h"
-#include "engine/platform/FakeAdClient.h"
-#include "engine/platform/FakeGamesClient.h"
+#include "engine/games/FakeGamesClient.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "gameplay/PauseMenu.h"
 
 #include "ads/AdController.h"
+#include "engine/ads/AdClient.h"
+#include "engine/ads/AdConfig.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
-#include "engine/platform/AdClient.h"
-#include "engine/platform/AdConfig.h"
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
 #include "gameplay/Score.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/Label.h"
-#include "engine/platform/GamesClient.h"
+#include "engine/games/GamesClient.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "services/GamesServiceIds.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/GamesCatalog.h"
-#include "engine/platform/GamesClient.h"
+#include "engine/games/GamesCatalog.h"
+#include "engine/games/GamesClient.h"
 
 #include <set>
 

@@ -8,7 +8,7 @@
 // notice of the scene's AdButtons, when the scene has one.
 
 #include "engine/core/Behaviour.h"
-#include "engine/platform/GamesClient.h"
+#include "engine/games/GamesClient.h"
 
 class GamesServicesScript : public engine::Behaviour {
     CHROMA_COMPONENT(GamesServicesScript)

@@ -1,11 +1,11 @@
 #include "engine/core/SceneRenderer.h"
 #include "engine/core/ScreenOverlay.h"
 
+#include "engine/ads/AdClient.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Drawable.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/World.h"
-#include "engine/platform/AdClient.h"
 #include "engine/render/Canvas.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "engine/core/StateLine.h"
 
+#include "engine/ads/FakeAdClient.h"
 #include "engine/base/Log.h"
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
@@ -10,9 +11,8 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/core/WorldText.h"
+#include "engine/games/GamesClient.h"
 #include "engine/platform/CallRecorder.h"
-#include "engine/platform/FakeAdClient.h"
-#include "engine/platform/GamesClient.h"
 
 #include <map>
 

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 #include "engine/core/ScreenOverlay.h"
 
+#include "engine/ads/AdClient.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
@@ -9,8 +10,7 @@
 #include "engine/core/SceneSource.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/WorldSystems.h"
-#include "engine/platform/AdClient.h"
-#include "engine/platform/GamesClient.h"
+#include "engine/games/GamesClient.h"
 
 #include <algorithm>
 #include <cmath>

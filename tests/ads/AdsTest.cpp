@@ -6,8 +6,8 @@
 
 #include "ads/AdButtons.h"
 #include "ads/AdController.h"
+#include "engine/ads/FakeAdClient.h"
 #include "engine/core/Label.h"
-#include "engine/platform/FakeAdClient.h"
 #include "engine/render/NumberFormat.h"
 #include "gameplay/PauseMenu.h"
 #include "menus/Purchases.h"

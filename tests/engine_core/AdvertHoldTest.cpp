@@ -2,8 +2,8 @@
 // still beneath it with its sounds silenced, hears of the app pause and the resume, and the
 // tap that closes the card never reaches the game's own buttons.
 
-#include "engine/adservice/AdCard.h"
-#include "engine/adservice/LocalAdClient.h"
+#include "engine/ads/AdCard.h"
+#include "engine/ads/LocalAdClient.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/core/Button.h"

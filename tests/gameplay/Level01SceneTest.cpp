@@ -5,7 +5,7 @@
 // the pause and end panels fit on the screen, and the pause panel's buttons stay clear of the
 // advert banner shown with it.
 
-#include "engine/adservice/AdCard.h"
+#include "engine/ads/AdCard.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/Animator.h"

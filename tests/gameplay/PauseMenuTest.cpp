@@ -4,6 +4,7 @@
 // each test, so the controller's references are resolved by name as in the game.
 
 #include "gameplay/PauseMenu.h"
+#include "engine/ads/FakeAdClient.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/Animator.h"
@@ -13,7 +14,6 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
-#include "engine/platform/FakeAdClient.h"
 #include "engine/render/NumberFormat.h"
 #include "gameplay/PauseAnimationScript.h"
 #include "gameplay/Score.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Animator.h"
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/platform/FakeGamesClient.h"
+#include "engine/games/FakeGamesClient.h"
 #include "engine/render/NumberFormat.h"
 #include "menus/IntroScript.h"
 #include "menus/MainMenu.h"

@@ -9,7 +9,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
-#include "engine/platform/GamesCatalog.h"
+#include "engine/games/GamesCatalog.h"
 #include "engine/platform/Settings.h"
 #include "tests/support/TempFolder.h"
 

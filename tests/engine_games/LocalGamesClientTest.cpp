@@ -3,10 +3,10 @@
 // best scores, clamped increments and single unlocks with their notice, score pages with ranks
 // and separators, and the screens that take the input while they are up.
 
-#include "engine/core/LocalGamesClient.h"
+#include "engine/games/LocalGamesClient.h"
 #include "engine/base/Log.h"
-#include "engine/core/GamesScreens.h"
 #include "engine/core/ScreenOverlay.h"
+#include "engine/games/GamesScreens.h"
 #include "engine/platform/Input.h"
 #include "engine/render/NumberFormat.h"
 

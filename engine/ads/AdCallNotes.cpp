@@ -1,4 +1,4 @@
-#include "engine/platform/AdCallNotes.h"
+#include "engine/ads/AdCallNotes.h"
 
 namespace engine {
 

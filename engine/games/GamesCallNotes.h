@@ -3,8 +3,8 @@
 // and the local service write the same records: the state line's "games" list and the tests
 // read alike whichever service the game meets.
 
+#include "engine/games/GamesClient.h"
 #include "engine/platform/CallRecorder.h"
-#include "engine/platform/GamesClient.h"
 
 #include <cstdint>
 #include <string>

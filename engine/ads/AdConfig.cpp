@@ -1,4 +1,4 @@
-#include "engine/platform/AdConfig.h"
+#include "engine/ads/AdConfig.h"
 
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/AdClient.h"
+#include "engine/ads/AdClient.h"
 
 namespace engine {
 

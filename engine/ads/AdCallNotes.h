@@ -3,7 +3,7 @@
 // fake and the local service write the same records: the state line's "ads" list and the tests
 // read alike whichever service the game meets.
 
-#include "engine/platform/AdClient.h"
+#include "engine/ads/AdClient.h"
 #include "engine/platform/CallRecorder.h"
 
 #include <optional>

@@ -18,11 +18,11 @@
 // in Deliver(), the engine's delayed-call phase. Every call is noted as the scriptable fake
 // notes it, for the state line.
 
-#include "engine/core/GamesScreens.h"
-#include "engine/platform/GamesCallNotes.h"
-#include "engine/platform/GamesCatalog.h"
-#include "engine/platform/GamesClient.h"
-#include "engine/platform/GamesStore.h"
+#include "engine/games/GamesCallNotes.h"
+#include "engine/games/GamesCatalog.h"
+#include "engine/games/GamesClient.h"
+#include "engine/games/GamesScreens.h"
+#include "engine/games/GamesStore.h"
 
 #include <filesystem>
 #include <functional>

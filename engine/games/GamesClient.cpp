@@ -1,4 +1,4 @@
-#include "engine/platform/GamesClient.h"
+#include "engine/games/GamesClient.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/FakeGamesClient.h"
+#include "engine/games/FakeGamesClient.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "engine/platform/GamesCallNotes.h"
+#include "engine/games/GamesCallNotes.h"
 
 namespace engine {
 

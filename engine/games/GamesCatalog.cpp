@@ -1,4 +1,4 @@
-#include "engine/platform/GamesCatalog.h"
+#include "engine/games/GamesCatalog.h"
 
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"

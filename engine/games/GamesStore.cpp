@@ -1,4 +1,4 @@
-#include "engine/platform/GamesStore.h"
+#include "engine/games/GamesStore.h"
 
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"

@@ -1,4 +1,4 @@
-#include "engine/adservice/AdCard.h"
+#include "engine/ads/AdCard.h"
 
 #include "engine/render/Canvas.h"
 

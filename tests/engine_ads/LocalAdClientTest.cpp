@@ -2,8 +2,8 @@
 // when placements are ready, the fill rate, the card's buttons and keys, the shows that fail,
 // the banner, and that the card and banner cover what they should of the screen.
 
-#include "engine/adservice/LocalAdClient.h"
-#include "engine/adservice/AdCard.h"
+#include "engine/ads/LocalAdClient.h"
+#include "engine/ads/AdCard.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Input.h"

@@ -27,8 +27,8 @@
 // collection, timeSpan}; showLeaderboards; showAchievements.
 
 #include "engine/base/Result.h"
-#include "engine/platform/GamesCallNotes.h"
-#include "engine/platform/GamesClient.h"
+#include "engine/games/GamesCallNotes.h"
+#include "engine/games/GamesClient.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // unlocks, what survives reopening, the schema brought up from its first version, damaged or
 // misplaced files kept aside, and two connections writing at the same time.
 
-#include "engine/platform/GamesStore.h"
+#include "engine/games/GamesStore.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 

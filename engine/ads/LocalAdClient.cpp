@@ -1,4 +1,4 @@
-#include "engine/adservice/LocalAdClient.h"
+#include "engine/ads/LocalAdClient.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

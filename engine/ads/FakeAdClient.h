@@ -28,9 +28,9 @@
 // {placement, showable, handler}; showBanner {placement}; setBannerPosition {position};
 // hideBanner {keep}.
 
+#include "engine/ads/AdCallNotes.h"
+#include "engine/ads/AdClient.h"
 #include "engine/base/Result.h"
-#include "engine/platform/AdCallNotes.h"
-#include "engine/platform/AdClient.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 // progress bar along the bottom edge. Everything is laid out in proportion to the screen's
 // height, so the boxes that the service tests its input against are the ones drawn.
 
-#include "engine/platform/AdClient.h"
+#include "engine/ads/AdClient.h"
 
 #include <string>
 

@@ -20,10 +20,10 @@
 //
 // Every call and every result is written to the call notebook, as the fake's are.
 
-#include "engine/adservice/AdCard.h"
-#include "engine/platform/AdCallNotes.h"
-#include "engine/platform/AdClient.h"
-#include "engine/platform/AdConfig.h"
+#include "engine/ads/AdCallNotes.h"
+#include "engine/ads/AdCard.h"
+#include "engine/ads/AdClient.h"
+#include "engine/ads/AdConfig.h"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/core/LocalGamesClient.h"
+#include "engine/games/LocalGamesClient.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/NumberFormat.h"

@@ -1,4 +1,4 @@
-#include "engine/core/GamesScreens.h"
+#include "engine/games/GamesScreens.h"
 
 #include "engine/platform/Input.h"
 #include "engine/render/Canvas.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/FakeGamesClient.h"
+#include "engine/games/FakeGamesClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "engine/platform/FakeAdClient.h"
+#include "engine/ads/FakeAdClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
