@@ -112,11 +112,10 @@ void Purchases::InstOff() {
 
 std::string Purchases::ConfiguredAddress(const std::string& key) {
     const auto path = engine::Files::GameDataDirectory() / "config" / "links.json";
-    std::string reason;
-    const auto text = engine::Files::ReadText(path, &reason);
+    const auto text = engine::Files::ReadText(path);
     if (!text) {
         engine::Log::Warning("Cannot read the link addresses from " + path.string() + " (" +
-                             reason + "); the \"" + key + "\" link does nothing");
+                             text.error().reason + "); the \"" + key + "\" link does nothing");
         return {};
     }
     const auto parsed = engine::JsonText::Parse(*text);

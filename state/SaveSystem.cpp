@@ -91,9 +91,9 @@ SaveSystem::Examined SaveSystem::Examine(const fs::path& path) {
 }
 
 engine::Result<fs::path> SaveSystem::KeepAside(const fs::path& path, const std::string& reason) {
-    std::string why;
-    const std::optional<fs::path> aside = engine::Files::MoveAside(path, &why);
+    const engine::Result<fs::path> aside = engine::Files::MoveAside(path);
     if (!aside) {
+        const std::string& why = aside.error().reason;
         engine::Log::Error("cannot keep the unreadable save file " + path.string() +
                            " aside: " + why);
         return engine::Error{path.string(), "", "cannot keep the unreadable file aside: " + why};

@@ -95,10 +95,9 @@ void Files::SetGameDataDirectory(fs::path dir) {
     GameDataOverride() = std::move(dir);
 }
 
-std::optional<std::vector<uint8_t>> Files::Read(const fs::path& path, std::string* error) {
-    auto fail = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
-        if (error) *error = reason;
-        return std::nullopt;
+Result<std::vector<uint8_t>> Files::Read(const fs::path& path) {
+    auto fail = [&](std::string reason) -> Result<std::vector<uint8_t>> {
+        return Error{path.string(), "", std::move(reason)};
     };
     // Non-blocking, so a pipe in the file's place does not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -127,9 +126,9 @@ std::optional<std::vector<uint8_t>> Files::Read(const fs::path& path, std::strin
     return bytes;
 }
 
-std::optional<std::string> Files::ReadText(const fs::path& path, std::string* error) {
-    auto bytes = Read(path, error);
-    if (!bytes) return std::nullopt;
+Result<std::string> Files::ReadText(const fs::path& path) {
+    auto bytes = Read(path);
+    if (!bytes) return bytes.error();
     return std::string(bytes->begin(), bytes->end());
 }
 
@@ -200,7 +199,7 @@ Outcome Files::WriteAtomically(const fs::path& path, const std::vector<uint8_t>&
     return WriteAtomically(path, bytes.data(), bytes.size());
 }
 
-std::optional<fs::path> Files::MoveAside(const fs::path& path, std::string* error) {
+Result<fs::path> Files::MoveAside(const fs::path& path) {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -215,12 +214,10 @@ std::optional<fs::path> Files::MoveAside(const fs::path& path, std::string* erro
     }
     // rename() would replace a file of the same name; the search above leaves none in the way.
     if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) {
-        if (error) *error = "no free name beside it";
-        return std::nullopt;
+        return Error{path.string(), "", "no free name beside it"};
     }
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        if (error) *error = std::strerror(errno);
-        return std::nullopt;
+        return Error{path.string(), "", std::strerror(errno)};
     }
     return aside;
 }

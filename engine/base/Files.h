@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,11 @@ public:
     static void SetConfigDirectory(std::filesystem::path dir);
     static void SetGameDataDirectory(std::filesystem::path dir);
 
-    // The whole file, or nothing when it cannot be read, with the reason in `error` ("no such
-    // file", "a folder, not a file"). Only regular files are read: a folder, a device or a
-    // pipe in a file's place is refused without waiting on it.
-    static std::optional<std::vector<uint8_t>> Read(const std::filesystem::path& path,
-                                                    std::string* error = nullptr);
-    static std::optional<std::string> ReadText(const std::filesystem::path& path,
-                                               std::string* error = nullptr);
+    // The whole file, or an error naming it with the reason ("no such file", "a folder, not a
+    // file"). Only regular files are read: a folder, a device or a pipe in a file's place is
+    // refused without waiting on it.
+    static Result<std::vector<uint8_t>> Read(const std::filesystem::path& path);
+    static Result<std::string> ReadText(const std::filesystem::path& path);
 
     // Writes the bytes atomically, creating the folder if needed. A failure is an error naming
     // the file and leaves any previous file untouched.
@@ -45,9 +42,8 @@ public:
 
     // Moves a damaged file (or whatever stands in its place) out of the way, to a free name
     // beside it: PATH.unreadable-<UTC time>, then -2, -3 ... up to -100, so an earlier one is
-    // never replaced. Returns the new name; nothing, with the reason in `error`, when it stays.
-    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
-                                                          std::string* error = nullptr);
+    // never replaced. Returns the new name, or an error naming the file when it stays.
+    static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 
     // Removes the temporary files that atomic writes of `path` left behind when the process
     // was killed mid-write (PATH.tmp-XXXXXX beside it), if they are older than a minute, so a

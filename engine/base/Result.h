@@ -44,6 +44,11 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
+    // The value, or the fallback when there is none.
+    template <class U> T value_or(U&& fallback) const& {
+        return ok() ? value() : static_cast<T>(std::forward<U>(fallback));
+    }
+
     const Error& error() const { return std::get<1>(state_); }
 
 private:

@@ -382,11 +382,10 @@ Entity* BuildInstance(LoadContext& context, const json& node, const std::string&
     }
     auto cached = context.templates.find(templ);
     if (cached == context.templates.end()) {
-        std::string reason;
-        const auto text = Files::ReadText(Files::GameDataDirectory() / file, &reason);
+        const auto text = Files::ReadText(Files::GameDataDirectory() / file);
         if (!text) {
-            context.Warn(path + ".template",
-                         "cannot read template \"" + templ + "\" (" + file + ": " + reason + ")");
+            context.Warn(path + ".template", "cannot read template \"" + templ + "\" (" + file +
+                                                 ": " + text.error().reason + ")");
             return nullptr;
         }
         auto doc = JsonText::Parse(*text);
@@ -654,11 +653,11 @@ Result<SceneSource::SceneBuilder> SceneLoader::ReadScene(const std::string& name
         return Error{"", "", "Bad scene name \"" + name + "\""};
     }
     const auto path = Files::GameDataDirectory() / "scenes" / (name + ".json");
-    std::string reason;
-    const auto text = Files::ReadText(path, &reason);
+    const auto text = Files::ReadText(path);
     if (!text) {
         return Error{"", "",
-                     "Cannot read scene \"" + name + "\" (" + path.string() + ": " + reason + ")"};
+                     "Cannot read scene \"" + name + "\" (" + path.string() + ": " +
+                         text.error().reason + ")"};
     }
     auto scene = CheckScene("scenes/" + name + ".json", *text);
     if (!scene) {
@@ -685,12 +684,12 @@ Result<Entity*> SceneLoader::LoadTemplate(World& world, const std::string& name)
         return Error{"", "", "Bad template name \"" + name + "\""};
     }
     const std::string file = "scenes/templates/" + name + ".json";
-    std::string reason;
-    const auto text = Files::ReadText(
-        Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"), &reason);
+    const auto text =
+        Files::ReadText(Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"));
     if (!text) {
         return Error{"", "",
-                     "Cannot read template \"" + name + "\" (" + file + ": " + reason + ")"};
+                     "Cannot read template \"" + name + "\" (" + file + ": " + text.error().reason +
+                         ")"};
     }
     const auto parsed = JsonText::Parse(*text);
     if (!parsed) {

@@ -74,8 +74,11 @@ bool IsDamage(int code) {
 
 // Moves the database and its log files to a free name beside it.
 bool KeepAside(const fs::path& file, fs::path* aside, std::string* why) {
-    const std::optional<fs::path> moved = Files::MoveAside(file, why);
+    const Result<fs::path> moved = Files::MoveAside(file);
     if (!moved) {
+        if (why) {
+            *why = moved.error().reason;
+        }
         return false;
     }
     const fs::path& target = *moved;

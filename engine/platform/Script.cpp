@@ -321,9 +321,10 @@ Result<Script> Script::Parse(std::string_view text, std::string_view source) {
 }
 
 Result<Script> Script::Load(const std::filesystem::path& path) {
-    std::string reason;
-    const std::optional<std::string> text = Files::ReadText(path, &reason);
-    if (!text) return Error{path.string(), "", "the script cannot be read (" + reason + ")"};
+    const Result<std::string> text = Files::ReadText(path);
+    if (!text) {
+        return Error{path.string(), "", "the script cannot be read (" + text.error().reason + ")"};
+    }
     return Parse(*text, path.string());
 }
 

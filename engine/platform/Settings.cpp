@@ -49,11 +49,12 @@ void Load(Store& s) {
     std::error_code ec;
     bool exists = fs::exists(s.path, ec);
     if (!ec && !exists) return; // first start: every key reads as absent
-    std::string reason = ec ? ec.message() : "";
-    auto text = ec ? std::nullopt : Files::ReadText(s.path, &reason);
+    const Result<std::string> text =
+        ec ? Result<std::string>(Error{s.path.string(), "", ec.message()})
+           : Files::ReadText(s.path);
     if (!text) {
-        Log::Warning("Stored settings " + s.path.string() + " cannot be read (" + reason +
-                     "); using defaults until the next change");
+        Log::Warning("Stored settings " + s.path.string() + " cannot be read (" +
+                     text.error().reason + "); using defaults until the next change");
         s.keepAside = true;
         return;
     }

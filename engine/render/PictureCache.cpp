@@ -143,9 +143,8 @@ Result<PictureLibrary> PictureCache::Decode(const std::vector<uint8_t>& bytes,
 
 Result<PictureLibrary> PictureCache::Read(const std::filesystem::path& path,
                                           const std::string& key) {
-    std::string error;
-    auto bytes = Files::Read(path, &error);
-    if (!bytes) return Error{path.string(), "", error};
+    auto bytes = Files::Read(path);
+    if (!bytes) return bytes.error();
     auto library = Decode(*bytes, key);
     if (!library) return Error{path.string(), "", library.error().reason};
     return library;

@@ -48,9 +48,13 @@ TEST_F(FilesReadTest, OnlyRegularFilesAreReadAndNothingWaits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
-        std::string reason;
-        EXPECT_EQ(Files::ReadText(c.path, &reason), c.text);
-        EXPECT_EQ(reason, c.reason);
+        const Result<std::string> text = Files::ReadText(c.path);
+        EXPECT_EQ(text.ok(), c.text.has_value());
+        if (text) {
+            EXPECT_EQ(*text, c.text);
+        } else {
+            EXPECT_EQ(text.error(), (Error{c.path.string(), "", c.reason}));
+        }
     }
 }
 
@@ -59,18 +63,18 @@ TEST_F(FilesReadTest, ADamagedFileMovesAsideWithoutReplacingAnEarlierOne) {
     std::vector<fs::path> moved;
     for (const char* text : {"first", "second"}) {
         std::ofstream(dir / "games.db") << text;
-        std::string why;
-        const std::optional<fs::path> aside = Files::MoveAside(dir / "games.db", &why);
-        ASSERT_TRUE(aside) << why;
+        const Result<fs::path> aside = Files::MoveAside(dir / "games.db");
+        ASSERT_TRUE(aside) << aside.error().Message();
         EXPECT_EQ(aside->filename().string().rfind("games.db.unreadable-", 0), 0u) << *aside;
         EXPECT_FALSE(fs::exists(dir / "games.db"));
-        EXPECT_EQ(Files::ReadText(*aside), text);
+        EXPECT_EQ(Files::ReadText(*aside).value_or(""), text);
         moved.push_back(*aside);
     }
     EXPECT_NE(moved[0], moved[1]);
-    std::string why;
-    EXPECT_FALSE(Files::MoveAside(dir / "missing.db", &why));
-    EXPECT_FALSE(why.empty());
+    const Result<fs::path> missing = Files::MoveAside(dir / "missing.db");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().file, (dir / "missing.db").string());
+    EXPECT_FALSE(missing.error().reason.empty());
 }
 
 TEST(JsonTextTest, WhatDoesNotFitIsAnErrorWithItsPlace) {

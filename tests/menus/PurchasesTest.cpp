@@ -223,7 +223,7 @@ TEST_F(PurchasesTest, ABadLinkConfigurationWarnsAndOpensNothing) {
 TEST(ShippedLinks, AllFiveAddressesAreThereAndOpenable) {
     const auto text =
         engine::Files::ReadText(std::filesystem::path(CHROMA_SOURCE_DIR) / "config" / "links.json");
-    ASSERT_TRUE(text.has_value());
+    ASSERT_TRUE(text.ok());
     const auto links = nlohmann::json::parse(*text);
     for (const char* key : {"privacyPolicy", "facebook", "twitter", "store", "website"}) {
         SCOPED_TRACE(key);
