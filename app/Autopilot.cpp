@@ -9,6 +9,7 @@
 #include "engine/core/WorldSystems.h"
 #include "engine/games/GamesScreens.h"
 #include "engine/games/LocalGamesClient.h"
+#include "gameplay/Colours.h"
 #include "gameplay/PlayArea.h"
 
 #include <array>
@@ -36,17 +37,6 @@ constexpr float kShipX = -7.0f;
 constexpr float kLeft = PlayArea::kLeft, kRight = PlayArea::kRight;
 constexpr float kBottom = PlayArea::kBottom, kTop = PlayArea::kTop;
 
-struct Kind {
-    const char* enemy;  // the enemy's class
-    const char* flag;   // the bullet colour flag that hurts it
-    const char* button; // the shop button that selects that colour
-};
-constexpr std::array<Kind, 4> kKinds = {{
-    {"Enemy1", "PauseMenu.RedBullet", "RedBulletOn"},
-    {"Enemy2", "PauseMenu.BlueBullet", "BlueBulletOn"},
-    {"Enemy3", "PauseMenu.GreenBullet", "GreenBulletOn"},
-    {"Enemy4", "PauseMenu.YellowBullet", "YellowBulletOn"},
-}};
 // What is worth flying into.
 constexpr std::array<const char*, 6> kPrizeTags = {"Coin",    "Gem",    "Powerup",
                                                    "PowerUp", "Magnet", "CoinMagnet"};
@@ -61,22 +51,22 @@ bool Flag(const char* name) {
     return value && *value;
 }
 
-const Kind* KindOf(const engine::Entity& e) {
+const Colour* KindOf(const engine::Entity& e) {
     for (const auto& component : e.Components()) {
-        for (const Kind& kind : kKinds) {
-            if (std::string_view(component->TypeName()) == kind.enemy) {
-                return &kind;
+        for (const Colour& colour : kColours) {
+            if (std::string_view(component->TypeName()) == colour.enemyClass) {
+                return &colour;
             }
         }
     }
     return nullptr;
 }
 
-// The kind whose colour is selected now (the first set flag, as the ship fires it).
-const Kind* SelectedKind() {
-    for (const Kind& kind : kKinds) {
-        if (Flag(kind.flag)) {
-            return &kind;
+// The colour selected now (the first set flag, as the ship fires it).
+const Colour* SelectedKind() {
+    for (const Colour& colour : kColours) {
+        if (*colour.selected) {
+            return &colour;
         }
     }
     return nullptr;
@@ -203,17 +193,17 @@ void Autopilot::Play(engine::World& world, double now) {
         return;
     }
     const engine::Vec2 at = ship->Position().XY();
-    const Kind* selected = SelectedKind();
+    const Colour* selected = SelectedKind();
 
     struct Seen {
         engine::Vec2 p;
-        const Kind* kind;
+        const Colour* kind;
     };
     std::vector<Seen> enemies;
-    const Kind* threatKind = nullptr;
+    const Colour* threatKind = nullptr;
     float threatDistance = std::numeric_limits<float>::max();
     for (engine::Entity* enemy : world.FindAllWithTag("Enemy")) {
-        const Kind* kind = KindOf(*enemy);
+        const Colour* kind = KindOf(*enemy);
         const engine::Vec2 p = enemy->Position().XY();
         const float dx = p.x - at.x;
         if (!kind || dx < -1.5f || dx > kThreatRange + 6) {
@@ -231,7 +221,7 @@ void Autopilot::Play(engine::World& world, double now) {
     if (threatKind && threatKind != selected && now >= nextShopVisit_) {
         nextShopVisit_ = now + 4;
         if (Press(world, "Pause")) {
-            pendingColour_ = threatKind->button;
+            pendingColour_ = threatKind->selectButton;
             pausedAt_ = now;
             Lift(world);
             return;

@@ -1,6 +1,7 @@
 #include "gameplay/EnemyTarget.h"
 
 #include "engine/core/Entity.h"
+#include "gameplay/Colours.h"
 
 EnemyTarget* EnemyTarget::Find(const engine::Entity& entity, std::string_view kind) {
     for (const auto& component : entity.Components()) {
@@ -14,8 +15,8 @@ EnemyTarget* EnemyTarget::Find(const engine::Entity& entity, std::string_view ki
 }
 
 EnemyTarget* EnemyTarget::FindAnyKind(const engine::Entity& entity) {
-    for (std::string_view kind : {"Enemy1", "Enemy2", "Enemy3", "Enemy4"}) {
-        if (EnemyTarget* enemy = Find(entity, kind)) {
+    for (const Colour& colour : kColours) {
+        if (EnemyTarget* enemy = Find(entity, colour.enemyClass)) {
             return enemy;
         }
     }

@@ -29,7 +29,8 @@ public:
 
     // The behaviour of the named kind ("Enemy1" .. "Enemy4") on the entity itself, or nullptr.
     static EnemyTarget* Find(const engine::Entity& entity, std::string_view kind);
-    // The first of Enemy1, Enemy2, Enemy3 and Enemy4 found on the entity, in that order.
+    // The first enemy kind of the colours' table found on the entity, in the table's order
+    // (Enemy1, Enemy2, Enemy3, Enemy4).
     static EnemyTarget* FindAnyKind(const engine::Entity& entity);
 
 protected:

@@ -35,34 +35,14 @@ CHROMA_REGISTER(PauseMenu, [](engine::ClassInfo<PauseMenu>& c) {
     c.Static("GameIsPaused", PauseMenu::GameIsPaused);
     c.Static("GameBeganToEnd", PauseMenu::GameBeganToEnd);
     c.Static("GameEnded", PauseMenu::GameEnded);
-    c.Static("RedBullet", PauseMenu::RedBullet);
-    c.Static("RedBulletLevel", PauseMenu::RedBulletLevel);
-    c.Static("BlueBullet", PauseMenu::BlueBullet);
-    c.Static("BlueBulletLevel", PauseMenu::BlueBulletLevel);
-    c.Static("GreenBullet", PauseMenu::GreenBullet);
-    c.Static("GreenBulletLevel", PauseMenu::GreenBulletLevel);
-    c.Static("YellowBullet", PauseMenu::YellowBullet);
-    c.Static("YellowBulletLevel", PauseMenu::YellowBulletLevel);
-    c.Static("Red_1", PauseMenu::Red_1);
-    c.Static("Red_4", PauseMenu::Red_4);
-    c.Static("Red_5", PauseMenu::Red_5);
-    c.Static("Red_6", PauseMenu::Red_6);
-    c.Static("Red_7", PauseMenu::Red_7);
-    c.Static("Blue_1", PauseMenu::Blue_1);
-    c.Static("Blue_4", PauseMenu::Blue_4);
-    c.Static("Blue_5", PauseMenu::Blue_5);
-    c.Static("Blue_6", PauseMenu::Blue_6);
-    c.Static("Blue_7", PauseMenu::Blue_7);
-    c.Static("Green_1", PauseMenu::Green_1);
-    c.Static("Green_4", PauseMenu::Green_4);
-    c.Static("Green_5", PauseMenu::Green_5);
-    c.Static("Green_6", PauseMenu::Green_6);
-    c.Static("Green_7", PauseMenu::Green_7);
-    c.Static("Yellow_1", PauseMenu::Yellow_1);
-    c.Static("Yellow_4", PauseMenu::Yellow_4);
-    c.Static("Yellow_5", PauseMenu::Yellow_5);
-    c.Static("Yellow_6", PauseMenu::Yellow_6);
-    c.Static("Yellow_7", PauseMenu::Yellow_7);
+    for (const Colour& colour : kColours) {
+        const std::string stem = colour.name;
+        c.Static(stem + "Bullet", *colour.selected);
+        c.Static(stem + "BulletLevel", *colour.level);
+        for (size_t k = 0; k < kKillCounterSuffixes.size(); ++k) {
+            c.Static(stem + kKillCounterSuffixes[k], *colour.tallies.kills[k]);
+        }
+    }
 })
 
 namespace {
@@ -84,17 +64,16 @@ void SetActive(const engine::EntityRef& ref, bool active) {
 
 void PauseMenu::FirstTick() {
     Invoke("RedBulletOn", 0.5f);
-    RedBulletLevel = BlueBulletLevel = GreenBulletLevel = YellowBulletLevel = 0;
     DataTimer = 60;
     GameTimer = 60;
     GPlay1 = 1;
     G_Timer = 0;
 
-    for (int32_t* counter :
-         {&Red_1,   &Red_4,    &Red_5,    &Red_6,    &Red_7,    &Blue_1,  &Blue_4,
-          &Blue_5,  &Blue_6,   &Blue_7,   &Green_1,  &Green_4,  &Green_5, &Green_6,
-          &Green_7, &Yellow_1, &Yellow_4, &Yellow_5, &Yellow_6, &Yellow_7}) {
-        *counter = 0;
+    for (const Colour& colour : kColours) {
+        *colour.level = 0;
+        for (int32_t* counter : colour.tallies.kills) {
+            *counter = 0;
+        }
     }
     const int32_t purse = GameSaveLoad::CValue;
     C_Start1 = C_End1 = C_Start2 = C_End2 = C_Start3 = C_End3 = purse;
@@ -303,65 +282,52 @@ void PauseMenu::PlaySound(const std::string& name) {
 
 // The shop.
 
-bool& PauseMenu::SelectionFlag(int colour) {
-    static bool* const flags[4] = {&RedBullet, &BlueBullet, &GreenBullet, &YellowBullet};
-    return *flags[colour];
+int32_t& PauseMenu::Price(const Colour& colour) {
+    return this->*colour.price;
 }
 
-int32_t& PauseMenu::Level(int colour) {
-    static int32_t* const levels[4] = {&RedBulletLevel, &BlueBulletLevel, &GreenBulletLevel,
-                                       &YellowBulletLevel};
-    return *levels[colour];
-}
-
-int32_t& PauseMenu::Price(int colour) {
-    int32_t* const prices[4] = {&RedBulletPrice, &BlueBulletPrice, &GreenBulletPrice,
-                                &YellowBulletPrice};
-    return *prices[colour];
-}
-
-int PauseMenu::SelectedColour() {
-    for (int colour = 0; colour < 4; ++colour) {
-        if (SelectionFlag(colour)) {
-            return colour;
+const Colour* PauseMenu::SelectedColour() {
+    for (const Colour& colour : kColours) {
+        if (*colour.selected) {
+            return &colour;
         }
     }
-    return -1;
+    return nullptr;
 }
 
-void PauseMenu::Select(int colour) {
-    for (int c = 0; c < 4; ++c) {
-        SelectionFlag(c) = c == colour;
+void PauseMenu::Select(size_t chosen) {
+    for (size_t c = 0; c < kColours.size(); ++c) {
+        *kColours[c].selected = c == chosen;
     }
-    for (size_t c = 0; c < ButtonsTop.size() && c < 4; ++c) {
-        SetActive(ButtonsTop[c], static_cast<int>(c) == colour);
+    for (size_t c = 0; c < ButtonsTop.size() && c < kColours.size(); ++c) {
+        SetActive(ButtonsTop[c], c == chosen);
     }
     PlaySound("BulletSelect");
 }
 
 void PauseMenu::RedBulletOn() {
-    Select(0);
+    Select(kRed);
 }
 
 void PauseMenu::BlueBulletOn() {
-    Select(1);
+    Select(kBlue);
 }
 
 void PauseMenu::GreenBulletOn() {
-    Select(2);
+    Select(kGreen);
 }
 
 void PauseMenu::YellowBulletOn() {
-    Select(3);
+    Select(kYellow);
 }
 
 void PauseMenu::UpgradeBulletLevel() {
     // The button's state stands for the checks: it is only enabled while the purse covers the
     // price and the colour is below the cap.
-    if (int colour = SelectedColour(); colour >= 0) {
-        const int32_t price = Price(colour);
+    if (const Colour* colour = SelectedColour()) {
+        const int32_t price = Price(*colour);
         GameSaveLoad::CValue = Wrapping::Subtract(GameSaveLoad::CValue, price);
-        Wrapping::Increase(Level(colour), 1);
+        Wrapping::Increase(*colour->level, 1);
         Wrapping::Increase(GameSaveLoad::LifeTimeCoinsL, price);
         Wrapping::Increase(UpgradePurchases, price);
         Wrapping::Increase(PurchaseUpgrades, price);
@@ -391,16 +357,19 @@ void PauseMenu::GiveCoinforAd() {
 }
 
 void PauseMenu::UpdateLowestPrice() {
-    LowestPrice = std::min({RedBulletPrice, BlueBulletPrice, GreenBulletPrice, YellowBulletPrice});
+    LowestPrice = std::numeric_limits<int32_t>::max();
+    for (const Colour& colour : kColours) {
+        LowestPrice = std::min(LowestPrice, Price(colour));
+    }
     Show(LowestPriceText, engine::NumberFormat::Thousands(std::max(LowestPrice, kCoinAdReward)));
 }
 
 void PauseMenu::RefreshShop() {
-    if (int colour = SelectedColour(); colour >= 0) {
-        for (int c = colour + 1; c < 4; ++c) {
-            SelectionFlag(c) = false;
+    if (const Colour* colour = SelectedColour()) {
+        for (const Colour* later = colour + 1; later != kColours.end(); ++later) {
+            *later->selected = false;
         }
-        const int32_t level = Level(colour);
+        const int32_t level = *colour->level;
         auto* button = BulletUpgradeButton.Get();
         if (level > kTopBuyableLevel) {
             if (button) {
@@ -410,16 +379,16 @@ void PauseMenu::RefreshShop() {
         } else {
             // The label shows the price stored on the previous refresh, so a colour just
             // selected shows its old price for one tick.
-            Show(BulletPrice, engine::NumberFormat::Thousands(Price(colour)));
-            const int64_t price = int64_t{kBasePrices[colour]} * (int64_t{level} + 1);
-            Price(colour) = static_cast<int32_t>(price);
+            Show(BulletPrice, engine::NumberFormat::Thousands(Price(*colour)));
+            const int64_t price = int64_t{colour->basePrice} * (int64_t{level} + 1);
+            Price(*colour) = static_cast<int32_t>(price);
             if (button) {
                 button->interactable = GameSaveLoad::CValue >= price;
             }
         }
     }
-    for (size_t c = 0; c < BulletLevels.size() && c < 4; ++c) {
-        Show(BulletLevels[c], std::to_string(Level(static_cast<int>(c))));
+    for (size_t c = 0; c < BulletLevels.size() && c < kColours.size(); ++c) {
+        Show(BulletLevels[c], std::to_string(*kColours[c].level));
     }
 }
 
@@ -489,49 +458,21 @@ void PauseMenu::FlushAchievements() {
     C_End1 = C_End2 = C_End3 = C_End4 = C_End5 = end;
     UpgradePurchases = 0;
 
-    struct Kind {
-        int32_t *x1, *x4, *x5, *x6, *x7;
-        int32_t *t4, *t5, *t6, *t7;
-        const char *k1000, *k5000, *k10000, *k50000, *k100000, *k200000, *k300000;
-    };
-    const Kind kinds[] = {
-        {&Red_1, &Red_4, &Red_5, &Red_6, &Red_7, &T_Red_4, &T_Red_5, &T_Red_6, &T_Red_7,
-         Ids::achievement_blast_1000_red_balls, Ids::achievement_blast_5000_red_balls,
-         Ids::achievement_blast_10000_red_balls, Ids::achievement_blast_50000_red_balls,
-         Ids::achievement_blast_100000_red_balls, Ids::achievement_blast_200000_red_balls,
-         Ids::achievement_blast_300000_red_balls},
-        {&Blue_1, &Blue_4, &Blue_5, &Blue_6, &Blue_7, &T_Blue_4, &T_Blue_5, &T_Blue_6, &T_Blue_7,
-         Ids::achievement_blast_1000_blue_squares, Ids::achievement_blast_5000_blue_squares,
-         Ids::achievement_blast_10000_blue_squares, Ids::achievement_blast_50000_blue_squares,
-         Ids::achievement_blast_100000_blue_squares, Ids::achievement_blast_200000_blue_squares,
-         Ids::achievement_blast_300000_blue_squares},
-        {&Green_1, &Green_4, &Green_5, &Green_6, &Green_7, &T_Green_4, &T_Green_5, &T_Green_6,
-         &T_Green_7, Ids::achievement_blast_1000_green_triangles,
-         Ids::achievement_blast_5000_green_triangles, Ids::achievement_blast_10000_green_triangles,
-         Ids::achievement_blast_50000_green_triangles,
-         Ids::achievement_blast_100000_green_triangles,
-         Ids::achievement_blast_200000_green_triangles,
-         Ids::achievement_blast_300000_green_triangles},
-        {&Yellow_1, &Yellow_4, &Yellow_5, &Yellow_6, &Yellow_7, &T_Yellow_4, &T_Yellow_5,
-         &T_Yellow_6, &T_Yellow_7, Ids::achievement_blast_1000_yellow_rectangles,
-         Ids::achievement_blast_5000_yellow_rectangles,
-         Ids::achievement_blast_10000_yellow_rectangles,
-         Ids::achievement_blast_50000_yellow_rectangles,
-         Ids::achievement_blast_100000_yellow_rectangles,
-         Ids::achievement_blast_200000_yellow_rectangles,
-         Ids::achievement_blast_300000_yellow_rectangles},
-    };
-    for (const Kind& kind : kinds) {
-        if (*kind.x1 > 0) {
-            Ids::Increment(kind.k1000, *kind.x1);
-            Ids::Increment(kind.k5000, *kind.x1);
-            Ids::Increment(kind.k10000, *kind.x1);
-            *kind.x1 = 0;
+    for (const Colour& colour : kColours) {
+        const Colour::Tallies& kind = colour.tallies;
+        int32_t& x1 = *kind.kills[0];
+        if (x1 > 0) {
+            Ids::Increment(kind.achievements[0], x1);
+            Ids::Increment(kind.achievements[1], x1);
+            Ids::Increment(kind.achievements[2], x1);
+            x1 = 0;
         }
-        ReportKillBatch(*kind.x4, 5, *kind.t4, kind.k50000);
-        ReportKillBatch(*kind.x5, 10, *kind.t5, kind.k100000);
-        ReportKillBatch(*kind.x6, 20, *kind.t6, kind.k200000);
-        ReportKillBatch(*kind.x7, 30, *kind.t7, kind.k300000);
+        // Counters _4 to _7 go in batches of 5, 10, 20 and 30 kills a step.
+        constexpr int32_t kBatches[4] = {5, 10, 20, 30};
+        for (size_t b = 0; b < 4; ++b) {
+            ReportKillBatch(*kind.kills[b + 1], kBatches[b], this->*kind.unreported[b],
+                            kind.achievements[b + 3]);
+        }
     }
 
     // Coin pair 1 counts single coins.

@@ -15,12 +15,13 @@
 #include "engine/core/EntityRef.h"
 #include "engine/core/Label.h"
 #include "engine/core/TemplateRef.h"
+#include "gameplay/Colours.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class PauseMenu : public engine::Behaviour {
+class PauseMenu : public engine::Behaviour, public RunColourFields {
     CHROMA_COMPONENT(PauseMenu)
 public:
     // Run flags (process-wide).
@@ -31,23 +32,8 @@ public:
     // The end screen is up and the time scale is held at 0.
     static inline bool GameEnded = false;
 
-    // Bullet selection and upgrade levels (process-wide; levels are set to 0 at every run start).
-    // At most one colour is selected.
-    static inline bool RedBullet = false;
-    static inline int32_t RedBulletLevel = 0;
-    static inline bool BlueBullet = false;
-    static inline int32_t BlueBulletLevel = 0;
-    static inline bool GreenBullet = false;
-    static inline int32_t GreenBulletLevel = 0;
-    static inline bool YellowBullet = false;
-    static inline int32_t YellowBulletLevel = 0;
-
-    // Kill counters (process-wide, set to 0 at every run start): every kill adds 1 to the five
-    // counters of its enemy kind.
-    static inline int32_t Red_1 = 0, Red_4 = 0, Red_5 = 0, Red_6 = 0, Red_7 = 0;
-    static inline int32_t Blue_1 = 0, Blue_4 = 0, Blue_5 = 0, Blue_6 = 0, Blue_7 = 0;
-    static inline int32_t Green_1 = 0, Green_4 = 0, Green_5 = 0, Green_6 = 0, Green_7 = 0;
-    static inline int32_t Yellow_1 = 0, Yellow_4 = 0, Yellow_5 = 0, Yellow_6 = 0, Yellow_7 = 0;
+    // The shop's selection and levels, the prices and the kill tallies of each colour are
+    // RunColourFields, in gameplay/Colours.h.
 
     // The run.
     engine::EntityRef pauseUI;                 // the pause panel
@@ -77,10 +63,6 @@ public:
     int32_t G_Timer = 0;  // 1 asks for an achievement flush at the next tick
 
     // The shop.
-    int32_t RedBulletPrice = 0;                      // price of red's next level
-    int32_t BlueBulletPrice = 0;                     // price of blue's next level
-    int32_t GreenBulletPrice = 0;                    // price of green's next level
-    int32_t YellowBulletPrice = 0;                   // price of yellow's next level
     std::vector<engine::EntityRef> ButtonsTop;       // selection markers: red, blue, green, yellow
     engine::Ref<engine::Button> BulletUpgradeButton; // buys the selected colour's next level
     engine::Ref<engine::Label> BulletPrice;          // price of the next level, or "Maxxed"
@@ -91,12 +73,8 @@ public:
     int32_t UpgradePurchases = 0; // coins spent on upgrades since the last achievement flush
     int32_t PurchaseUpgrades = 0; // coins spent on upgrades in this run
 
-    // Achievement batches: kills of each counter that a flush left unreported, and the coin
-    // counter pairs (set to the purse at run start) with their remainders.
-    int32_t T_Red_4 = 0, T_Blue_4 = 0, T_Green_4 = 0, T_Yellow_4 = 0;
-    int32_t T_Red_5 = 0, T_Blue_5 = 0, T_Green_5 = 0, T_Yellow_5 = 0;
-    int32_t T_Red_6 = 0, T_Blue_6 = 0, T_Green_6 = 0, T_Yellow_6 = 0;
-    int32_t T_Red_7 = 0, T_Blue_7 = 0, T_Green_7 = 0, T_Yellow_7 = 0;
+    // Achievement batches: the coin counter pairs (set to the purse at run start) with their
+    // remainders.
     int32_t C_Start1 = 0, C_End1 = 0;
     int32_t C_Start2 = 0, C_End2 = 0;
     int32_t C_Start3 = 0, C_End3 = 0;
@@ -217,9 +195,6 @@ public:
     void HighScore();
     void FlushAchievements();
 
-    // Base price of each colour's next level, in the order red, blue, green, yellow: the price
-    // at level L is the base price x (L + 1).
-    static constexpr int32_t kBasePrices[4] = {40, 100, 200, 400};
     // A colour above this level is maxed out.
     static constexpr int32_t kTopBuyableLevel = 998;
     // The coin video gives at least this many coins.
@@ -234,13 +209,11 @@ private:
     // left it up), then shown or hidden by this run's own calls.
     enum class Banner { Unknown, Shown, Hidden };
 
-    // Index of the selected colour (the first whose flag is set), or -1 when none is.
-    static int SelectedColour();
-    static bool& SelectionFlag(int colour);
-    static int32_t& Level(int colour);
-    int32_t& Price(int colour);
-    // Selects one colour: its flag and marker on, the other three off.
-    void Select(int colour);
+    // The selected colour (the first whose flag is set), or none.
+    static const Colour* SelectedColour();
+    int32_t& Price(const Colour& colour);
+    // Selects the colour of row `chosen`: its flag and marker on, the others off.
+    void Select(size_t chosen);
     void PlaySound(const std::string& name);
     void SetTimeScale(float scale);
     void HideBanner();

@@ -194,14 +194,11 @@ void Player::Shoot() {
         const engine::Vec3 f = point->Position();
         const engine::TemplateRef* bullet = nullptr;
         float spread = 0;
-        if (PauseMenu::RedBullet) {
-            bullet = &RedBullet, spread = 0.15f;
-        } else if (PauseMenu::BlueBullet) {
-            bullet = &BlueBullet, spread = 0.2f;
-        } else if (PauseMenu::GreenBullet) {
-            bullet = &GreenBullet, spread = 0.2f;
-        } else if (PauseMenu::YellowBullet) {
-            bullet = &YellowBullet, spread = 0.2f;
+        for (const Colour& colour : kColours) {
+            if (*colour.selected) {
+                bullet = &(this->*colour.shipBullet), spread = colour.spread;
+                break;
+            }
         }
         if (bullet && !bullet->Empty()) {
             world().Spawn(*bullet, {f.x, engine::Random::Range(f.y - spread, f.y + spread), 0});

@@ -17,29 +17,28 @@
 #include "engine/core/EntityRef.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/TemplateRef.h"
+#include "gameplay/Colours.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class Player : public engine::Behaviour {
+class Player : public engine::Behaviour, public ShipColourFields {
     CHROMA_COMPONENT(Player)
 public:
-    engine::EntityRef firePoint;      // bullets and the flash are placed from its position
-    engine::TemplateRef RedBullet;    // BulletRed
-    engine::TemplateRef BlueBullet;   // BulletBlue
-    engine::TemplateRef GreenBullet;  // BulletGreen
-    engine::TemplateRef YellowBullet; // BulletYellow
-    engine::TemplateRef Muzel;        // the muzzle flash (Muzzle)
-    engine::Ref<engine::Body> rb;     // the ship's own body
-    float interval = 0.5f;            // fire countdown, seconds
-    bool PlayerMoveEnabled = false;   // steering by touch allowed
-    engine::Vec3 touchPosition;       // world point of the last sampled touch
-    engine::Vec3 direction;           // offset from the ship to its clamped steering target
-    float moveSpeed = 170;            // steering gain
-    int32_t tou = 0;                  // 1 while a finger steers the ship
-    engine::Ref<engine::Body> bgC;    // first background tile
-    engine::Ref<engine::Body> bgR;    // second background tile
+    engine::EntityRef firePoint; // bullets and the flash are placed from its position
+    // The bullet template of each colour (RedBullet ...) is ShipColourFields, in
+    // gameplay/Colours.h.
+    engine::TemplateRef Muzel;      // the muzzle flash (Muzzle)
+    engine::Ref<engine::Body> rb;   // the ship's own body
+    float interval = 0.5f;          // fire countdown, seconds
+    bool PlayerMoveEnabled = false; // steering by touch allowed
+    engine::Vec3 touchPosition;     // world point of the last sampled touch
+    engine::Vec3 direction;         // offset from the ship to its clamped steering target
+    float moveSpeed = 170;          // steering gain
+    int32_t tou = 0;                // 1 while a finger steers the ship
+    engine::Ref<engine::Body> bgC;  // first background tile
+    engine::Ref<engine::Body> bgR;  // second background tile
     engine::Ref<engine::Body> PlanetFar;
     engine::Ref<engine::Body> PlanetClose;
     engine::Ref<engine::SpriteDisplay> FarP;   // shows the far planet's picture
