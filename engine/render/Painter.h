@@ -2,7 +2,7 @@
 // Paints pictures in code on the CPU. Shapes are signed distance functions (negative inside,
 // in pixels), so every edge comes out anti-aliased and shapes combine by union, subtraction
 // and outline. Paint is laid over what is there ("over" blending, premultiplied inside) and
-// Finish hands back an Image with straight alpha. The picture library builds every builtin
+// Finish hands back an Image with straight alpha. The game's art draws every builtin
 // picture with it; nothing here needs SDL.
 
 #include "engine/render/Color.h"

@@ -68,8 +68,8 @@ private:
 
 } // namespace
 
-const char* PictureCache::CodeKey() {
-    return CHROMA_PICTURE_CODE_KEY;
+std::string PictureCache::CodeKey() {
+    return std::string(CHROMA_PICTURE_CODE_KEY) + "\n" + PictureLibrary::GroupsKey();
 }
 
 std::filesystem::path PictureCache::DefaultPath() {

@@ -1,6 +1,6 @@
 #pragma once
 // The built pictures kept on disk, so a launch can read them instead of painting them again.
-// The file belongs to one version of the drawing code: it carries a key (a hash of the sources
+// The file belongs to one version of the drawing code: it carries a key (hashes of the sources
 // that draw the pictures, made by the build), and a file of another key is not used. Nothing in
 // it is trusted: the magic, the format version, the key, every size and a checksum over the
 // whole file are checked before a picture is taken, and a file that fails any of them is an
@@ -22,8 +22,9 @@ namespace engine {
 
 class PictureCache {
 public:
-    // The key of the drawing code this build was made from.
-    static const char* CodeKey();
+    // The key of the drawing code this build was made from: the engine's painting code and
+    // every registered group of pictures (see PictureLibrary::Register).
+    static std::string CodeKey();
     // $XDG_CACHE_HOME/chroma-strike/pictures.bin
     static std::filesystem::path DefaultPath();
 

@@ -1,29 +1,39 @@
 #include "engine/render/PictureLibrary.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/GamePictures.h"
 #include "engine/render/PictureCache.h"
-#include "engine/render/ShipKitPictures.h"
-#include "engine/render/SpacePictures.h"
-#include "engine/render/UiPictures.h"
 
-#include <array>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
+struct Group {
+    PictureLibrary::Maker make = nullptr;
+    std::string codeKey;
+};
+
+// By name, so the groups are made and merged in the same order whatever order they registered
+// in. Filled before main, read after.
+std::map<std::string, Group>& Groups() {
+    static std::map<std::string, Group> groups;
+    return groups;
+}
+
 // Each group of pictures is made on a thread of its own; they share nothing. A later group
 // replaces a picture of the same name from an earlier one, as if they were made in turn.
 PictureLibrary MakeBuiltin() {
-    using Maker = void (*)(PictureLibrary&);
-    constexpr std::array<Maker, 4> groups = {GamePictures::AddTo, ShipKitPictures::AddTo,
-                                             SpacePictures::AddTo, UiPictures::AddTo};
-    std::array<PictureLibrary, groups.size()> made;
-    std::array<std::future<void>, groups.size()> running;
+    std::vector<PictureLibrary::Maker> groups;
+    for (const auto& [name, group] : Groups())
+        groups.push_back(group.make);
+    if (groups.empty()) return {};
+    std::vector<PictureLibrary> made(groups.size());
+    std::vector<std::future<void>> running(groups.size());
     for (size_t i = 1; i < groups.size(); ++i) {
         running[i] = std::async(std::launch::async, groups[i], std::ref(made[i]));
     }
@@ -52,6 +62,17 @@ Built MakeOrRead(const std::string& cacheFile) {
 }
 
 } // namespace
+
+void PictureLibrary::Register(const std::string& group, Maker make, const std::string& codeKey) {
+    Groups()[group] = Group{make, codeKey};
+}
+
+std::string PictureLibrary::GroupsKey() {
+    std::string key;
+    for (const auto& [name, group] : Groups())
+        key += name + ":" + group.codeKey + "\n";
+    return key;
+}
 
 PictureLibrary PictureLibrary::ReadOrMake(const std::string& cacheFile, std::string* note) {
     if (note) note->clear();

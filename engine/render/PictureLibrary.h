@@ -1,22 +1,8 @@
 #pragma once
-// The pictures of the game, by role name. Every picture is made in code (see GamePictures,
-// SpacePictures and UiPictures) the first time the builtin library is asked for; canvases
-// upload them to textures when they first draw them. Pure CPU: it needs no SDL.
-//
-// Builtin names:
-//   ship, ship_frame, muzzle_flash, debris, shield_ring
-//   enemy_ball (red), enemy_square (blue), enemy_triangle (green), enemy_rectangle (yellow)
-//   bullet (white, for tinting), bullet_red (orb), bullet_blue (diamond), bullet_green
-//   (arrowhead), bullet_yellow (beam), sparkle, shockwave
-//   coin, gem, powerup_shield, powerup_freeze, powerup_doubler, powerup_magnet
-//   explosion, smoke, particle, circle
-//   planet_1 ... planet_6, background_tile, star_field
-//   panel, frame, button, button_disabled, button_green, button_red, button_gold,
-//   button_purple, card_red, card_blue, card_green, card_yellow, bar_track, bar_fill,
-//   icon_sound_on, icon_sound_off, icon_pause, icon_close, icon_level_up, icon_play,
-//   icon_restart, icon_home, icon_video, icon_touch, icon_heart, icon_upgrade, white,
-//   white_square
-//   kit_* the ship showcase's sprite pack (see ShipKitPictures.h)
+// The pictures of the game, by role name. The engine draws none of them: the game registers
+// groups of pictures made in code (its art), each under a name, and the builtin library is
+// every registered group's pictures, made the first time it is asked for; canvases upload them
+// to textures when they first draw them. Pure CPU: it needs no SDL.
 
 #include "engine/render/Image.h"
 
@@ -28,9 +14,21 @@ namespace engine {
 
 class PictureLibrary {
 public:
-    // Every picture the game names, made on first use (waiting for Prepare's work, if any).
+    // Draws one group of pictures into the library it is handed.
+    using Maker = void (*)(PictureLibrary& library);
+
+    // Adds a group to the builtin pictures under a name; a group of the same name is replaced.
+    // `codeKey` names the version of the code that draws it (the build hashes its sources into
+    // it): the picture cache keys on every group's, so a change to a group's drawing is never
+    // answered from an old cache. Groups register before main (see PictureGroup); one
+    // registered after the builtin library is made is not in it.
+    static void Register(const std::string& group, Maker make, const std::string& codeKey);
+    // Every registered group's name and code key, in name order.
+    static std::string GroupsKey();
+
+    // Every registered group's pictures, made on first use (waiting for Prepare's work, if any).
     static const PictureLibrary& Builtin();
-    // Starts making the builtin pictures in the background, several groups at once, so a
+    // Starts making the builtin pictures in the background, the groups at once, so a
     // window's first frame need not wait for all of them in turn. With a cache file (see
     // PictureCache) they are read from it when it holds this build's pictures; otherwise they
     // are made and the file is written afresh, after the library is ready. A cache that cannot
@@ -55,6 +53,14 @@ public:
 
 private:
     std::map<std::string, Image> pictures_;
+};
+
+// Registers a group of pictures when it is constructed: a game's art holds one at namespace
+// scope, beside the code that draws the group.
+struct PictureGroup {
+    PictureGroup(const std::string& group, PictureLibrary::Maker make, const std::string& codeKey) {
+        PictureLibrary::Register(group, make, codeKey);
+    }
 };
 
 } // namespace engine

@@ -288,44 +288,6 @@ TEST_F(CanvasTest, TextSitsWhereItsAlignmentPutsIt) {
     EXPECT_GT(canvas->MeasureText("A\nB", 24).second, canvas->MeasureText("A", 24).second);
 }
 
-// Draws every builtin picture with its name on one sheet; every picture has to reach the
-// screen. The sheet is kept where CHROMA_PICTURE_SHEET points, for a look at the art.
-TEST_F(CanvasTest, SheetOfEveryPictureDraws) {
-    const auto names = PictureLibrary::Builtin().Names();
-    const int columns = 8, cell = 160, label = 24;
-    const int rows = int((names.size() + columns - 1) / columns);
-    auto canvas = Canvas::Offscreen(columns * cell, rows * (cell + label));
-    ASSERT_NE(canvas, nullptr);
-    canvas->Clear(Color::Hex(0x202432));
-    for (size_t i = 0; i < names.size(); ++i) {
-        float left = float(int(i) % columns * cell), top = float(int(i) / columns * (cell + label));
-        const Image* image = PictureLibrary::Builtin().Find(names[i]);
-        float scale = std::min(1.0f, 140.0f / float(std::max(image->width, image->height)));
-        if (names[i] == "white") scale = 60;
-        canvas->FillRect(left + 4, top + 4, cell - 8, cell - 8, Color::Hex(0x000000, 0.35f));
-        canvas->DrawPicture(names[i], left + cell / 2.0f, top + cell / 2.0f,
-                            float(image->width) * scale, float(image->height) * scale, 0,
-                            Color::White());
-        canvas->DrawText(names[i], left, top + cell, cell, label, 15, Color::White(),
-                         TextAlign::Center);
-    }
-    Image sheet = canvas->Capture();
-    for (size_t i = 0; i < names.size(); ++i) {
-        SCOPED_TRACE(names[i]);
-        int cx = int(i) % columns * cell + cell / 2,
-            cy = int(i) / columns * (cell + label) + cell / 2;
-        int changed = 0;
-        for (int y = cy - 60; y < cy + 60; y += 2)
-            for (int x = cx - 70; x < cx + 70; x += 2)
-                changed += !Near(sheet.At(x, y), {0x15, 0x17, 0x20, 255}, 6);
-        EXPECT_GT(changed, 20);
-    }
-    if (const char* out = std::getenv("CHROMA_PICTURE_SHEET")) {
-        std::string error;
-        EXPECT_TRUE(PngFile::Save(out, sheet, &error)) << error;
-    }
-}
-
 // Under the dummy video driver a window opens without a display and draws in software.
 TEST_F(CanvasTest, WindowOpensAndDrawsWithoutADisplay) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -1,4 +1,4 @@
-#include "engine/render/SpacePictures.h"
+#include "art/SpacePictures.h"
 
 #include "engine/render/Painter.h"
 #include "engine/render/PictureLibrary.h"
@@ -7,7 +7,10 @@
 #include <cmath>
 #include <string>
 
-namespace engine {
+using engine::Color;
+using engine::Image;
+using engine::Painter;
+using engine::PictureLibrary;
 
 namespace {
 
@@ -147,4 +150,7 @@ void SpacePictures::AddTo(PictureLibrary& library) {
     library.Add("star_field", StarField());
 }
 
-} // namespace engine
+namespace {
+const engine::PictureGroup registration{"SpacePictures", SpacePictures::AddTo,
+                                        ART_PICTURE_CODE_KEY};
+} // namespace

@@ -1,4 +1,4 @@
-#include "engine/render/ShipKitPictures.h"
+#include "art/ShipKitPictures.h"
 
 #include "engine/render/Painter.h"
 #include "engine/render/PictureLibrary.h"
@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+using engine::Color;
+using engine::Image;
+using engine::Painter;
+using engine::PictureLibrary;
 
 namespace {
 
@@ -312,4 +315,7 @@ void ShipKitPictures::AddTo(PictureLibrary& library) {
     library.Add("kit_slot", Slot());
 }
 
-} // namespace engine
+namespace {
+const engine::PictureGroup registration{"ShipKitPictures", ShipKitPictures::AddTo,
+                                        ART_PICTURE_CODE_KEY};
+} // namespace

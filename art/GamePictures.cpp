@@ -1,4 +1,4 @@
-#include "engine/render/GamePictures.h"
+#include "art/GamePictures.h"
 
 #include "engine/render/Painter.h"
 #include "engine/render/PictureLibrary.h"
@@ -8,7 +8,10 @@
 #include <numbers>
 #include <tuple>
 
-namespace engine {
+using engine::Color;
+using engine::Image;
+using engine::Painter;
+using engine::PictureLibrary;
 
 namespace {
 
@@ -422,4 +425,6 @@ void GamePictures::AddTo(PictureLibrary& library) {
     library.Add("circle", WhiteCircle());
 }
 
-} // namespace engine
+namespace {
+const engine::PictureGroup registration{"GamePictures", GamePictures::AddTo, ART_PICTURE_CODE_KEY};
+} // namespace

@@ -1,11 +1,14 @@
-#include "engine/render/UiPictures.h"
+#include "art/UiPictures.h"
 
 #include "engine/render/Painter.h"
 #include "engine/render/PictureLibrary.h"
 
 #include <algorithm>
 
-namespace engine {
+using engine::Color;
+using engine::Image;
+using engine::Painter;
+using engine::PictureLibrary;
 
 namespace {
 
@@ -213,4 +216,6 @@ void UiPictures::AddTo(PictureLibrary& library) {
     library.Add("white_square", Image(64, 64, 0xffffffffu));
 }
 
-} // namespace engine
+namespace {
+const engine::PictureGroup registration{"UiPictures", UiPictures::AddTo, ART_PICTURE_CODE_KEY};
+} // namespace

@@ -10,12 +10,10 @@
 // kit_core, kit_engine_glow, kit_laser, kit_bomb, kit_slot
 
 namespace engine {
-
 class PictureLibrary;
+}
 
 class ShipKitPictures {
 public:
-    static void AddTo(PictureLibrary& library);
+    static void AddTo(engine::PictureLibrary& library);
 };
-
-} // namespace engine
