@@ -322,9 +322,9 @@ bool Launcher::TakeScreenshot() {
         canvas = offscreen_.get();
         Draw(*canvas);
     }
-    std::string error;
-    if (!canvas->SavePng(options_.screenshot, &error)) {
-        std::cerr << "chroma-strike: screenshot not saved: " << error << "\n";
+    const engine::Outcome saved = canvas->SavePng(options_.screenshot);
+    if (!saved) {
+        std::cerr << "chroma-strike: screenshot not saved: " << saved.error().Message() << "\n";
         return false;
     }
     engine::Log::Info("Screenshot saved to " + options_.screenshot);

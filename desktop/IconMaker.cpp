@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
         canvas->DrawPicture("ship", s / 2, s / 2, s * 0.8f, s * 0.5f, 20, {1, 1, 1, 1});
         const auto file = out / (std::to_string(size) + "x" + std::to_string(size)) / "apps" /
                           "org.chromastrike.ChromaStrike.png";
-        std::string error;
         std::filesystem::create_directories(file.parent_path());
-        if (!canvas->SavePng(file, &error)) {
-            std::cerr << "chroma-icons: " << error << "\n";
+        const engine::Outcome saved = canvas->SavePng(file);
+        if (!saved) {
+            std::cerr << "chroma-icons: " << saved.error().Message() << "\n";
             status = 1;
         }
     }

@@ -528,13 +528,12 @@ Image Canvas::Capture() const {
     return image;
 }
 
-bool Canvas::SavePng(const std::filesystem::path& file, std::string* error) const {
+Outcome Canvas::SavePng(const std::filesystem::path& file) const {
     Image image = Capture();
     if (image.Empty()) {
-        if (error) *error = std::string("cannot read the canvas: ") + SDL_GetError();
-        return false;
+        return Error{"", "", std::string("cannot read the canvas: ") + SDL_GetError()};
     }
-    return PngFile::Save(file, image, error);
+    return PngFile::Save(file, image);
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 // A tint multiplies the picture's colour and opacity. Unknown picture names draw nothing and
 // are logged once each.
 
+#include "engine/base/Result.h"
 #include "engine/render/Color.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextAlign.h"
@@ -109,8 +110,8 @@ public:
     void Present();
     // The pixels drawn so far.
     Image Capture() const;
-    // Captures and writes a PNG atomically. False with `error` filled on failure.
-    bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;
+    // Captures and writes a PNG atomically, or says why it could not.
+    Outcome SavePng(const std::filesystem::path& file) const;
 
 private:
     Canvas(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);

@@ -11,10 +11,6 @@ namespace engine {
 
 namespace {
 
-void SetError(std::string* error, const std::string& text) {
-    if (error) *error = text;
-}
-
 bool PngReady() {
     static const bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     return ready;
@@ -66,18 +62,16 @@ int StreamClose(SDL_RWops* rw) {
 
 } // namespace
 
-std::optional<Image> PngFile::Load(const std::filesystem::path& file, std::string* error) {
+Result<Image> PngFile::Load(const std::filesystem::path& file) {
     PngReady();
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
-        SetError(error, "cannot read " + file.string() + ": " + IMG_GetError());
-        return std::nullopt;
+        return Error{file.string(), "", std::string("cannot read: ") + IMG_GetError()};
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        SetError(error, "cannot convert " + file.string() + ": " + SDL_GetError());
-        return std::nullopt;
+        return Error{file.string(), "", std::string("cannot convert: ") + SDL_GetError()};
     }
     Image image(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
@@ -90,10 +84,9 @@ std::optional<Image> PngFile::Load(const std::filesystem::path& file, std::strin
     return image;
 }
 
-std::optional<std::vector<uint8_t>> PngFile::Encode(const Image& image, std::string* error) {
+Result<std::vector<uint8_t>> PngFile::Encode(const Image& image) {
     if (image.Empty()) {
-        SetError(error, "an empty picture cannot be written as PNG");
-        return std::nullopt;
+        return Error{"", "", "an empty picture cannot be written as PNG"};
     }
     PngReady();
     // The surface only borrows the pixels; SDL does not write to them while saving.
@@ -101,16 +94,14 @@ std::optional<std::vector<uint8_t>> PngFile::Encode(const Image& image, std::str
         const_cast<uint32_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
         SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        SetError(error, std::string("cannot wrap the pixels: ") + SDL_GetError());
-        return std::nullopt;
+        return Error{"", "", std::string("cannot wrap the pixels: ") + SDL_GetError()};
     }
     std::vector<uint8_t> bytes;
     MemoryStream stream{&bytes};
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
         SDL_FreeSurface(surface);
-        SetError(error, std::string("out of memory: ") + SDL_GetError());
-        return std::nullopt;
+        return Error{"", "", std::string("out of memory: ") + SDL_GetError()};
     }
     rw->type = SDL_RWOPS_UNKNOWN;
     rw->size = StreamSize;
@@ -122,18 +113,15 @@ std::optional<std::vector<uint8_t>> PngFile::Encode(const Image& image, std::str
     int result = IMG_SavePNG_RW(surface, rw, 1);
     SDL_FreeSurface(surface);
     if (result != 0 || bytes.empty()) {
-        SetError(error, std::string("cannot encode PNG: ") + IMG_GetError());
-        return std::nullopt;
+        return Error{"", "", std::string("cannot encode PNG: ") + IMG_GetError()};
     }
     return bytes;
 }
 
-bool PngFile::Save(const std::filesystem::path& file, const Image& image, std::string* error) {
-    auto bytes = Encode(image, error);
-    if (!bytes) return false;
-    const Outcome written = Files::WriteAtomically(file, *bytes);
-    if (!written) SetError(error, written.error().Message());
-    return written.ok();
+Outcome PngFile::Save(const std::filesystem::path& file, const Image& image) {
+    const auto bytes = Encode(image);
+    if (!bytes) return bytes.error();
+    return Files::WriteAtomically(file, *bytes);
 }
 
 } // namespace engine

@@ -3,26 +3,22 @@
 // encodes in memory and hands the bytes to Files::WriteAtomically, so a failed write never
 // leaves half a file where the old one was.
 
+#include "engine/base/Result.h"
 #include "engine/render/Image.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace engine {
 
 class PngFile {
 public:
-    // The picture in the file, or nothing with `error` filled.
-    static std::optional<Image> Load(const std::filesystem::path& file,
-                                     std::string* error = nullptr);
-    // The encoded bytes of the picture, or nothing with `error` filled.
-    static std::optional<std::vector<uint8_t>> Encode(const Image& image,
-                                                      std::string* error = nullptr);
-    static bool Save(const std::filesystem::path& file, const Image& image,
-                     std::string* error = nullptr);
+    // The picture in the file, or an error naming the file.
+    static Result<Image> Load(const std::filesystem::path& file);
+    // The encoded bytes of the picture, or why it cannot be encoded.
+    static Result<std::vector<uint8_t>> Encode(const Image& image);
+    static Outcome Save(const std::filesystem::path& file, const Image& image);
 };
 
 } // namespace engine

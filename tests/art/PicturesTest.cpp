@@ -157,8 +157,8 @@ TEST(Pictures, SheetOfEveryPictureDraws) {
         EXPECT_GT(changed, 20);
     }
     if (const char* out = std::getenv("CHROMA_PICTURE_SHEET")) {
-        std::string error;
-        EXPECT_TRUE(PngFile::Save(out, sheet, &error)) << error;
+        const engine::Outcome saved = PngFile::Save(out, sheet);
+        EXPECT_TRUE(saved) << saved.error().Message();
     }
 }
 

@@ -18,8 +18,10 @@
 using engine::Canvas;
 using engine::Color;
 using engine::Image;
+using engine::Outcome;
 using engine::PictureLibrary;
 using engine::PngFile;
+using engine::Result;
 using engine::TextAlign;
 
 namespace fs = std::filesystem;
@@ -83,10 +85,10 @@ TEST_F(CanvasTest, PictureAndTextSurviveAPngRoundTrip) {
     EXPECT_EQ(canvas->MeasureText("Score 1,234", 32, true), std::make_pair(tw, th));
 
     fs::path file = folder_ / "shots" / "frame.png";
-    std::string error;
-    ASSERT_TRUE(canvas->SavePng(file, &error)) << error;
-    auto loaded = PngFile::Load(file, &error);
-    ASSERT_TRUE(loaded) << error;
+    const Outcome saved = canvas->SavePng(file);
+    ASSERT_TRUE(saved) << saved.error().Message();
+    auto loaded = PngFile::Load(file);
+    ASSERT_TRUE(loaded) << loaded.error().Message();
     ASSERT_EQ(loaded->width, 320);
     ASSERT_EQ(loaded->height, 180);
 
@@ -127,11 +129,13 @@ TEST_F(CanvasTest, SavePngReportsAFolderThatCannotBeMade) {
     auto canvas = Canvas::Offscreen(8, 8);
     ASSERT_NE(canvas, nullptr);
     std::ofstream(folder_ / "plain-file") << "x";
-    std::string error;
-    EXPECT_FALSE(canvas->SavePng(folder_ / "plain-file" / "shot.png", &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(PngFile::Load(folder_ / "missing.png", &error));
-    EXPECT_NE(error.find("missing.png"), std::string::npos);
+    const Outcome saved = canvas->SavePng(folder_ / "plain-file" / "shot.png");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().file, (folder_ / "plain-file" / "shot.png").string());
+    EXPECT_FALSE(saved.error().reason.empty());
+    const Result<Image> missing = PngFile::Load(folder_ / "missing.png");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().file, (folder_ / "missing.png").string());
 }
 
 TEST_F(CanvasTest, FilledPictureShowsTheClampedFraction) {
