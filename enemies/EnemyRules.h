@@ -1,9 +1,9 @@
 #pragma once
-// What the four enemy kinds have in common: the red ball, blue square, green triangle and
-// yellow rectangle share every field and every step and differ only in a few numbers (health
+// The steps of every enemy kind: the red ball, blue square, green triangle and yellow rectangle
+// share every field and every step and differ only in the numbers of their colour's row (health
 // per level, base speed, health bar width and warning threshold, whether the death shakes the
-// camera) and in the counters a kill adds to. Each kind keeps its own class, fields and
-// counters and hands itself and its Kind to these steps.
+// camera) and in the counters a kill adds to (gameplay/Colours.h). ColourEnemy hands itself
+// and its row to these steps.
 //
 // The rewards are fixed in 32-bit arithmetic when the enemy is created: health = level x K,
 // score = (doubler x health) / 10, coins = (doubler x health) / 100, each product wrapping
@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldText.h"
 #include "feedback/Shake.h"
+#include "gameplay/Colours.h"
 #include "gameplay/PlayArea.h"
 #include "gameplay/Score.h"
 #include "state/GameSaveLoad.h"
@@ -37,17 +38,6 @@
 
 class EnemyRules {
 public:
-    // The numbers and counters of one kind.
-    struct Kind {
-        int32_t healthPerLevel = 0;       // K: the starting health is level x K
-        float baseSpeed = 0;              // the speed before the level is added
-        float barWidth = 1;               // the health bar's width at full health
-        float greenBelow = 0.3f;          // health fraction below which the bar turns green
-        bool shakesOnDeath = false;       // the kill shakes the camera
-        int64_t* lifetimeKills = nullptr; // the registry's lifetime kill counter of the kind
-        std::array<int32_t*, 5> tally{};  // the pending achievement tallies of the kind
-    };
-
     static constexpr float kSpeedCap = 350;
     static constexpr float kMinX = -15, kMaxX = 15; // where an enemy is held
     static constexpr float kMinY = PlayArea::kBottom, kMaxY = 2.2f;
@@ -66,7 +56,7 @@ public:
     }
 
     // Health, rewards and base speed from the player level and the doubler of this moment.
-    template <class E> static void Created(E& e, const Kind& kind) {
+    template <class E> static void Created(E& e, const Colour::Enemy& kind) {
         const int32_t level = Score::PlayerLevel;
         const int32_t multiple = Score::multiple;
         e.n_health = level;
@@ -114,7 +104,7 @@ public:
     }
 
     // The health bar's width, colour and opacity, and the freeze factor.
-    template <class E> static void Tick(E& e, const Kind& kind, float dt) {
+    template <class E> static void Tick(E& e, const Colour::Enemy& kind, float dt) {
         e.ColorTimer -= dt;
         e.CurrentHealth = static_cast<float>(e.health);
         const float fraction = Fraction(e.CurrentHealth, e.MaxHealth);
@@ -143,20 +133,20 @@ public:
     }
 
     // The kill: tallies, rewards, popups' texts, explosion and popups, then the entity goes.
-    template <class E> static void Die(E& e, const Kind& kind) {
+    template <class E> static void Die(E& e, const Colour& colour) {
         engine::Entity& self = e.entity();
         if (self.DestroyPending()) {
             return; // an enemy pays once
         }
-        for (int32_t* tally : kind.tally) {
+        for (int32_t* tally : colour.tallies.kills) {
             Wrapping::Increase(*tally, 1);
         }
         SetPopupText(e.PopScore.Get(), e.ScorePopup, "Score +" + std::to_string(e.n_score));
         Wrapping::Increase(GameSaveLoad::scoreValue, e.n_score);
         Wrapping::Increase(GameSaveLoad::CValue, e.n_coins);
         SetPopupText(e.PopCoin.Get(), e.CoinPopup, "Coins +" + std::to_string(e.n_coins));
-        Wrapping::Increase(*kind.lifetimeKills, 1);
-        if (kind.shakesOnDeath) {
+        Wrapping::Increase(*colour.tallies.lifetimeKills, 1);
+        if (colour.enemy.shakesOnDeath) {
             if (Shake* shaker = e.shake.Get()) {
                 shaker->CamShake();
             }

@@ -61,15 +61,20 @@ private:
     bool attached_ = false;
 };
 
-// Declares a concrete component class: its type name (the class name, as scene data writes
-// it) and its copy. Put it first in the class body.
-#define CHROMA_COMPONENT(Class)                                                                    \
+// Declares a concrete component class: its type name (the class name, as scene data writes it)
+// and its copy. Put it first in the class body.
+#define CHROMA_COMPONENT(Class) CHROMA_COMPONENT_NAMED(Class, #Class)
+
+// The same for a class whose type name is not its C++ spelling: a class template made once per
+// row of a table, each made class registered under the name its row gives. `Name` is a constant
+// expression of type const char*.
+#define CHROMA_COMPONENT_NAMED(Class, Name)                                                        \
 public:                                                                                            \
     static constexpr const char* StaticTypeName() {                                                \
-        return #Class;                                                                             \
+        return Name;                                                                               \
     }                                                                                              \
     const char* TypeName() const override {                                                        \
-        return #Class;                                                                             \
+        return Name;                                                                               \
     }                                                                                              \
     std::unique_ptr<::engine::Component> Clone() const override {                                  \
         return std::make_unique<Class>(*this);                                                     \

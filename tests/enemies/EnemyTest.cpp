@@ -2,10 +2,7 @@
 // kill with its counters, popups and camera shake, ramming the ship, the flight and its band,
 // the health bar; then the formation root and its spawn points.
 
-#include "enemies/Enemy1.h"
-#include "enemies/Enemy2.h"
-#include "enemies/Enemy3.h"
-#include "enemies/Enemy4.h"
+#include "enemies/ColourEnemy.h"
 #include "enemies/EnemyGroup.h"
 #include "enemies/Instantiate.h"
 #include "engine/base/Random.h"

@@ -3,10 +3,7 @@
 // the enemies' references land on their own parts, and nothing that misses the ship stays in
 // the play area.
 
-#include "enemies/Enemy1.h"
-#include "enemies/Enemy2.h"
-#include "enemies/Enemy3.h"
-#include "enemies/Enemy4.h"
+#include "enemies/ColourEnemy.h"
 #include "enemies/EnemyGroup.h"
 #include "enemies/Instantiate.h"
 #include "feedback/RemoveEffect.h"

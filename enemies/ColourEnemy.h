@@ -1,12 +1,16 @@
 #pragma once
-// The green triangle, an enemy hurt only by green bullets. When it is created it fixes its health,
-// its score and coin rewards and its speed from the player level and the score doubler of that
-// moment; it then flies left along its own axis (at half speed while the freeze runs) with a
-// small health bar that lights up on every hit. Killed, it pays its rewards into the run,
-// counts the kill for the records and achievements and leaves an explosion, the two reward
-// popups and a coin object behind; ramming the ship it only explodes.
-// Its health bar is half as wide as the small kinds' and its death shakes the camera.
+// An enemy of one colour, hurt only by bullets of that colour: the red ball Enemy1, the blue
+// square Enemy2, the green triangle Enemy3 and the yellow rectangle Enemy4, one class each, made
+// from this template with the row of gameplay/Colours.h that names it. When it is created it
+// fixes its health, its score and coin rewards and its speed from the player level and the score
+// doubler of that moment; it then flies left along its own axis (at half speed while the freeze
+// runs) with a small health bar that lights up on every hit. Killed, it pays its rewards into
+// the run, counts the kill for the records and achievements and leaves an explosion, the two
+// reward popups and a coin object behind; ramming the ship it only explodes. The row gives the
+// kind its numbers: health per level, speed, the health bar's width and warning threshold, and
+// whether its death shakes the camera.
 
+#include "enemies/EnemyRules.h"
 #include "engine/base/Vec2.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Body.h"
@@ -16,18 +20,22 @@
 #include "engine/core/TemplateRef.h"
 #include "engine/core/WorldText.h"
 #include "feedback/Shake.h"
+#include "gameplay/Colours.h"
 #include "gameplay/EnemyTarget.h"
 
+#include <cstddef>
 #include <cstdint>
 
-class Enemy3 : public engine::Behaviour, public EnemyTarget {
-    CHROMA_COMPONENT(Enemy3)
+template <size_t C> class ColourEnemy : public engine::Behaviour, public EnemyTarget {
+    CHROMA_COMPONENT_NAMED(ColourEnemy, kColours[C].enemyClass)
 public:
-    float speed = 1;                         // flight speed factor, set on the first tick
-    float baseSpeed = 0;                     // speed before the level is added, set at creation
-    engine::Ref<engine::Body> rb;            // the enemy's own body
-    int32_t health = 100;                    // remaining health; replaced at creation
-    float FreezeMultiple = 1;                // 0.5 while enemies are frozen, else 1
+    static constexpr const Colour& kColour = kColours[C];
+
+    float speed = 1;              // flight speed factor, set on the first tick
+    float baseSpeed = 0;          // speed before the level is added, set at creation
+    engine::Ref<engine::Body> rb; // the enemy's own body
+    int32_t health = kColour.enemy.startingHealth; // remaining health; replaced at creation
+    float FreezeMultiple = 1;                      // 0.5 while enemies are frozen, else 1
     engine::TemplateRef deathEffect;         // explosion left where the enemy dies or rams the ship
     engine::TemplateRef ScorePopup;          // floating score text spawned at death
     engine::TemplateRef CoinPopup;           // floating coin text spawned at death
@@ -72,20 +80,32 @@ public:
     }
 
     // Health, rewards and base speed from the player level and the score doubler.
-    void Created() override;
+    void Created() override { EnemyRules::Created(*this, kColour.enemy); }
     // Finds the camera shaker and the health bar and fixes the speed and the starting health.
-    void FirstTick() override;
+    void FirstTick() override { EnemyRules::FirstTick(*this); }
     // Flight along the enemy's own left axis, held inside the enemies' band.
-    void FixedTick(float dt) override;
+    void FixedTick(float dt) override { EnemyRules::FixedTick(*this, dt); }
     // Health bar width, colour and opacity, and the freeze factor.
-    void Tick(float dt) override;
+    void Tick(float dt) override { EnemyRules::Tick(*this, kColour.enemy, dt); }
     // Ramming the ship: explosion and camera shake, no reward.
-    void TriggerContact(engine::Entity& other) override;
+    void TriggerContact(engine::Entity& other) override {
+        EnemyRules::TriggerContact(*this, other);
+    }
 
     // One hit: lights the health bar and dies when the health falls to 0 or below.
-    void TakeDamage(int damage) override;
+    void TakeDamage(int damage) override { EnemyRules::TakeDamage(*this, damage); }
     // The kill with all its rewards, tallies, explosion and popups.
-    void Die() override;
+    void Die() override { EnemyRules::Die(*this, kColour); }
     // The ship's touch: explosion and camera shake, no reward, once.
-    void Rammed() override;
+    void Rammed() override {
+        if (FirstRam()) {
+            EnemyRules::Ram(*this);
+        }
+    }
 };
+
+// The enemy kinds under the game's class names.
+using Enemy1 = ColourEnemy<kRed>;
+using Enemy2 = ColourEnemy<kBlue>;
+using Enemy3 = ColourEnemy<kGreen>;
+using Enemy4 = ColourEnemy<kYellow>;
