@@ -1,21 +1,8 @@
 #pragma once
-// The game's sounds, made by code at start-up: one clip for each sound name of the game's sound
-// table. Effects are short synthesised notes with envelopes that start and end in silence; the
-// music loop comes from MusicLoop. Everything is computed on the CPU and deterministic, so the
-// same build always makes the same samples.
-//
-// Clips by name (exact, case-sensitive):
-//   "Button"        soft click
-//   "BulletSelect"  two quick rising blips
-//   "BulletUpgrade" rising sweep with a sparkle on top
-//   "Purchase"      two bright bell tones
-//   "ExtraLife"     major arpeggio ending on a held note
-//   "Gun"           laser "pew", a fast downward sweep
-//   "LevelUp"       rising arpeggio into a held chord
-//   "CoinPick"      coin "ding", a quick step up a fourth
-//   "Shield"        shimmering upward sweep with a breath of noise
-//   "Bomb"          noise burst with a low thump
-//   "BG1"           the background music loop (15 s, seamless)
+// The synthesiser's clips by name. The engine composes none of them: the game registers a recipe
+// for each of its sound names (see SoundTable), and a synth holds one clip for every registered
+// recipe, made from it on first use or ahead of time, at the synth's sample rate. Recipes are
+// plain functions of the rate, so the same build always makes the same samples.
 
 #include "engine/audio/Clip.h"
 
@@ -30,15 +17,23 @@ namespace engine {
 
 class Synth {
 public:
-    // Every clip the game's sound table names at 44100 Hz, each made when it is first asked for
-    // (so the first sound does not wait for the music), or ahead of time after Prepare. The
-    // clips live for the whole process, so devices may keep pointers to them.
+    // Makes one clip at the sample rate it is given.
+    using Recipe = Clip (*)(int sampleRate);
+
+    // Adds a sound under a name, after those registered before it; a sound registered again
+    // under the same name keeps its place and takes the new recipe. Sounds register before main;
+    // a synth made before a registration does not have that sound.
+    static void Register(const std::string& name, Recipe make);
+
+    // Every registered clip at 44100 Hz, each made when it is first asked for (so the first
+    // sound does not wait for the music), or ahead of time after Prepare. The clips live for the
+    // whole process, so devices may keep pointers to them.
     static const Synth& Builtin();
     // Starts making every built-in clip in the background, each on its own thread; asking for
     // a clip then waits for that clip alone, if it is not done yet. Again does nothing.
     static void Prepare();
 
-    // Every built-in clip at the given rate, each made when first asked for.
+    // Every registered clip at the given rate, each made when first asked for.
     explicit Synth(int sampleRate = 44100);
 
     // The clip of that name, or nullptr when there is none; waits for it to be made.
@@ -49,13 +44,13 @@ public:
     const Clip* Lookup(const std::string& name, bool make = true) const;
     // Whether one of this synth's clips is made and may be read; never waits.
     bool IsMade(const Clip* clip) const;
-    // Every clip name, in the order listed above.
+    // Every clip name, in the order the sounds registered.
     std::vector<std::string> Names() const;
 
 private:
     struct Entry {
         std::string name;
-        Clip (*make)(int rate);
+        Recipe make;
         std::unique_ptr<Clip> clip;    // filled by `made`, at an address that never moves
         std::shared_future<void> made; // valid once the clip is being made
     };
@@ -65,6 +60,15 @@ private:
     int m_rate = 44100;
     mutable std::mutex m_lock;
     mutable std::vector<Entry> m_clips;
+};
+
+// Registers a table of sounds, in its order, when it is constructed: a game's art holds one at
+// namespace scope.
+struct SoundTable {
+    explicit SoundTable(const std::vector<std::pair<std::string, Synth::Recipe>>& sounds) {
+        for (const auto& [name, make] : sounds)
+            Synth::Register(name, make);
+    }
 };
 
 } // namespace engine

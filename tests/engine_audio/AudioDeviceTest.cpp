@@ -60,17 +60,17 @@ TEST_P(EveryDevice, LoopingClipPlaysUntilStoppedAndRestartsOnPlay) {
     EXPECT_EQ(gun, music + 1);
     EXPECT_FALSE(device->IsPlaying(music));
 
-    device->Play(music, Sound("BG1"), 0.5f, 1.0f, true);
+    device->Play(music, Sound("loop"), 0.5f, 1.0f, true);
     EXPECT_TRUE(device->IsPlaying(music));
     EXPECT_FALSE(device->IsPlaying(gun));
     // Playing again restarts the one voice of the channel; it keeps sounding.
-    device->Play(music, Sound("BG1"), 0.5f, 1.0f, true);
+    device->Play(music, Sound("loop"), 0.5f, 1.0f, true);
     EXPECT_TRUE(device->IsPlaying(music));
 
     device->Stop(music);
     EXPECT_FALSE(device->IsPlaying(music));
     device->Stop(music); // stopping a silent channel is harmless
-    device->Play(music, Sound("BG1"), 0.5f, 1.5f, true);
+    device->Play(music, Sound("loop"), 0.5f, 1.5f, true);
     EXPECT_TRUE(device->IsPlaying(music));
 }
 
@@ -90,29 +90,29 @@ TEST_P(EveryDevice, MasterVolumeClampsAndSilenceStillPlays) {
     // Muted: channels still start, they are just not heard.
     device->SetMasterVolume(0.0f);
     const int channel = device->CreateChannel();
-    device->Play(channel, Sound("BG1"), 1.0f, 1.0f, true);
+    device->Play(channel, Sound("loop"), 1.0f, 1.0f, true);
     EXPECT_TRUE(device->IsPlaying(channel));
 }
 
 TEST_P(EveryDevice, UnknownChannelsAndEmptyClipsAreHarmless) {
     const Clip empty;
     const int channel = device->CreateChannel();
-    device->Play(channel, Sound("BG1"), 1.0f, 1.0f, true);
+    device->Play(channel, Sound("loop"), 1.0f, 1.0f, true);
     device->Play(channel, empty, 1.0f, 1.0f, true);
     EXPECT_FALSE(device->IsPlaying(channel));
 
     for (int bad : {-1, channel + 1, 1 << 30}) {
         SCOPED_TRACE(bad);
         Log::Take();
-        device->Play(bad, Sound("Gun"), 1.0f, 1.0f, false);
+        device->Play(bad, Sound("shot"), 1.0f, 1.0f, false);
         EXPECT_TRUE(Log::Contains("unknown channel"));
         device->Stop(bad);
         EXPECT_FALSE(device->IsPlaying(bad));
     }
     // Volumes and pitches outside their ranges are clamped, not trusted.
-    device->Play(channel, Sound("BG1"), 7.0f, -3.0f, true);
+    device->Play(channel, Sound("loop"), 7.0f, -3.0f, true);
     EXPECT_TRUE(device->IsPlaying(channel));
-    device->Play(channel, Sound("BG1"), std::numeric_limits<float>::quiet_NaN(),
+    device->Play(channel, Sound("loop"), std::numeric_limits<float>::quiet_NaN(),
                  std::numeric_limits<float>::infinity(), true);
     EXPECT_TRUE(device->IsPlaying(channel));
 }
@@ -126,9 +126,9 @@ TEST_F(AudioTest, SilentDeviceCountsPlaysAndEndsOneShotsAtOnce) {
     SilentAudioDevice device;
     const int gun = device.CreateChannel();
     for (int shot = 0; shot < 20; ++shot)
-        device.Play(gun, Sound("Gun"), 1.0f, 1.0f, false);
+        device.Play(gun, Sound("shot"), 1.0f, 1.0f, false);
     EXPECT_EQ(device.Plays(gun), 20u);
-    EXPECT_EQ(device.LastClip(gun), &Sound("Gun"));
+    EXPECT_EQ(device.LastClip(gun), &Sound("shot"));
     EXPECT_FALSE(device.IsPlaying(gun));
     EXPECT_EQ(device.Plays(gun + 1), 0u);
     EXPECT_EQ(device.LastClip(gun + 1), nullptr);
@@ -166,7 +166,7 @@ TEST_F(AudioTest, MixerFallsBackToSilenceWithoutADriver) {
     EXPECT_TRUE(Log::Contains("audio:"));
     // The fallback is a working device.
     const int channel = device->CreateChannel();
-    device->Play(channel, Sound("BG1"), 1.0f, 1.0f, true);
+    device->Play(channel, Sound("loop"), 1.0f, 1.0f, true);
     EXPECT_TRUE(device->IsPlaying(channel));
 }
 
@@ -174,7 +174,7 @@ TEST_F(AudioTest, MixerOneShotEndsByItself) {
     auto device = AudioDevice::OpenMixer();
     ASSERT_STREQ(device->Name(), "mixer");
     const int channel = device->CreateChannel();
-    device->Play(channel, Sound("Button"), 1.0f, 1.0f, false);
+    device->Play(channel, Sound("click"), 1.0f, 1.0f, false);
     EXPECT_TRUE(device->IsPlaying(channel));
     // A 50 ms click; the dummy driver plays it out in real time. The bound is only a safety net.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -189,13 +189,13 @@ TEST_F(AudioTest, MixerConvertsEachClipOncePerPitch) {
     MixerAudioDevice& device = *opened;
     const int gun = device.CreateChannel();
     for (int shot = 0; shot < 30; ++shot)
-        device.Play(gun, Sound("Gun"), 0.8f, 1.0f, false);
+        device.Play(gun, Sound("shot"), 0.8f, 1.0f, false);
     EXPECT_EQ(device.CachedChunks(), 1u);
-    device.Play(gun, Sound("Gun"), 0.8f, 1.5f, false);
+    device.Play(gun, Sound("shot"), 0.8f, 1.5f, false);
     EXPECT_EQ(device.CachedChunks(), 2u);
-    device.Play(gun, Sound("Gun"), 0.8f, 1.5002f, false); // the same pitch to the ear
+    device.Play(gun, Sound("shot"), 0.8f, 1.5002f, false); // the same pitch to the ear
     EXPECT_EQ(device.CachedChunks(), 2u);
-    device.Play(gun, Sound("CoinPick"), 0.8f, 1.0f, false);
+    device.Play(gun, Sound("ding"), 0.8f, 1.0f, false);
     EXPECT_EQ(device.CachedChunks(), 3u);
 }
 
@@ -206,7 +206,7 @@ TEST_F(AudioTest, MixerManyChannelsSoundAtOnce) {
     for (int i = 0; i < 40; ++i)
         channels.push_back(device->CreateChannel());
     for (int channel : channels)
-        device->Play(channel, Sound("BG1"), 0.1f, 1.0f, true);
+        device->Play(channel, Sound("loop"), 0.1f, 1.0f, true);
     for (int channel : channels)
         EXPECT_TRUE(device->IsPlaying(channel)) << channel;
 }
@@ -217,14 +217,14 @@ TEST_F(AudioTest, MixerReopenRestartsTheMusicAndDropsOneShots) {
     const int music = device->CreateChannel();
     const int bomb = device->CreateChannel();
     device->SetMasterVolume(0.3f);
-    device->Play(music, Sound("BG1"), 0.5f, 1.0f, true);
-    device->Play(bomb, Sound("Bomb"), 1.0f, 1.0f, false);
+    device->Play(music, Sound("loop"), 0.5f, 1.0f, true);
+    device->Play(bomb, Sound("blast"), 1.0f, 1.0f, false);
 
     ASSERT_TRUE(device->Reopen());
     EXPECT_TRUE(device->IsPlaying(music));
     EXPECT_FALSE(device->IsPlaying(bomb));
     EXPECT_FLOAT_EQ(device->MasterVolume(), 0.3f);
-    device->Play(bomb, Sound("Bomb"), 1.0f, 1.0f, false);
+    device->Play(bomb, Sound("blast"), 1.0f, 1.0f, false);
     EXPECT_TRUE(device->IsPlaying(bomb));
 }
 
@@ -247,7 +247,7 @@ TEST_F(AudioTest, PlayWhenMadeWaitsForTheClipWithoutReadingIt) {
     EXPECT_TRUE(mixer->IsPlaying(music)) << "a waiting loop reads as playing";
     EXPECT_EQ(mixer->CachedChunks(), 0u) << "nothing converted before the clip is made";
 
-    making = Sound("BG1");
+    making = Sound("loop");
     made = true;
     mixer->Update();
     EXPECT_EQ(mixer->CachedChunks(), 1u);
@@ -257,7 +257,7 @@ TEST_F(AudioTest, PlayWhenMadeWaitsForTheClipWithoutReadingIt) {
     // A clip that is made already plays at once.
     const int gun = mixer->CreateChannel();
     mixer->PlayWhenMade(
-        gun, Sound("Gun"), [] { return true; }, 1.0f, 1.0f, true);
+        gun, Sound("shot"), [] { return true; }, 1.0f, 1.0f, true);
     EXPECT_EQ(mixer->CachedChunks(), 2u);
 
     SilentAudioDevice silent;

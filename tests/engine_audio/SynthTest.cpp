@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,49 +10,25 @@
 using engine::Clip;
 using engine::Synth;
 
-namespace {
+// A synth holds a clip for every registered sound (here those of TestSounds.cpp), in the order
+// they registered; a name registered again keeps its place and takes the new recipe.
+TEST(Synth, HoldsEveryRegisteredSoundInItsOrder) {
+    const std::vector<std::string> names = {"click", "shot", "ding", "blast", "loop"};
+    EXPECT_EQ(Synth::Builtin().Names(), names);
 
-// The game's sound table, letter for letter.
-const std::vector<std::string> kSoundNames = {
-    "Button",  "BulletSelect", "BulletUpgrade", "Purchase", "ExtraLife", "Gun",
-    "LevelUp", "CoinPick",     "Shield",        "Bomb",     "BG1"};
-
-int Peak(const Clip& clip) {
-    int peak = 0;
-    for (int16_t s : clip.samples)
-        peak = std::max(peak, std::abs(int(s)));
-    return peak;
-}
-
-} // namespace
-
-TEST(Synth, EverySoundNameHasAnAudibleClipWithHeadroom) {
-    const Synth& synth = Synth::Builtin();
-    std::vector<std::string> names = synth.Names();
-    std::vector<std::string> expected = kSoundNames;
-    std::sort(names.begin(), names.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names, expected);
-
-    for (const std::string& name : kSoundNames) {
-        SCOPED_TRACE(name);
-        const Clip* clip = synth.Find(name);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->sampleRate, 44100);
-        ASSERT_FALSE(clip->samples.empty());
-        // Clearly audible, and never at the rails: a sample at full scale means the synthesis
-        // overflowed and was cut off.
-        EXPECT_GT(Peak(*clip), 8000);
-        EXPECT_LT(Peak(*clip), 32767);
-    }
+    Synth::Register("ding", [](int rate) { return Clip{rate, std::vector<int16_t>(3, 1)}; });
+    const Synth later(22050);
+    EXPECT_EQ(later.Names(), names);
+    EXPECT_EQ(later.Find("ding")->samples, std::vector<int16_t>(3, 1));
+    EXPECT_EQ(later.Find("ding")->sampleRate, 22050);
 }
 
 TEST(Synth, FindIsExactAndCaseSensitive) {
     const Synth& synth = Synth::Builtin();
-    EXPECT_EQ(synth.Find("button"), nullptr);
-    EXPECT_EQ(synth.Find("Gun "), nullptr);
+    EXPECT_EQ(synth.Find("Click"), nullptr);
+    EXPECT_EQ(synth.Find("shot "), nullptr);
     EXPECT_EQ(synth.Find(""), nullptr);
-    EXPECT_EQ(synth.Find("Gun"), synth.Find("Gun"));
+    EXPECT_EQ(synth.Find("shot"), synth.Find("shot"));
 }
 
 // Lookup hands out the clip's lasting address at once and makes it in the background (or not at
@@ -65,58 +39,18 @@ TEST(Synth, LookupNeverWaitsAndIsMadeTellsWhenTheClipIsDone) {
     EXPECT_FALSE(builtin.IsMade(nullptr));
 
     const Synth own(22050);
-    const Clip* gun = own.Lookup("Gun", false);
-    ASSERT_NE(gun, nullptr);
-    EXPECT_FALSE(own.IsMade(gun));
-    EXPECT_EQ(own.Find("Gun"), gun);
-    EXPECT_TRUE(own.IsMade(gun));
-    EXPECT_FALSE(builtin.IsMade(gun)) << "a clip of another synth";
+    const Clip* shot = own.Lookup("shot", false);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_FALSE(own.IsMade(shot));
+    EXPECT_EQ(own.Find("shot"), shot);
+    EXPECT_TRUE(own.IsMade(shot));
+    EXPECT_FALSE(builtin.IsMade(shot)) << "a clip of another synth";
 
-    const Clip* bomb = builtin.Lookup("Bomb");
+    const Clip* blast = builtin.Lookup("blast");
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!builtin.IsMade(bomb) && std::chrono::steady_clock::now() < giveUp)
+    while (!builtin.IsMade(blast) && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(builtin.IsMade(bomb));
-    EXPECT_FALSE(bomb->samples.empty());
-    EXPECT_EQ(builtin.Find("Bomb"), bomb);
-}
-
-TEST(Synth, EffectsStartAndEndInSilenceSoTheyDoNotClick) {
-    for (const std::string& name : kSoundNames) {
-        if (name == "BG1") continue;
-        SCOPED_TRACE(name);
-        const Clip& clip = *Synth::Builtin().Find(name);
-        EXPECT_LT(std::abs(int(clip.samples.front())), 100);
-        EXPECT_LT(std::abs(int(clip.samples.back())), 100);
-        EXPECT_LT(clip.Duration(), 1.5); // effects are short; "Gun" plays many times a second
-    }
-}
-
-TEST(Synth, MusicLoopRepeatsWithoutASeam) {
-    const Clip& music = *Synth::Builtin().Find("BG1");
-    EXPECT_GE(music.Duration(), 8.0);
-    EXPECT_LE(music.Duration(), 16.0);
-    // Played in a loop, the last sample is followed by the first: that step must be as small as
-    // the ordinary steps between neighbouring samples, not a jump that clicks once a loop.
-    const auto& s = music.samples;
-    const int seam = std::abs(int(s.back()) - int(s.front()));
-    EXPECT_LT(seam, 400);
-    // And the music never goes silent at the seam, which would hide a gap instead of a click.
-    int nearSeam = 0;
-    for (size_t i = 0; i < 2205; ++i)
-        nearSeam = std::max({nearSeam, std::abs(int(s[i])), std::abs(int(s[s.size() - 1 - i]))});
-    EXPECT_GT(nearSeam, 1000);
-}
-
-TEST(Synth, ClipsAreDeterministicAndFollowTheSampleRate) {
-    const Synth again;
-    const Synth half(22050);
-    for (const std::string& name : kSoundNames) {
-        SCOPED_TRACE(name);
-        const Clip& builtin = *Synth::Builtin().Find(name);
-        EXPECT_EQ(again.Find(name)->samples, builtin.samples);
-        const Clip& low = *half.Find(name);
-        EXPECT_EQ(low.sampleRate, 22050);
-        EXPECT_NEAR(low.Duration(), builtin.Duration(), 0.001);
-    }
+    ASSERT_TRUE(builtin.IsMade(blast));
+    EXPECT_FALSE(blast->samples.empty());
+    EXPECT_EQ(builtin.Find("blast"), blast);
 }

@@ -7,15 +7,11 @@
 
 #include "engine/audio/Clip.h"
 
-namespace engine {
-
 class MusicLoop {
 public:
     static constexpr double kBeatsPerMinute = 128.0;
     static constexpr int kBars = 8;
     static constexpr double kPeak = 0.5;
 
-    static Clip Compose(int sampleRate = 44100);
+    static engine::Clip Compose(int sampleRate = 44100);
 };
-
-} // namespace engine

@@ -1,10 +1,13 @@
-#include "engine/audio/MusicLoop.h"
+#include "art/MusicLoop.h"
 
 #include "engine/audio/SynthBus.h"
 
 #include <array>
 
-namespace engine {
+using engine::Clip;
+using engine::Note;
+using engine::SynthBus;
+using engine::Wave;
 
 namespace {
 
@@ -144,5 +147,3 @@ Clip MusicLoop::Compose(int sampleRate) {
     }
     return bus.ToClip(kPeak);
 }
-
-} // namespace engine
