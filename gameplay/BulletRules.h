@@ -1,8 +1,7 @@
 #pragma once
-// The steps the bullets share. The four colour bullets differ only in the enemy kind they hurt,
-// their damage per upgrade level, the upgrade level they read and how many tints they pick
-// from; the plain bullet hurts any kind with its template's damage. Each bullet class keeps its
-// own name and fields and calls these with itself.
+// The steps the bullets share. The colour bullets (ColourBullet) differ only in their colour's
+// row: the enemy kind they hurt, their damage per upgrade level, the upgrade level they read and
+// how many tints they pick from; the plain bullet hurts any kind with its template's damage.
 
 #include "engine/base/Random.h"
 #include "engine/core/Body.h"

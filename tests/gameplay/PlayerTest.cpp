@@ -14,7 +14,7 @@
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
-#include "gameplay/BulletRed.h"
+#include "gameplay/ColourBullet.h"
 #include "gameplay/Muzzle.h"
 #include "gameplay/PauseMenu.h"
 #include "gameplay/Player.h"
