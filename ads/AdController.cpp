@@ -1,10 +1,10 @@
 #include "ads/AdController.h"
 
+#include "ads/CoinVideoReward.h"
 #include "engine/ads/AdConfig.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
 #include "feedback/AudioManager.h"
-#include "gameplay/PauseMenu.h"
 
 CHROMA_REGISTER(AdController, [](engine::ClassInfo<AdController>& c) {
     c.Method("ShowAd", &AdController::ShowAd);
@@ -90,7 +90,7 @@ void AdController::HandleCoinShowResult(engine::AdResult result) {
     if (result != engine::AdResult::Finished) {
         return;
     }
-    if (auto* menu = world().FindByType<PauseMenu>()) {
-        menu->GiveCoinforAd();
+    if (auto* run = world().FindByType<CoinVideoReward>()) {
+        run->GiveCoinforAd();
     }
 }

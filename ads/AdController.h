@@ -26,7 +26,7 @@ public:
     void ShowAd();
     // The run's coin video: "rewardedVideo", else "video", shown with HandleCoinShowResult.
     void LevelCoinAd();
-    // A finished coin video pays the coin reward through the loaded scene's pause menu.
+    // A finished coin video pays the coin reward to the loaded scene's run (CoinVideoReward).
     void HandleCoinShowResult(engine::AdResult result);
 
 private:

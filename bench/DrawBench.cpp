@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/PictureLibrary.h"
-#include "gameplay/PauseMenu.h"
+#include "state/RunFlags.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -40,8 +40,8 @@ int BusiestFrame() {
         int at = 0;
         for (int frame = 1; frame <= 60 * 60; ++frame) {
             game.Frame();
-            if (game.world().LiveCount() > most && !PauseMenu::GameIsPaused &&
-                !PauseMenu::GameEnded) {
+            if (game.world().LiveCount() > most && !RunFlags::GameIsPaused &&
+                !RunFlags::GameEnded) {
                 most = game.world().LiveCount();
                 at = frame;
             }
@@ -68,7 +68,7 @@ std::unique_ptr<GameSession> Prepare(Screen screen) {
     case Screen::End:
         game->Frames(20 * 60);
         game->autopilotPlays = false;
-        PauseMenu::GameBeganToEnd = true;
+        RunFlags::GameBeganToEnd = true;
         if (!game->PlayUntilEnd(20 * 60)) {
             throw std::runtime_error("the run did not end");
         }

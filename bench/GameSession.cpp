@@ -8,7 +8,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/Settings.h"
-#include "gameplay/PauseMenu.h"
+#include "state/RunFlags.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -73,8 +73,8 @@ bool GameSession::Press(const std::string& name) {
 }
 
 bool GameSession::PlayUntilEnd(int limit) {
-    for (int i = 0; i < limit && !PauseMenu::GameEnded; ++i) {
+    for (int i = 0; i < limit && !RunFlags::GameEnded; ++i) {
         Frame();
     }
-    return PauseMenu::GameEnded;
+    return RunFlags::GameEnded;
 }

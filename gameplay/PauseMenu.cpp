@@ -1,6 +1,5 @@
 #include "gameplay/PauseMenu.h"
 
-#include "ads/AdController.h"
 #include "engine/ads/AdClient.h"
 #include "engine/ads/AdConfig.h"
 #include "engine/core/ClassRegistry.h"
@@ -8,12 +7,10 @@
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
 #include "gameplay/Score.h"
-#include "services/GamesServiceIds.h"
+#include "services/AchievementRules.h"
+#include "shop/ShopRules.h"
 #include "state/GameSaveLoad.h"
 #include "state/Wrapping.h"
-
-#include <algorithm>
-#include <limits>
 
 CHROMA_REGISTER(PauseMenu, [](engine::ClassInfo<PauseMenu>& c) {
     c.Method("Pause", &PauseMenu::Pause);
@@ -282,231 +279,56 @@ void PauseMenu::PlaySound(const std::string& name) {
 
 // The shop.
 
-int32_t& PauseMenu::Price(const Colour& colour) {
-    return this->*colour.price;
-}
-
-const Colour* PauseMenu::SelectedColour() {
-    for (const Colour& colour : kColours) {
-        if (*colour.selected) {
-            return &colour;
-        }
-    }
-    return nullptr;
-}
-
-void PauseMenu::Select(size_t chosen) {
-    for (size_t c = 0; c < kColours.size(); ++c) {
-        *kColours[c].selected = c == chosen;
-    }
-    for (size_t c = 0; c < ButtonsTop.size() && c < kColours.size(); ++c) {
-        SetActive(ButtonsTop[c], c == chosen);
-    }
-    PlaySound("BulletSelect");
-}
-
 void PauseMenu::RedBulletOn() {
-    Select(kRed);
+    ShopRules::Select(*this, kColours, kRed);
 }
 
 void PauseMenu::BlueBulletOn() {
-    Select(kBlue);
+    ShopRules::Select(*this, kColours, kBlue);
 }
 
 void PauseMenu::GreenBulletOn() {
-    Select(kGreen);
+    ShopRules::Select(*this, kColours, kGreen);
 }
 
 void PauseMenu::YellowBulletOn() {
-    Select(kYellow);
+    ShopRules::Select(*this, kColours, kYellow);
 }
 
 void PauseMenu::UpgradeBulletLevel() {
-    // The button's state stands for the checks: it is only enabled while the purse covers the
-    // price and the colour is below the cap.
-    if (const Colour* colour = SelectedColour()) {
-        const int32_t price = Price(*colour);
-        GameSaveLoad::CValue = Wrapping::Subtract(GameSaveLoad::CValue, price);
-        Wrapping::Increase(*colour->level, 1);
-        Wrapping::Increase(GameSaveLoad::LifeTimeCoinsL, price);
-        Wrapping::Increase(UpgradePurchases, price);
-        Wrapping::Increase(PurchaseUpgrades, price);
-    }
-    Wrapping::Increase(GameSaveLoad::TotalUpgrades, 1);
-    PlaySound("BulletUpgrade");
+    ShopRules::UpgradeBulletLevel(*this, kColours);
 }
 
 void PauseMenu::BulletAnimation() {
-    if (auto* anim = BulletAnim.Get()) {
-        anim->SetTrigger("BulletAnim");
-    }
-    PlaySound("Button");
+    ShopRules::BulletAnimation(*this);
 }
 
 void PauseMenu::ShowCoinAd() {
-    // The advertising controller is kept across scenes, one per process; it shows the coin
-    // video and calls GiveCoinforAd back on a finished view. Without one nothing happens.
-    if (AdController* controller = AdController::instance.Get()) {
-        controller->LevelCoinAd();
-    }
+    ShopRules::ShowCoinAd();
 }
 
 void PauseMenu::GiveCoinforAd() {
-    PlaySound("Purchase");
-    Wrapping::Increase(GameSaveLoad::CValue, std::max(LowestPrice, kCoinAdReward));
+    ShopRules::GiveCoinforAd(*this);
 }
 
 void PauseMenu::UpdateLowestPrice() {
-    LowestPrice = std::numeric_limits<int32_t>::max();
-    for (const Colour& colour : kColours) {
-        LowestPrice = std::min(LowestPrice, Price(colour));
-    }
-    Show(LowestPriceText, engine::NumberFormat::Thousands(std::max(LowestPrice, kCoinAdReward)));
+    ShopRules::UpdateLowestPrice(*this, kColours);
 }
 
 void PauseMenu::RefreshShop() {
-    if (const Colour* colour = SelectedColour()) {
-        for (const Colour* later = colour + 1; later != kColours.end(); ++later) {
-            *later->selected = false;
-        }
-        const int32_t level = *colour->level;
-        auto* button = BulletUpgradeButton.Get();
-        if (level > kTopBuyableLevel) {
-            if (button) {
-                button->interactable = false;
-            }
-            Show(BulletPrice, "Maxxed");
-        } else {
-            // The label shows the price stored on the previous refresh, so a colour just
-            // selected shows its old price for one tick.
-            Show(BulletPrice, engine::NumberFormat::Thousands(Price(*colour)));
-            const int64_t price = int64_t{colour->basePrice} * (int64_t{level} + 1);
-            Price(*colour) = static_cast<int32_t>(price);
-            if (button) {
-                button->interactable = GameSaveLoad::CValue >= price;
-            }
-        }
-    }
-    for (size_t c = 0; c < BulletLevels.size() && c < kColours.size(); ++c) {
-        Show(BulletLevels[c], std::to_string(*kColours[c].level));
-    }
+    ShopRules::RefreshShop(*this, kColours);
 }
 
-// Achievements. The calls go out whether or not the player is signed in; the service drops or
-// queues what it cannot take.
+// Achievements.
 
 void PauseMenu::IncrementGames() {
-    using Ids = GamesServiceIds;
-    for (const char* achievement :
-         {Ids::achievement_play_10_games, Ids::achievement_play_50_games,
-          Ids::achievement_play_100_games, Ids::achievement_play_500_games,
-          Ids::achievement_play_1000_games, Ids::achievement_play_5000_games,
-          Ids::achievement_play_10000_games}) {
-        Ids::Increment(achievement, 1);
-    }
+    AchievementRules::IncrementGames();
 }
 
 void PauseMenu::HighScore() {
-    using Ids = GamesServiceIds;
-    struct Threshold {
-        int64_t score;
-        const char* achievement;
-    };
-    static constexpr Threshold kThresholds[] = {
-        {5'000, Ids::achievement_beginner},      {10'000, Ids::achievement_junior},
-        {100'000, Ids::achievement_teenager},    {1'000'000, Ids::achievement_smart},
-        {10'000'000, Ids::achievement_senior},   {100'000'000, Ids::achievement_expert},
-        {1'000'000'000, Ids::achievement_legend}};
-    // Every threshold reached is reported again at each check; the service keeps it once.
-    for (const auto& threshold : kThresholds) {
-        if (GameSaveLoad::scoreValue >= threshold.score) {
-            Ids::Unlock(threshold.achievement);
-        }
-    }
+    AchievementRules::HighScore();
 }
-
-namespace {
-
-// Reports whole batches of `perStep` kills from a counter: the rest stays in the counter (and
-// in its remainder field) for the next flush.
-void ReportKillBatch(int32_t& counter, int32_t perStep, int32_t& remainder,
-                     const char* achievement) {
-    if (counter < perStep) {
-        return;
-    }
-    const int32_t r = counter % perStep;
-    remainder = r;
-    GamesServiceIds::Increment(achievement, (counter - r) / perStep);
-    counter = r;
-}
-
-// A step count for the service; a purse difference beyond the step type is sent as its largest
-// value rather than wrapped into a negative one.
-int32_t Steps(int64_t steps) {
-    return static_cast<int32_t>(std::min<int64_t>(steps, std::numeric_limits<int32_t>::max()));
-}
-
-} // namespace
 
 void PauseMenu::FlushAchievements() {
-    using Ids = GamesServiceIds;
-    // The purse plus every coin spent on upgrades in this run: the coins earned so far. The
-    // spending is kept across flushes, since the purse stays lower by it; counting it at one
-    // flush only would lose those coins again at the next.
-    Wrapping::Increase(upgradeSpendFlushed_, UpgradePurchases);
-    const int32_t end = Wrapping::Add(upgradeSpendFlushed_, GameSaveLoad::CValue);
-    C_End1 = C_End2 = C_End3 = C_End4 = C_End5 = end;
-    UpgradePurchases = 0;
-
-    for (const Colour& colour : kColours) {
-        const Colour::Tallies& kind = colour.tallies;
-        int32_t& x1 = *kind.kills[0];
-        if (x1 > 0) {
-            Ids::Increment(kind.achievements[0], x1);
-            Ids::Increment(kind.achievements[1], x1);
-            Ids::Increment(kind.achievements[2], x1);
-            x1 = 0;
-        }
-        // Counters _4 to _7 go in batches of 5, 10, 20 and 30 kills a step.
-        constexpr int32_t kBatches[4] = {5, 10, 20, 30};
-        for (size_t b = 0; b < 4; ++b) {
-            ReportKillBatch(*kind.kills[b + 1], kBatches[b], this->*kind.unreported[b],
-                            kind.achievements[b + 3]);
-        }
-    }
-
-    // Coin pair 1 counts single coins.
-    if (const int64_t d = int64_t{C_End1} - int64_t{C_Start1}; d >= 1) {
-        Ids::Increment(Ids::achievement_coin_collector_level_1, Steps(d));
-        Ids::Increment(Ids::achievement_coin_collector_level_2, Steps(d));
-        C_Start1 = C_End1;
-    }
-    // Pairs 2 to 5 count whole batches; the coins short of a batch are left out of the start
-    // and count again when the next flush takes the purse anew. A difference below one batch,
-    // or a negative one, is left alone.
-    struct Pair {
-        int32_t *start, *end, *remainder;
-        int32_t perStep;
-        const char* achievement;
-    };
-    const Pair pairs[] = {
-        {&C_Start2, &C_End2, &temp_C2, 10, Ids::achievement_coin_collector_level_3},
-        {&C_Start3, &C_End3, &temp_C3, 100, Ids::achievement_coin_collector_level_4},
-        {&C_Start4, &C_End4, &temp_C4, 1'000, Ids::achievement_coin_collector_level_5},
-        {&C_Start5, &C_End5, &temp_C5, 10'000, Ids::achievement_coin_collector_level_6},
-    };
-    for (const Pair& pair : pairs) {
-        const int64_t d = int64_t{*pair.end} - int64_t{*pair.start};
-        if (d < pair.perStep) {
-            continue;
-        }
-        const int64_t r = d % pair.perStep;
-        if (r != 0) {
-            *pair.remainder = static_cast<int32_t>(r);
-            *pair.end = static_cast<int32_t>(int64_t{*pair.end} - r);
-        }
-        Ids::Increment(pair.achievement,
-                       Steps((int64_t{*pair.end} - int64_t{*pair.start}) / pair.perStep));
-        *pair.start = *pair.end;
-    }
+    AchievementRules::FlushAchievements(*this, kColours);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The run controller. It runs a run of the play scene from its start to its end: it owns the run
-// flags that the rest of the game reads, pauses and resumes the run (with a banner advert while
-// paused), turns the loss of the ship into the wreck and then the end screen, sells an extra
-// life for gems at a price that doubles with each purchase, restarts the run or leaves to the
-// main menu, counts the run as played after one minute of game time and keeps the lifetime coin
-// total up to date. It also hosts the bullet shop of the pause menu (colour selection and
-// upgrade levels bought with the run's coins) and reports the run's kills and coins to the
-// achievements in batches.
+// flags that the rest of the game reads (RunFlags), pauses and resumes the run (with a banner
+// advert while paused), turns the loss of the ship into the wreck and then the end screen, sells
+// an extra life for gems at a price that doubles with each purchase, restarts the run or leaves
+// to the main menu, counts the run as played after one minute of game time and keeps the
+// lifetime coin total up to date. It also holds the fields and buttons of the pause menu's
+// bullet shop, whose steps are ShopRules, and the counters of the achievement batches, whose
+// steps are AchievementRules; it takes the coin video's reward (CoinVideoReward).
 
+#include "ads/CoinVideoReward.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Button.h"
@@ -16,21 +17,20 @@
 #include "engine/core/Label.h"
 #include "engine/core/TemplateRef.h"
 #include "gameplay/Colours.h"
+#include "state/RunFlags.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class PauseMenu : public engine::Behaviour, public RunColourFields {
+class PauseMenu : public engine::Behaviour,
+                  public RunFlags,
+                  public RunColourFields,
+                  public CoinVideoReward {
     CHROMA_COMPONENT(PauseMenu)
 public:
-    // Run flags (process-wide).
-    // The run is paused: time scale 0, pause panel and banner shown.
-    static inline bool GameIsPaused = false;
-    // The ship has just been lost; lasts at most one tick of the run controller.
-    static inline bool GameBeganToEnd = false;
-    // The end screen is up and the time scale is held at 0.
-    static inline bool GameEnded = false;
+    // The run flags GameIsPaused, GameBeganToEnd and GameEnded are RunFlags, in
+    // state/RunFlags.h.
 
     // The shop's selection and levels, the prices and the kill tallies of each colour are
     // RunColourFields, in gameplay/Colours.h.
@@ -183,7 +183,7 @@ public:
     // Asks the advertising controller for the coin video.
     void ShowCoinAd();
     // Grants the coin video's reward; called by the advertising controller on a finished view.
-    void GiveCoinforAd();
+    void GiveCoinforAd() override;
     // Tick steps of the shop: the lowest price with the coin video's reward, and the refresh of
     // the selected colour, its price, the upgrade button and the four level labels.
     void UpdateLowestPrice();
@@ -195,25 +195,18 @@ public:
     void HighScore();
     void FlushAchievements();
 
-    // A colour above this level is maxed out.
-    static constexpr int32_t kTopBuyableLevel = 998;
-    // The coin video gives at least this many coins.
-    static constexpr int32_t kCoinAdReward = 500;
     // The extra life is offered while its price is at most this.
     static constexpr int32_t kHighestGemPrice = 549;
     // Seconds from the loss of the ship to the end screen.
     static constexpr float kDeathSequence = 6.2f;
 
 private:
+    friend class AchievementRules; // the batches' flush keeps upgradeSpendFlushed_
+
     // What the banner is known to be doing: unknown at a run start (an earlier scene may have
     // left it up), then shown or hidden by this run's own calls.
     enum class Banner { Unknown, Shown, Hidden };
 
-    // The selected colour (the first whose flag is set), or none.
-    static const Colour* SelectedColour();
-    int32_t& Price(const Colour& colour);
-    // Selects the colour of row `chosen`: its flag and marker on, the others off.
-    void Select(size_t chosen);
     void PlaySound(const std::string& name);
     void SetTimeScale(float scale);
     void HideBanner();

@@ -8,9 +8,9 @@
 #include "engine/core/WorldSystems.h"
 #include "feedback/AudioManager.h"
 #include "gameplay/EnemyTarget.h"
-#include "gameplay/PauseMenu.h"
 #include "gameplay/PlayArea.h"
 #include "gameplay/Score.h"
+#include "state/RunFlags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +136,7 @@ void Player::Tick(float dt) {
 
     // Auto-fire while a finger is down, whether or not the ship steers. The countdown keeps its
     // value while no finger is down.
-    if (!PauseMenu::GameEnded && world().systems().input().TouchCount() > 0) {
+    if (!RunFlags::GameEnded && world().systems().input().TouchCount() > 0) {
         if (interval >= 0) {
             interval -= dt;
         } else {
@@ -165,7 +165,7 @@ void Player::TriggerContact(engine::Entity& other) {
     }
     // The ship stops dead; the run controller takes it from here on its next tick.
     SetBodyVelocity(rb, {0, 0});
-    PauseMenu::GameBeganToEnd = true;
+    RunFlags::GameBeganToEnd = true;
 }
 
 void Player::Destroyed() {

@@ -5,8 +5,8 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
-#include "gameplay/PauseMenu.h"
 #include "gameplay/PlayArea.h"
+#include "state/RunFlags.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ void TouchMove::FixedTick(float dt) {
     self.SetPosition(held);
 
     const engine::Input& input = world().systems().input();
-    if (!PauseMenu::GameEnded && input.TouchCount() > 0) {
+    if (!RunFlags::GameEnded && input.TouchCount() > 0) {
         moveSpeed = kGain;
         tou = 1;
         const engine::Touch touch = input.FirstTouch();

@@ -5,8 +5,8 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
-#include "gameplay/PauseMenu.h"
 #include "gameplay/PlayArea.h"
+#include "state/RunFlags.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ void TouchMoveNew::FixedTick(float) {
                       std::clamp(here.y, PlayArea::kBottom, PlayArea::kTop), 0});
 
     const engine::Input& input = world().systems().input();
-    if (PauseMenu::GameEnded || input.TouchCount() == 0) {
+    if (RunFlags::GameEnded || input.TouchCount() == 0) {
         return;
     }
     const engine::Camera* camera = engine::Camera::Main(world());

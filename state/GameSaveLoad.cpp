@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
-#include "gameplay/PauseMenu.h"
+#include "state/RunFlags.h"
 #include "state/SaveSystem.h"
 
 CHROMA_REGISTER(GameSaveLoad, [](engine::ClassInfo<GameSaveLoad>& c) {
@@ -41,13 +41,13 @@ void GameSaveLoad::Tick(float dt) {
     if (scoreValue >= highScoreL) {
         highScoreL = scoreValue;
     }
-    if (PauseMenu::GameIsPaused) {
+    if (RunFlags::GameIsPaused) {
         timer = 1.5f;
     }
-    if (PauseMenu::GameBeganToEnd) {
+    if (RunFlags::GameBeganToEnd) {
         timer = 1.5f;
     }
-    if (PauseMenu::GameEnded && endScreenSaveIn_ < 0) {
+    if (RunFlags::GameEnded && endScreenSaveIn_ < 0) {
         endScreenSaveIn_ = kEndScreenSaveDelay;
     }
     if (endScreenSaveIn_ >= 0) {
