@@ -439,9 +439,9 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 if (!field) {
                     return fail("no process-wide field " + name);
                 }
-                std::string error;
-                if (!engine::FieldJson::Read(field->field, set.value, &error)) {
-                    return fail(name + ": " + error);
+                const engine::Outcome read = engine::FieldJson::Read(field->field, set.value);
+                if (!read) {
+                    return fail(name + ": " + read.error().reason);
                 }
                 return done;
             },

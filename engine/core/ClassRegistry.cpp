@@ -63,9 +63,9 @@ const StaticField* ClassRegistry::FindStatic(std::string_view qualifiedName) con
 
 void ClassRegistry::ResetStatics() {
     for (const auto& field : statics_) {
-        std::string error;
-        if (!FieldJson::Read(field.field, nlohmann::json::parse(field.initial), &error)) {
-            Log::Error("Cannot reset " + field.name + ": " + error);
+        const Outcome read = FieldJson::Read(field.field, nlohmann::json::parse(field.initial));
+        if (!read) {
+            Log::Error("Cannot reset " + field.name + ": " + read.error().reason);
         }
     }
 }

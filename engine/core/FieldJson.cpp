@@ -14,74 +14,71 @@ namespace {
 
 using nlohmann::json;
 
-bool Fail(std::string* error, std::string reason) {
-    if (error) {
-        *error = std::move(reason);
-    }
-    return false;
+Outcome Fail(std::string reason) {
+    return Error{"", "", std::move(reason)};
 }
 
-template <class Int> bool ReadInteger(const json& value, Int& out, std::string* error) {
+template <class Int> Outcome ReadInteger(const json& value, Int& out) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()) {
             const auto v = value.get<uint64_t>();
             if (v > static_cast<uint64_t>(std::numeric_limits<Int>::max())) {
-                return Fail(error, "out of range");
+                return Fail("out of range");
             }
             out = static_cast<Int>(v);
-            return true;
+            return Done{};
         }
         const auto v = value.get<int64_t>();
         if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
-            return Fail(error, "out of range");
+            return Fail("out of range");
         }
         out = static_cast<Int>(v);
-        return true;
+        return Done{};
     }
     if (value.is_number_float()) {
         const double v = value.get<double>();
         if (std::floor(v) != v) {
-            return Fail(error, "expected a whole number");
+            return Fail("expected a whole number");
         }
         // The lowest value is a power of two and exact as a double; the highest is not (2^63
         // - 1 rounds up to 2^63), so the bound above is the exclusive -lowest.
         const double lowest = static_cast<double>(std::numeric_limits<Int>::min());
         if (!(v >= lowest && v < -lowest)) {
-            return Fail(error, "out of range");
+            return Fail("out of range");
         }
         out = static_cast<Int>(v);
-        return true;
+        return Done{};
     }
-    return Fail(error, "expected a whole number");
+    return Fail("expected a whole number");
 }
 
 // A number that fits the field: a double beyond a float's range does not convert.
-template <class Real> bool ReadReal(const json& value, Real& out, std::string* error) {
+template <class Real> Outcome ReadReal(const json& value, Real& out) {
     if (!value.is_number()) {
-        return Fail(error, "expected a number");
+        return Fail("expected a number");
     }
     const double v = value.get<double>();
     if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<Real>::max()))) {
-        return Fail(error, "out of range");
+        return Fail("out of range");
     }
     out = static_cast<Real>(v);
-    return true;
+    return Done{};
 }
 
-bool ReadFloats(const json& value, float* out, size_t least, size_t most, std::string* error) {
+Outcome ReadFloats(const json& value, float* out, size_t least, size_t most) {
     if (!value.is_array() || value.size() < least || value.size() > most) {
-        return Fail(error, "expected an array of " + std::to_string(least) + " to " +
-                               std::to_string(most) + " numbers");
+        return Fail("expected an array of " + std::to_string(least) + " to " +
+                    std::to_string(most) + " numbers");
     }
     for (size_t i = 0; i < value.size(); ++i) {
         if (!value[i].is_number()) {
-            return Fail(error, "expected numbers in the array");
+            return Fail("expected numbers in the array");
         }
-        if (!ReadReal(value[i], out[i], error)) {
-            return false;
+        if (Outcome read = ReadReal(value[i], out[i]); !read) {
+            return read;
         }
     }
-    return true;
+    return Done{};
 }
 
 int HexDigit(char c) {
@@ -97,30 +94,30 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool ReadColor(const json& value, Color& out, std::string* error) {
+Outcome ReadColor(const json& value, Color& out) {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
         if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
-            return Fail(error, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+            return Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         }
         float parts[4] = {1, 1, 1, 1};
         for (size_t i = 0; i + 1 < text.size(); i += 2) {
             const int hi = HexDigit(text[i + 1]);
             const int lo = HexDigit(text[i + 2]);
             if (hi < 0 || lo < 0) {
-                return Fail(error, "bad hexadecimal digit in the colour");
+                return Fail("bad hexadecimal digit in the colour");
             }
             parts[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
         }
         out = {parts[0], parts[1], parts[2], parts[3]};
-        return true;
+        return Done{};
     }
     float parts[4] = {1, 1, 1, 1};
-    if (!ReadFloats(value, parts, 3, 4, error)) {
-        return false;
+    if (Outcome read = ReadFloats(value, parts, 3, 4); !read) {
+        return read;
     }
     out = {parts[0], parts[1], parts[2], parts[3]};
-    return true;
+    return Done{};
 }
 
 std::string EntityName(EntityId id) {
@@ -160,83 +157,83 @@ json FieldJson::Write(const FieldPtr& field) {
         field);
 }
 
-bool FieldJson::Read(const FieldPtr& field, const json& value, std::string* error) {
+Outcome FieldJson::Read(const FieldPtr& field, const json& value) {
     return std::visit(
-        [&](auto* p) -> bool {
+        [&](auto* p) -> Outcome {
             using T = std::remove_pointer_t<decltype(p)>;
             if constexpr (std::is_same_v<T, bool>) {
                 if (!value.is_boolean()) {
-                    return Fail(error, "expected true or false");
+                    return Fail("expected true or false");
                 }
                 *p = value.get<bool>();
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
                 T v{};
-                if (!ReadInteger(value, v, error)) {
-                    return false;
+                if (Outcome read = ReadInteger(value, v); !read) {
+                    return read;
                 }
                 *p = v;
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
                 T v{};
-                if (!ReadReal(value, v, error)) {
-                    return false;
+                if (Outcome read = ReadReal(value, v); !read) {
+                    return read;
                 }
                 *p = v;
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, std::string>) {
                 if (!value.is_string()) {
-                    return Fail(error, "expected a text");
+                    return Fail("expected a text");
                 }
                 *p = value.get<std::string>();
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
                 if (value.is_null()) {
                     p->reset();
-                    return true;
+                    return Done{};
                 }
                 if (!value.is_string()) {
-                    return Fail(error, "expected a text or null");
+                    return Fail("expected a text or null");
                 }
                 *p = value.get<std::string>();
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, Color>) {
                 Color c;
-                if (!ReadColor(value, c, error)) {
-                    return false;
+                if (Outcome read = ReadColor(value, c); !read) {
+                    return read;
                 }
                 *p = c;
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, Vec2>) {
                 float v[2] = {0, 0};
-                if (!ReadFloats(value, v, 2, 2, error)) {
-                    return false;
+                if (Outcome read = ReadFloats(value, v, 2, 2); !read) {
+                    return read;
                 }
                 *p = {v[0], v[1]};
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, Vec3>) {
                 float v[3] = {0, 0, 0};
-                if (!ReadFloats(value, v, 2, 3, error)) {
-                    return false;
+                if (Outcome read = ReadFloats(value, v, 2, 3); !read) {
+                    return read;
                 }
                 *p = {v[0], v[1], v[2]};
-                return true;
+                return Done{};
             } else if constexpr (std::is_same_v<T, TemplateRef>) {
                 if (value.is_null()) {
                     *p = TemplateRef();
-                    return true;
+                    return Done{};
                 }
                 if (!value.is_string()) {
-                    return Fail(error, "expected a template name");
+                    return Fail("expected a template name");
                 }
                 *p = TemplateRef(value.get<std::string>());
-                return true;
+                return Done{};
             } else {
                 if (!value.is_null()) {
-                    return Fail(error, "a reference is set by entity name in scene data");
+                    return Fail("a reference is set by entity name in scene data");
                 }
                 p->Reset();
-                return true;
+                return Done{};
             }
         },
         field);

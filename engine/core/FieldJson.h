@@ -5,6 +5,7 @@
 // entity's name (null when empty). Reading a handle by name is the scene loader's job, so Read
 // accepts only null for those.
 
+#include "engine/base/Result.h"
 #include "engine/core/Fields.h"
 
 #include <nlohmann/json.hpp>
@@ -16,8 +17,9 @@ namespace engine {
 class FieldJson {
 public:
     static nlohmann::json Write(const FieldPtr& field);
-    // False with a reason when the value does not fit the field; the field is left as it was.
-    static bool Read(const FieldPtr& field, const nlohmann::json& value, std::string* error);
+    // An error with the reason when the value does not fit the field; the field is left as it
+    // was.
+    static Outcome Read(const FieldPtr& field, const nlohmann::json& value);
 };
 
 } // namespace engine

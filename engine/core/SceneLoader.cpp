@@ -100,9 +100,8 @@ public:
         } else if (auto** cref = std::get_if<ComponentRefBase*>(&field)) {
             Defer(path, *value, nullptr, *cref);
         } else {
-            std::string error;
-            if (!FieldJson::Read(field, *value, &error)) {
-                context_.Warn(path, error);
+            if (const Outcome read = FieldJson::Read(field, *value); !read) {
+                context_.Warn(path, read.error().reason);
             }
         }
     }
@@ -187,9 +186,8 @@ private:
 
 bool ReadNumber(const LoadContext& context, const std::string& path, const json& value,
                 float& out) {
-    std::string error;
-    if (!FieldJson::Read(FieldPtr(&out), value, &error)) {
-        context.Warn(path, error);
+    if (const Outcome read = FieldJson::Read(FieldPtr(&out), value); !read) {
+        context.Warn(path, read.error().reason);
         return false;
     }
     return true;
@@ -269,11 +267,10 @@ bool ReadEntityKey(LoadContext& context, Entity& e, const std::string& key, cons
         }
     } else if (key == "position") {
         Vec3 p;
-        std::string error;
-        if (FieldJson::Read(FieldPtr(&p), value, &error)) {
+        if (const Outcome read = FieldJson::Read(FieldPtr(&p), value); read) {
             e.SetLocalPosition(p);
         } else {
-            context.Warn(here, error);
+            context.Warn(here, read.error().reason);
         }
     } else if (key == "rotation") {
         float r = 0;
@@ -288,11 +285,10 @@ bool ReadEntityKey(LoadContext& context, Entity& e, const std::string& key, cons
             }
         } else {
             Vec2 s;
-            std::string error;
-            if (FieldJson::Read(FieldPtr(&s), value, &error)) {
+            if (const Outcome read = FieldJson::Read(FieldPtr(&s), value); read) {
                 e.SetLocalScale(s);
             } else {
-                context.Warn(here, error);
+                context.Warn(here, read.error().reason);
             }
         }
     } else {
@@ -584,11 +580,10 @@ CollisionLayers ReadLayers(const LoadContext& context, const nlohmann::json& doc
                 names.push_back(meets[i].get<std::string>());
             }
         }
-        std::string error;
         if (!good) {
             context.Warn("layers." + name, "expected an array of layer names");
-        } else if (!layers.Declare(name, names, &error)) {
-            context.Warn("layers." + name, error);
+        } else if (const Outcome declared = layers.Declare(name, names); !declared) {
+            context.Warn("layers." + name, declared.error().reason);
         }
     }
     for (const std::string& missing : layers.Undeclared()) {

@@ -4,19 +4,15 @@
 
 namespace engine {
 
-bool CollisionLayers::Declare(const std::string& name, const std::vector<std::string>& meets,
-                              std::string* error) {
-    auto fail = [&](const std::string& reason) {
-        if (error) *error = reason;
-        return false;
-    };
+Outcome CollisionLayers::Declare(const std::string& name, const std::vector<std::string>& meets) {
+    auto fail = [](std::string reason) -> Outcome { return Error{"", "", std::move(reason)}; };
     if (name.empty()) return fail("a layer needs a name");
     if (Find(name)) return fail("layer \"" + name + "\" is declared twice");
     if (layers_.size() == kMaxLayers)
         return fail("layer \"" + name + "\" is one too many: at most " +
                     std::to_string(kMaxLayers) + " layers");
     layers_.push_back({name, meets});
-    return true;
+    return Done{};
 }
 
 std::vector<std::string> CollisionLayers::Undeclared() const {

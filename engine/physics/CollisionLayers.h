@@ -5,6 +5,7 @@
 // contact, so pairs no behaviour listens to cost nothing. With no layers declared every shape
 // meets every other, and a shape with no layer meets every layer.
 
+#include "engine/base/Result.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <optional>
@@ -18,10 +19,9 @@ public:
     // Box2D has 16 category bits.
     static constexpr size_t kMaxLayers = 16;
 
-    // Adds a layer that meets the named layers (declared before or after it). False, with the
-    // reason, for a name already declared or a seventeenth layer.
-    bool Declare(const std::string& name, const std::vector<std::string>& meets,
-                 std::string* error = nullptr);
+    // Adds a layer that meets the named layers (declared before or after it). An error, with
+    // the reason, for a name already declared or a seventeenth layer.
+    Outcome Declare(const std::string& name, const std::vector<std::string>& meets);
     // The names a layer says it meets that are not declared.
     std::vector<std::string> Undeclared() const;
 

@@ -110,6 +110,26 @@ TEST_F(PhysicsTest, CollidersMeetOnlyWhatTheirLayersMeet) {
     EXPECT_EQ(later, (std::vector<std::string>{"coin@2", "enemy2@2"}));
 }
 
+// A second layer of one name, a nameless one and a seventeenth are refused with the reason, and
+// the layers declared before them stay as they were.
+TEST(CollisionLayersTest, ALayerThatCannotBeDeclaredIsRefusedWithItsReason) {
+    CollisionLayers layers;
+    ASSERT_TRUE(layers.Declare("ship", {"enemy"}));
+    const CollisionLayers before = layers;
+    const Outcome twice = layers.Declare("ship", {});
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error().reason, "layer \"ship\" is declared twice");
+    EXPECT_FALSE(layers.Declare("", {}));
+    EXPECT_EQ(layers, before);
+    for (size_t i = 1; i < CollisionLayers::kMaxLayers; ++i) {
+        ASSERT_TRUE(layers.Declare("layer" + std::to_string(i), {}));
+    }
+    const Outcome extra = layers.Declare("extra", {});
+    ASSERT_FALSE(extra);
+    EXPECT_EQ(extra.error().reason, "layer \"extra\" is one too many: at most 16 layers");
+    EXPECT_FALSE(layers.FilterOf("extra"));
+}
+
 TEST_F(PhysicsTest, VelocityMovesTheEntityAndAWallStillTouches) {
     Entity& wall = Ball("wall", {3, 0, 0}, false);
     wall.Get<CircleCollider>()->radius = 0.5f;
