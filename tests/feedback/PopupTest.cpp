@@ -9,8 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldText.h"
 #include "feedback/CoinPopup.h"
-#include "feedback/DamagePopup.h"
-#include "feedback/GemPopup.h"
+#include "feedback/DriftingPopup.h"
 
 #include <gtest/gtest.h>
 

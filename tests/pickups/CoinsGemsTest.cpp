@@ -3,8 +3,8 @@
 
 #include "feedback/AudioManager.h"
 #include "pickups/Coin.h"
-#include "pickups/CoinMagnet.h"
 #include "pickups/Coins.h"
+#include "pickups/DriftingPickup.h"
 #include "pickups/Gems.h"
 #include "state/GameSaveLoad.h"
 

@@ -4,11 +4,8 @@
 
 #include "feedback/AudioManager.h"
 #include "gameplay/Score.h"
-#include "pickups/Freeze.h"
-#include "pickups/Offlineshield.h"
-#include "pickups/ScoreMultiply.h"
-#include "pickups/SheildPlayer.h"
-#include "pickups/SheildPowerup.h"
+#include "pickups/DriftingPickup.h"
+#include "pickups/FollowingShield.h"
 #include "pickups/Shield.h"
 #include "state/GameSaveLoad.h"
 
