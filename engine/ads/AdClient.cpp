@@ -2,22 +2,13 @@
 
 namespace engine {
 
-namespace {
-AdClient*& Slot() {
-    static AdClient* client = nullptr;
-    return client;
-}
-} // namespace
-
-AdClient::~AdClient() {
-    if (Slot() == this) Slot() = nullptr;
-}
+AdClient::~AdClient() = default;
 
 AdClient* AdClient::Installed() {
-    return Slot();
+    return static_cast<AdClient*>(FrameService::Installed(Slot::Ads));
 }
 void AdClient::Install(AdClient* client) {
-    Slot() = client;
+    FrameService::Install(Slot::Ads, client);
 }
 
 const char* AdClient::ResultName(AdResult result) {

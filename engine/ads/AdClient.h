@@ -11,13 +11,16 @@
 // the behaviour that asked may be gone by the time the result arrives.
 //
 // One client is installed for the process (Install); behaviours reach it through Installed().
-// The installer keeps ownership, and a client uninstalls itself when it is destroyed.
+// The installer keeps ownership, and a client uninstalls itself when it is destroyed. The
+// client takes part in the frame as the engine's advertising service (FrameService).
 //
 // A service that puts its adverts on the game's own screen (the local one) also holds the
-// screen while a full-screen advert is up: the engine then runs no game frame at all, so the
-// game stands still beneath it with its sounds silenced and gets no input, and it tells the
-// behaviours of the app pause when the advert opens and of the resume when it closes. Such a
-// service reads each frame's input in Update and draws over the finished picture in DrawOver.
+// screen while a full-screen advert is up (HoldsScreen): the game then stands still beneath it
+// with its sounds silenced and gets no input, and its behaviours hear of the app pause when the
+// advert opens and of the resume when it closes. Such a service reads each frame's input in
+// Update and draws the banner and the full-screen advert over the finished picture in DrawOver.
+
+#include "engine/core/FrameService.h"
 
 #include <functional>
 #include <optional>
@@ -25,10 +28,6 @@
 #include <string_view>
 
 namespace engine {
-
-class CallRecorder;
-class Canvas;
-class Input;
 
 // How a displayed video ended.
 enum class AdResult { Finished, Skipped, Failed };
@@ -43,7 +42,7 @@ struct AdPlacementContent {
     bool showable = true;
 };
 
-class AdClient {
+class AdClient : public FrameService {
 public:
     using ResultHandler = std::function<void(AdResult)>;
 
@@ -60,20 +59,6 @@ public:
     virtual void SetBannerPosition(BannerPosition position) = 0;
     // Hides the banner; with `keepBanner` it stays loaded for the next ShowBanner.
     virtual void HideBanner(bool keepBanner) = 0;
-
-    // Hands queued results to their handlers. Called by the engine every frame.
-    virtual void Deliver() = 0;
-
-    // Whether a full-screen advert holds the screen right now.
-    virtual bool HoldsScreen() const { return false; }
-    // Called by the engine at the start of every frame with the real frame time and the frame's
-    // input, whether or not an advert is up.
-    virtual void Update(double /*realSeconds*/, const Input& /*input*/) {}
-    // Draws the banner and the full-screen advert over the game's picture.
-    virtual void DrawOver(Canvas& /*canvas*/) {}
-    // The notebook of what the game asked and the service answered, for the state line's
-    // "ads" list; nullptr when the client keeps none.
-    virtual CallRecorder* Notebook() { return nullptr; }
 
     // The process's client, or nullptr when none is installed.
     static AdClient* Installed();

@@ -1,9 +1,9 @@
 #include "engine/core/SceneRenderer.h"
 #include "engine/core/ScreenOverlay.h"
 
-#include "engine/ads/AdClient.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Drawable.h"
+#include "engine/core/FrameService.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/World.h"
 #include "engine/render/Canvas.h"
@@ -74,9 +74,11 @@ void SceneRenderer::Draw(World& world, Canvas& canvas) {
     DrawUi(world, canvas, view);
     // The games service's dialogs, screens and notices, over the scene.
     ScreenOverlay::DrawAll(canvas);
-    // The advertising service's banner and full-screen advert sit above everything.
-    if (AdClient* ads = AdClient::Installed()) {
-        ads->DrawOver(canvas);
+    // The services' own drawing (the advert banner and full-screen advert) sits above everything.
+    for (FrameService::Slot slot : FrameService::kSlots) {
+        if (FrameService* service = FrameService::Installed(slot)) {
+            service->DrawOver(canvas);
+        }
     }
 }
 

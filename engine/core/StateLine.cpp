@@ -1,17 +1,16 @@
 #include "engine/core/StateLine.h"
 
-#include "engine/ads/FakeAdClient.h"
 #include "engine/base/Log.h"
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/FieldJson.h"
+#include "engine/core/FrameService.h"
 #include "engine/core/InputField.h"
 #include "engine/core/Label.h"
 #include "engine/core/Panel.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/core/WorldText.h"
-#include "engine/games/GamesClient.h"
 #include "engine/platform/CallRecorder.h"
 
 #include <map>
@@ -91,10 +90,13 @@ json StateLine::Take(World& world) {
     line["log"] = std::move(log);
 
     // Either service keeps a notebook of what the game asked of it and what it answered.
-    CallRecorder* ads = AdClient::Installed() ? AdClient::Installed()->Notebook() : nullptr;
-    line["ads"] = ads ? ads->Take() : json::array();
-    CallRecorder* games = GamesClient::Installed() ? GamesClient::Installed()->Notebook() : nullptr;
-    line["games"] = games ? games->Take() : json::array();
+    auto notes = [](FrameService::Slot slot) {
+        FrameService* service = FrameService::Installed(slot);
+        CallRecorder* notebook = service ? service->Notebook() : nullptr;
+        return notebook ? notebook->Take() : json::array();
+    };
+    line["ads"] = notes(FrameService::Slot::Ads);
+    line["games"] = notes(FrameService::Slot::Games);
     return line;
 }
 

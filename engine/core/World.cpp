@@ -1,16 +1,15 @@
 #include "engine/core/World.h"
 #include "engine/core/ScreenOverlay.h"
 
-#include "engine/ads/AdClient.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/FrameProfile.h"
+#include "engine/core/FrameService.h"
 #include "engine/core/SceneSource.h"
 #include "engine/core/UiInput.h"
 #include "engine/core/WorldSystems.h"
-#include "engine/games/GamesClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -607,24 +606,29 @@ void World::DeliverApplicationPause(bool paused) {
     EachLiveBehaviour([paused](Behaviour& b) { b.ApplicationPause(paused); });
 }
 
-bool World::AdvertHoldsFrame(float realSeconds) {
-    AdClient* ads = AdClient::Installed();
-    // Whether the advert holds this frame is settled before the service sees its input, so
-    // the tap that closes the card is still the card's and never reaches the game.
-    const bool held = ads && ads->HoldsScreen();
-    if (held != heldByAdvert_) {
-        heldByAdvert_ = held;
+bool World::ServiceHoldsFrame(float realSeconds) {
+    // Whether a service holds this frame is settled before the services see its input, so the
+    // tap that closes an advert's card is still the card's and never reaches the game.
+    bool held = false;
+    for (FrameService::Slot slot : FrameService::kSlots) {
+        const FrameService* service = FrameService::Installed(slot);
+        held = held || (service && service->HoldsScreen());
+    }
+    if (held != heldByService_) {
+        heldByService_ = held;
         AudioDevice& audio = systems_->audio();
         if (held) {
-            volumeBeforeAdvert_ = audio.MasterVolume();
+            volumeBeforeHold_ = audio.MasterVolume();
             audio.SetMasterVolume(0);
         } else {
-            audio.SetMasterVolume(volumeBeforeAdvert_);
+            audio.SetMasterVolume(volumeBeforeHold_);
         }
         DeliverApplicationPause(held);
     }
-    if (ads) {
-        ads->Update(realSeconds, systems_->input());
+    for (FrameService::Slot slot : FrameService::kSlots) {
+        if (FrameService* service = FrameService::Installed(slot)) {
+            service->Update(realSeconds, systems_->input());
+        }
     }
     return held;
 }
@@ -633,11 +637,12 @@ void World::Frame(float realDeltaTime) {
     // A stall is clamped so nothing teleports.
     const float real = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);
 
-    // 0. A full-screen advert stands the game still beneath it, as a phone app stands behind
-    // one: no clock moves, no behaviour runs, and the input is the advert's.
+    // 0. A service holding the screen (a full-screen advert) stands the game still beneath it,
+    // as a phone app stands behind one: no clock moves, no behaviour runs, and the input is the
+    // service's.
     // Sounds whose clips were still being made start as soon as they are.
     systems_->audio().Update();
-    if (AdvertHoldsFrame(real)) {
+    if (ServiceHoldsFrame(real)) {
         return;
     }
 
@@ -763,11 +768,10 @@ void World::RunTicks() {
 void World::RunDelayed() {
     FrameProfile::Timer timer(profile_, FrameProfile::Delayed);
     // The service clients hand over their results here, on the main thread, like delayed calls.
-    if (AdClient* ads = AdClient::Installed()) {
-        ads->Deliver();
-    }
-    if (GamesClient* games = GamesClient::Installed()) {
-        games->Deliver();
+    for (FrameService::Slot slot : FrameService::kSlots) {
+        if (FrameService* service = FrameService::Installed(slot)) {
+            service->Deliver();
+        }
     }
     for (size_t i = 0; i < timedDestroys_.size();) {
         if (timedDestroys_[i].due <= time_.time) {

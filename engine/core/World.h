@@ -5,6 +5,8 @@
 // kept survive them.
 //
 // The frame, in order (see Frame):
+//   0. while a service client holds the screen (FrameService), the frame ends here: the game
+//      stands still and silent beneath it, and hears of the app pause and the resume
 //   1. the backend has polled input before the frame; going to the background (focus lost,
 //      minimised, hidden) or coming back delivers ApplicationPause
 //   2. the clocks advance by the clamped real frame time times the time scale
@@ -125,8 +127,8 @@ public:
     void Frame(float realDeltaTime);
     // Tells every live behaviour that the app lost (true) or regained (false) the focus.
     void DeliverApplicationPause(bool paused);
-    // Whether a full-screen advert of the advertising service held the screen this frame.
-    bool HeldByAdvert() const { return heldByAdvert_; }
+    // Whether a service (a full-screen advert) held the screen this frame.
+    bool HeldByService() const { return heldByService_; }
     // Ending the app: the launcher stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -156,10 +158,9 @@ public:
 private:
     friend class Entity;
 
-    // Starts a frame under the advertising service's full-screen advert, if one is up: the
-    // service gets the frame (its clamped real seconds), the game none. True while the advert
-    // holds the screen.
-    bool AdvertHoldsFrame(float realSeconds);
+    // Starts a frame: the services get its clamped real seconds and its input, and while one of
+    // them holds the screen (a full-screen advert) the game gets nothing. True while held.
+    bool ServiceHoldsFrame(float realSeconds);
 
     struct Slot {
         std::unique_ptr<Entity> entity;
@@ -224,8 +225,8 @@ private:
     UiInput uiInput_;
     Time time_;
     double accumulator_ = 0;
-    bool heldByAdvert_ = false;
-    float volumeBeforeAdvert_ = 1;
+    bool heldByService_ = false;
+    float volumeBeforeHold_ = 1;
     uint64_t nextSerial_ = 1;
     uint64_t nextCallSequence_ = 1;
     std::string sceneName_;

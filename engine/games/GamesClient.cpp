@@ -2,27 +2,18 @@
 
 namespace engine {
 
-namespace {
-GamesClient*& Slot() {
-    static GamesClient* client = nullptr;
-    return client;
-}
-} // namespace
-
 GamesClient::GamesClient() {
     static uint64_t next = 0;
     serial_ = ++next;
 }
 
-GamesClient::~GamesClient() {
-    if (Slot() == this) Slot() = nullptr;
-}
+GamesClient::~GamesClient() = default;
 
 GamesClient* GamesClient::Installed() {
-    return Slot();
+    return static_cast<GamesClient*>(FrameService::Installed(Slot::Games));
 }
 void GamesClient::Install(GamesClient* client) {
-    Slot() = client;
+    FrameService::Install(Slot::Games, client);
 }
 
 const char* GamesClient::StartName(ScoreStart start) {

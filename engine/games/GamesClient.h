@@ -11,7 +11,10 @@
 // a later Deliver(). Handlers should hold handles rather than raw pointers to behaviours.
 //
 // One client is installed for the process (Install); behaviours reach it through Installed().
-// The installer keeps ownership, and a client uninstalls itself when it is destroyed.
+// The installer keeps ownership, and a client uninstalls itself when it is destroyed. The
+// client takes part in the frame as the engine's games service (FrameService).
+
+#include "engine/core/FrameService.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +23,6 @@
 #include <vector>
 
 namespace engine {
-
-class CallRecorder;
 
 // Optional features of the client; the game asks for none of them.
 struct GamesConfiguration {
@@ -49,15 +50,13 @@ struct ScorePage {
     std::optional<ScoreEntry> player;
 };
 
-class GamesClient {
+class GamesClient : public FrameService {
 public:
     using SuccessHandler = std::function<void(bool success)>;
     using ScoresHandler = std::function<void(const ScorePage& page)>;
 
     GamesClient();
     virtual ~GamesClient();
-    GamesClient(const GamesClient&) = delete;
-    GamesClient& operator=(const GamesClient&) = delete;
 
     virtual void Configure(const GamesConfiguration& configuration) = 0;
     virtual void SetDebugLogging(bool on) = 0;
@@ -78,13 +77,6 @@ public:
                             ScoresHandler onResult) = 0;
     virtual void ShowLeaderboards() = 0;
     virtual void ShowAchievements() = 0;
-
-    // Hands queued results to their handlers. Called by the engine every frame.
-    virtual void Deliver() = 0;
-
-    // The notebook of the calls received, for the state line's "games" list; nullptr when the
-    // client keeps none.
-    virtual CallRecorder* Notebook() { return nullptr; }
 
     // A number no other client of this process has, so a handle can tell a replaced client.
     uint64_t Serial() const { return serial_; }

@@ -117,7 +117,7 @@ TEST_F(AdvertHoldTest, TheGameStandsStillAndSilentUnderTheCardAndTheClosingTapIs
     EXPECT_EQ(world_.time().frameCount, frames);
     EXPECT_EQ(world_.systems().audio().MasterVolume(), 0);
     EXPECT_EQ(watcher_->pauses, std::vector<bool>{true});
-    EXPECT_TRUE(world_.HeldByAdvert());
+    EXPECT_TRUE(world_.HeldByService());
 
     Tap(); // skips: the card has been up 2 s
     EXPECT_FALSE(ads_->HoldsScreen());

@@ -1,0 +1,101 @@
+// The service slots as the frame, the renderer and the state line run them: the advertising
+// slot before the games slot, a hold by either stands the world still, and a client gone from
+// its slot is no longer visited.
+
+#include "engine/core/FrameService.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/StateLine.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+#include "engine/platform/CallRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Counter : public Behaviour {
+    CHROMA_COMPONENT(Counter)
+public:
+    int ticks = 0;
+    std::vector<bool> pauses;
+    void Tick(float) override { ++ticks; }
+    void ApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+CHROMA_REGISTER(Counter)
+
+class Service : public FrameService {
+public:
+    Service(Slot slot, std::string name) : name_(std::move(name)) { Install(slot, this); }
+    ~Service() override = default;
+    void Deliver() override { journal.push_back(name_ + " deliver"); }
+    bool HoldsScreen() const override { return holds; }
+    void Update(double, const Input&) override { journal.push_back(name_ + " update"); }
+    CallRecorder* Notebook() override { return &notes; }
+
+    bool holds = false;
+    CallRecorder notes;
+
+private:
+    std::string name_;
+};
+
+TEST(FrameServiceTest, SlotsRunInOrderAndAHoldByEitherStandsTheWorldStill) {
+    journal.clear();
+    World world{SceneLoader::Files()};
+    Counter* counter = world.CreateEntity("counter").Add<Counter>();
+    world.systems().audio().SetMasterVolume(0.5f);
+    // Installed games first: the order is the slots', not the installs'.
+    Service games(FrameService::Slot::Games, "games");
+    Service ads(FrameService::Slot::Ads, "ads");
+
+    world.Frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ads update", "games update", "ads deliver",
+                                                 "games deliver"}));
+    EXPECT_EQ(counter->ticks, 1);
+
+    journal.clear();
+    games.holds = true;
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ads update", "games update", "ads update",
+                                                 "games update"}))
+        << "a held frame updates the services and delivers nothing";
+    EXPECT_EQ(counter->ticks, 1);
+    EXPECT_TRUE(world.HeldByService());
+    EXPECT_EQ(world.systems().audio().MasterVolume(), 0);
+
+    games.holds = false;
+    world.Frame(0.02f);
+    EXPECT_EQ(counter->ticks, 2);
+    EXPECT_EQ(counter->pauses, (std::vector<bool>{true, false}));
+    EXPECT_FLOAT_EQ(world.systems().audio().MasterVolume(), 0.5f);
+}
+
+TEST(FrameServiceTest, TheStateLineTakesEachSlotsNotebookAndAGoneClientLeavesItsSlot) {
+    World world{SceneLoader::Files()};
+    std::optional<Service> ads(std::in_place, FrameService::Slot::Ads, "ads");
+    ads->notes.Record({{"op", "isReady"}});
+    nlohmann::json line = StateLine::Take(world);
+    EXPECT_EQ(line["ads"], nlohmann::json::parse(R"([{"op": "isReady"}])"));
+    EXPECT_EQ(line["games"], nlohmann::json::array());
+    EXPECT_EQ(ads->notes.Size(), 0u);
+
+    ads.reset();
+    EXPECT_EQ(FrameService::Installed(FrameService::Slot::Ads), nullptr);
+    journal.clear();
+    world.Frame(0.02f);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(StateLine::Take(world)["ads"], nlohmann::json::array());
+}
+
+} // namespace
