@@ -4,7 +4,7 @@
 // read alike whichever service the game meets.
 
 #include "engine/ads/AdClient.h"
-#include "engine/platform/CallRecorder.h"
+#include "engine/core/CallRecorder.h"
 
 #include <optional>
 #include <string>

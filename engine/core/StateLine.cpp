@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Button.h"
+#include "engine/core/CallRecorder.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/FrameService.h"
@@ -11,7 +12,6 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/core/WorldText.h"
-#include "engine/platform/CallRecorder.h"
 
 #include <map>
 

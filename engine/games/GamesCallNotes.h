@@ -3,8 +3,8 @@
 // and the local service write the same records: the state line's "games" list and the tests
 // read alike whichever service the game meets.
 
+#include "engine/core/CallRecorder.h"
 #include "engine/games/GamesClient.h"
-#include "engine/platform/CallRecorder.h"
 
 #include <cstdint>
 #include <string>

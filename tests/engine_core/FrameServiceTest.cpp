@@ -4,12 +4,12 @@
 
 #include "engine/core/FrameService.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/CallRecorder.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/StateLine.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
-#include "engine/platform/CallRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/CallRecorder.h"
+#include "engine/core/CallRecorder.h"
 
 namespace engine {
 
