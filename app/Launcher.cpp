@@ -160,9 +160,9 @@ bool Launcher::Setup() {
             engine::Files::GameDataDirectory() / "scenes" / (std::string(kIntroScene) + ".json");
         scene = std::filesystem::exists(intro) ? kIntroScene : kFallbackScene;
     }
-    std::string error;
-    if (!world_->LoadSceneNow(scene, &error)) {
-        std::cerr << "chroma-strike: " << error << "\n";
+    const engine::Outcome loaded = world_->LoadSceneNow(scene);
+    if (!loaded) {
+        std::cerr << "chroma-strike: " << loaded.error().Message() << "\n";
         return false;
     }
     return true;

@@ -32,9 +32,9 @@ GameSession::GameSession(const std::string& scene, uint64_t seed, bool autopilot
     if (autopilot) {
         autopilot_ = std::make_unique<Autopilot>();
     }
-    std::string error;
-    if (!world_->LoadSceneNow(scene, &error)) {
-        throw std::runtime_error(error);
+    const engine::Outcome loaded = world_->LoadSceneNow(scene);
+    if (!loaded) {
+        throw std::runtime_error(loaded.error().Message());
     }
 }
 

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     {
         engine::World world(engine::SceneLoader::Files());
-        std::string error;
-        if (engine::SceneLoader::InstantiateText(world, "fuzz.json", text, &error)) {
+        if (engine::SceneLoader::InstantiateText(world, "fuzz.json", text)) {
             world.Frame(1.0f / 60.0f);
             world.Frame(1.0f / 60.0f);
         }

@@ -37,8 +37,9 @@ bool ValidName(const std::string& name) {
     return true;
 }
 
-std::string NotJson(const std::string& file, const Error& error) {
-    return file + ": not valid JSON at " + error.place + ": " + error.reason;
+// A document of the file that does not parse, with where the parser stopped.
+Error NotJson(const std::string& file, const Error& error) {
+    return Error{file, "", "not valid JSON at " + error.place + ": " + error.reason};
 }
 
 // The entities built so far for one template instance, under the names they have in the
@@ -386,7 +387,7 @@ Entity* BuildInstance(LoadContext& context, const json& node, const std::string&
         }
         auto doc = JsonText::Parse(*text);
         if (!doc) {
-            context.Warn(path + ".template", NotJson(file, doc.error()));
+            context.Warn(path + ".template", NotJson(file, doc.error()).Message());
             return nullptr;
         }
         cached = context.templates.emplace(templ, std::move(*doc)).first;
@@ -551,10 +552,10 @@ struct ParsedScene {
 Result<ParsedScene> CheckScene(const std::string& file, const std::string& text) {
     auto document = JsonText::Parse(text);
     if (!document) {
-        return Error{"", "", NotJson(file, document.error())};
+        return NotJson(file, document.error());
     }
     if (!document->is_object()) {
-        return Error{"", "", file + ": a scene is a JSON object"};
+        return Error{file, "", "a scene is a JSON object"};
     }
     return ParsedScene{file, std::move(*document)};
 }
@@ -650,9 +651,8 @@ Result<SceneSource::SceneBuilder> SceneLoader::ReadScene(const std::string& name
     const auto path = Files::GameDataDirectory() / "scenes" / (name + ".json");
     const auto text = Files::ReadText(path);
     if (!text) {
-        return Error{"", "",
-                     "Cannot read scene \"" + name + "\" (" + path.string() + ": " +
-                         text.error().reason + ")"};
+        return Error{path.string(), "",
+                     "Cannot read scene \"" + name + "\" (" + text.error().reason + ")"};
     }
     auto scene = CheckScene("scenes/" + name + ".json", *text);
     if (!scene) {
@@ -661,17 +661,14 @@ Result<SceneSource::SceneBuilder> SceneLoader::ReadScene(const std::string& name
     return SceneBuilder([scene = std::move(*scene)](World& world) { Instantiate(world, scene); });
 }
 
-bool SceneLoader::InstantiateText(World& world, const std::string& label, const std::string& text,
-                                  std::string* error) {
+Outcome SceneLoader::InstantiateText(World& world, const std::string& label,
+                                     const std::string& text) {
     auto scene = CheckScene(label, text);
     if (!scene) {
-        if (error) {
-            *error = scene.error().Message();
-        }
-        return false;
+        return scene.error();
     }
     Instantiate(world, *scene);
-    return true;
+    return Done{};
 }
 
 Result<Entity*> SceneLoader::LoadTemplate(World& world, const std::string& name) {
@@ -682,18 +679,17 @@ Result<Entity*> SceneLoader::LoadTemplate(World& world, const std::string& name)
     const auto text =
         Files::ReadText(Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"));
     if (!text) {
-        return Error{"", "",
-                     "Cannot read template \"" + name + "\" (" + file + ": " + text.error().reason +
-                         ")"};
+        return Error{file, "",
+                     "Cannot read template \"" + name + "\" (" + text.error().reason + ")"};
     }
     const auto parsed = JsonText::Parse(*text);
     if (!parsed) {
-        return Error{"", "", NotJson(file, parsed.error())};
+        return NotJson(file, parsed.error());
     }
     LoadContext context(world, file, true);
     Entity* root = Build(context, *parsed, "(template)", nullptr, 0);
     if (!root) {
-        return Error{"", "", file + ": a template is an entity object"};
+        return Error{file, "", "a template is an entity object"};
     }
     Resolve(context);
     return root;

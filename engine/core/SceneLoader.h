@@ -48,8 +48,7 @@ public:
 
     // Builds entities from a document in memory (tests, tools): a scene object, under a label
     // used in messages. The loader's holders leave at the end of the frame.
-    static bool InstantiateText(World& world, const std::string& label, const std::string& text,
-                                std::string* error);
+    static Outcome InstantiateText(World& world, const std::string& label, const std::string& text);
 
 private:
     SceneLoader();

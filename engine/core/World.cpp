@@ -493,15 +493,11 @@ void World::LoadScene(const std::string& name) {
     hasPendingScene_ = true;
 }
 
-bool World::LoadSceneNow(const std::string& name, std::string* error) {
+Outcome World::LoadSceneNow(const std::string& name) {
     const Result<SceneSource::SceneBuilder> build = source_.ReadScene(name);
     if (!build) {
-        const std::string reason = build.error().Message();
-        Log::Error(reason);
-        if (error) {
-            *error = reason;
-        }
-        return false;
+        Log::Error(build.error().Message());
+        return build.error();
     }
     for (EntityId id : std::vector<EntityId>(order_)) {
         Entity* e = Find(id);
@@ -515,7 +511,7 @@ bool World::LoadSceneNow(const std::string& name, std::string* error) {
     (*build)(*this);
     // The source's scaffolding goes before anyone sees the scene.
     FlushDestroys();
-    return true;
+    return Done{};
 }
 
 void World::ReplaceScene() {

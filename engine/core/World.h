@@ -17,6 +17,7 @@
 //   6. deferred destroys, then a requested scene load
 // Drawing is the renderer's, after the frame.
 
+#include "engine/base/Result.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/Entity.h"
@@ -114,9 +115,9 @@ public:
     // Scenes ----------------------------------------------------------------------------------
     // Loads the scene at the end of this frame, replacing every entity not kept.
     void LoadScene(const std::string& name);
-    // Loads at once (start-up, tests). False with a reason when the file is missing or broken;
-    // the current entities stay then.
-    bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+    // Loads at once (start-up, tests). An error, also logged, when the file is missing or
+    // broken; the current entities stay then.
+    Outcome LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
 
     // Time ------------------------------------------------------------------------------------

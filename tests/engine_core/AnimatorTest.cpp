@@ -324,8 +324,8 @@ TEST_F(AnimatorTest, ClipsLoadFromSceneTextAndPlayOnTheirTrigger) {
                            {"t": 0.25, "method": "Speed", "float": 1.5},
                            {"t": 0.5, "method": "Ping"}]}]}],
         "children": [{"name": "Lens"}]}]})";
-    std::string error;
-    ASSERT_TRUE(SceneLoader::InstantiateText(world, "test", scene, &error)) << error;
+    const engine::Outcome loaded = SceneLoader::InstantiateText(world, "test", scene);
+    ASSERT_TRUE(loaded) << loaded.error().Message();
     EXPECT_TRUE(Log::Pending().empty()) << Log::Pending().front().text;
     Entity* camera = world.FindByName("Camera");
     ASSERT_NE(camera, nullptr);
@@ -369,11 +369,9 @@ TEST_F(AnimatorTest, BadClipDataIsLoggedOnceAndTheRestPlays) {
     unknown.method = "Nobody";
     clip.events = {unknown};
     // A misspelt key inside a keyframe is still reported by the scene loader.
-    std::string error;
     ASSERT_TRUE(SceneLoader::InstantiateText(world, "typo", R"({"entities": [{"name": "T",
         "components": [{"type": "Animator", "clips": [{"name": "A", "tracks": [{"property":
-        "scale", "keys": [{"time": 0, "value": [1]}]}]}]}]}]})",
-                                             &error));
+        "scale", "keys": [{"time": 0, "value": [1]}]}]}]}]}]})"));
     EXPECT_TRUE(Log::Contains("clips[0].tracks[0].keys[0]: unknown key \"time\""));
     Log::Take();
 

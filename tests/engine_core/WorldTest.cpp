@@ -388,11 +388,13 @@ TEST_F(SceneTest, ABrokenSceneFileChangesNothing) {
     Write("scenes/Good.json", R"({"entities": [{"name": "Stays"}]})");
     Write("scenes/Broken.json", R"({"entities": [{"name": )");
     ASSERT_TRUE(world.LoadSceneNow("Good"));
-    std::string error;
-    EXPECT_FALSE(world.LoadSceneNow("Broken", &error));
-    EXPECT_NE(error.find("scenes/Broken.json: not valid JSON"), std::string::npos);
+    const Outcome broken = world.LoadSceneNow("Broken");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().file, "scenes/Broken.json");
+    EXPECT_NE(broken.error().Message().find("scenes/Broken.json: not valid JSON"),
+              std::string::npos);
     EXPECT_NE(world.FindByName("Stays"), nullptr);
-    EXPECT_FALSE(world.LoadSceneNow("../etc/passwd", &error));
+    EXPECT_FALSE(world.LoadSceneNow("../etc/passwd"));
     EXPECT_EQ(world.SceneName(), "Good");
 }
 
@@ -521,14 +523,15 @@ TEST_F(SceneTest, SceneDataThatDoesNotFitIsRefusedWithItsPlaceAndTheGameGoesOn) 
         ASSERT_TRUE(world.LoadSceneNow("Good"));
         Write("scenes/Odd.json", c.scene);
         Log::Take();
-        std::string error;
-        EXPECT_EQ(world.LoadSceneNow("Odd", &error), c.loads);
+        const Outcome loaded = world.LoadSceneNow("Odd");
+        EXPECT_EQ(loaded.ok(), c.loads);
         if (c.loads) {
-            EXPECT_TRUE(Log::Contains("scenes/Odd.json: ")) << error;
+            EXPECT_TRUE(Log::Contains("scenes/Odd.json: "));
             EXPECT_TRUE(Log::Contains(c.message));
             EXPECT_NE(world.FindByName("B"), nullptr);
             EXPECT_FLOAT_EQ(world.time().fixedDeltaTime, 0.02f);
         } else {
+            const std::string error = loaded.error().Message();
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
         }
     }
@@ -540,9 +543,11 @@ TEST_F(SceneTest, SceneDataThatDoesNotFitIsRefusedWithItsPlaceAndTheGameGoesOn) 
 TEST_F(SceneTest, AFolderInPlaceOfASceneOrTemplateIsRefused) {
     std::filesystem::create_directories(dir / "scenes" / "Folder.json");
     std::filesystem::create_directories(dir / "scenes" / "templates" / "Shot.json");
-    std::string error;
-    EXPECT_FALSE(world.LoadSceneNow("Folder", &error));
-    EXPECT_NE(error.find("a folder, not a file"), std::string::npos) << error;
+    const Outcome folder = world.LoadSceneNow("Folder");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().file, (dir / "scenes" / "Folder.json").string());
+    EXPECT_NE(folder.error().reason.find("a folder, not a file"), std::string::npos)
+        << folder.error().Message();
     Log::Take();
     EXPECT_EQ(world.Spawn(TemplateRef("Shot"), {}), nullptr);
     EXPECT_TRUE(Log::Contains("Cannot read template \"Shot\""));
@@ -584,9 +589,9 @@ TEST(SceneSourceTest, TheWorldReadsScenesAndTemplatesThroughItsSource) {
     CountingSource source;
     World world(source);
     world.CreateEntity("Old");
-    std::string error;
-    EXPECT_FALSE(world.LoadSceneNow("Missing", &error));
-    EXPECT_EQ(error, "no scene Missing");
+    const Outcome missing = world.LoadSceneNow("Missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().Message(), "no scene Missing");
     EXPECT_NE(world.FindByName("Old"), nullptr);
 
     ASSERT_TRUE(world.LoadSceneNow("Made"));

@@ -62,8 +62,8 @@ TEST_F(ScreenEffectsTest, EveryShakeRequestStartsTheShakeClip) {
                 "keys": [{"t": 0, "value": [0, 0]}, {"t": 0.1, "value": [0.2, -0.1]},
                          {"t": 0.3, "value": [0, 0]}]}]}]},
             {"type": "Shake", "camAnim": "Main Camera"}]}]})";
-    std::string error;
-    ASSERT_TRUE(engine::SceneLoader::InstantiateText(world_, "shake", scene, &error)) << error;
+    const engine::Outcome loaded = engine::SceneLoader::InstantiateText(world_, "shake", scene);
+    ASSERT_TRUE(loaded) << loaded.error().Message();
     engine::Entity* camera = world_.FindWithTag("ScreenShake");
     ASSERT_NE(camera, nullptr);
     auto* shake = camera->Get<Shake>();

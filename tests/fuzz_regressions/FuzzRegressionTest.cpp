@@ -35,13 +35,14 @@ TEST(FuzzRegressionTest, OnceCrashingScenesAreRefusedOrLoadAndRun) {
         const auto text = engine::Files::ReadText(file);
         ASSERT_TRUE(text);
         engine::World world(engine::SceneLoader::Files());
-        std::string error;
-        if (engine::SceneLoader::InstantiateText(world, file.filename().string(), *text, &error)) {
+        const engine::Outcome loaded =
+            engine::SceneLoader::InstantiateText(world, file.filename().string(), *text);
+        if (loaded) {
             world.Frame(1.0f / 60.0f);
             world.Frame(1.0f / 60.0f);
             EXPECT_FALSE(engine::Log::Take().empty()) << "each case is faulty somewhere";
         } else {
-            EXPECT_NE(error.find(file.filename().string() + ": "), std::string::npos) << error;
+            EXPECT_EQ(loaded.error().file, file.filename().string()) << loaded.error().Message();
         }
     }
     engine::Files::SetGameDataDirectory({});

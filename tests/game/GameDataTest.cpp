@@ -91,8 +91,8 @@ TEST_F(GameDataTest, EverySceneLoadsAndRunsWithoutAWarning) {
         SCOPED_TRACE(scene);
         engine::ClassRegistry::Instance().ResetStatics();
         engine::World world{engine::SceneLoader::Files()};
-        std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(scene, &error)) << error;
+        const engine::Outcome loaded = world.LoadSceneNow(scene);
+        ASSERT_TRUE(loaded) << loaded.error().Message();
         EXPECT_EQ(Warnings(), std::vector<std::string>{});
         // Past the entry animations, short of the intro's hand-over to the menu.
         for (int frame = 0; frame < 150; ++frame) {

@@ -55,8 +55,8 @@ protected:
     Level01SceneTest() : GameFolders(CHROMA_SOURCE_DIR) {}
     void SetUp() override {
         GameFolders::SetUp();
-        std::string error;
-        ASSERT_TRUE(world_->LoadSceneNow("Level01", &error)) << error;
+        const engine::Outcome loaded = world_->LoadSceneNow("Level01");
+        ASSERT_TRUE(loaded) << loaded.error().Message();
     }
     void TearDown() override {
         // The run's registry saves as it goes: while the folders are still the test's own.

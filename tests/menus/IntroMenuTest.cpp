@@ -165,13 +165,12 @@ TEST_F(MenuTest, PlayButtonGrowsShrinksAndStartsEachCycleAtItsOwnScale) {
 }
 
 TEST_F(MenuTest, MenuPanelGetsItsEntryTriggerOneSecondIn) {
-    std::string error;
-    ASSERT_TRUE(engine::SceneLoader::InstantiateText(world(), "menu", R"({"entities": [
+    const engine::Outcome loaded =
+        engine::SceneLoader::InstantiateText(world(), "menu", R"({"entities": [
         {"name": "MenuPanel", "tag": "Panel", "components": [{"type": "Animator",
             "clips": [{"name": "Enter", "trigger": "trigger", "length": 0.5, "tracks": []}]}]},
-        {"name": "Menu", "components": [{"type": "MenuAnimation"}]}]})",
-                                                     &error))
-        << error;
+        {"name": "Menu", "components": [{"type": "MenuAnimation"}]}]})");
+    ASSERT_TRUE(loaded) << loaded.error().Message();
     auto* entry = world().FindByType<MenuAnimation>();
     auto* animator = world().FindByName("MenuPanel")->Get<engine::Animator>();
     Frames(9, 0.1f);

@@ -62,8 +62,8 @@ protected:
     }
 
     void Load(const std::string& scene) {
-        std::string error;
-        ASSERT_TRUE(world_->LoadSceneNow(scene, &error)) << error;
+        const engine::Outcome loaded = world_->LoadSceneNow(scene);
+        ASSERT_TRUE(loaded) << loaded.error().Message();
     }
     void Run(double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 60) {

@@ -27,8 +27,8 @@ protected:
             opened_.push_back(argv.back());
             return true;
         });
-        std::string error;
-        ASSERT_TRUE(engine::SceneLoader::InstantiateText(world(), "menu", kMenu, &error)) << error;
+        const engine::Outcome loaded = engine::SceneLoader::InstantiateText(world(), "menu", kMenu);
+        ASSERT_TRUE(loaded) << loaded.error().Message();
         menu_ = world().FindByType<Purchases>();
         ASSERT_NE(menu_, nullptr);
     }

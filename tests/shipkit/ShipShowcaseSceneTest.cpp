@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         ShipKitTest::SetUp();
         engine::Files::SetGameDataDirectory(CHROMA_SOURCE_DIR);
-        std::string error;
-        ASSERT_TRUE(world_.LoadSceneNow("ShipShowcase", &error)) << error;
+        const engine::Outcome loaded = world_.LoadSceneNow("ShipShowcase");
+        ASSERT_TRUE(loaded) << loaded.error().Message();
         camera_ = engine::Camera::Main(world_);
     }
     void TearDown() override {
@@ -158,9 +158,10 @@ TEST(ShipShowcaseFile, ADamagedCopyIsRefusedWithAMessageNamingIt) {
     {
         engine::World world{engine::SceneLoader::Files()};
         world.CreateEntity("Kept");
-        std::string error;
-        EXPECT_FALSE(world.LoadSceneNow("ShipShowcase", &error));
-        EXPECT_NE(error.find("ShipShowcase"), std::string::npos) << error;
+        const engine::Outcome loaded = world.LoadSceneNow("ShipShowcase");
+        ASSERT_FALSE(loaded);
+        EXPECT_NE(loaded.error().Message().find("ShipShowcase"), std::string::npos)
+            << loaded.error().Message();
         EXPECT_NE(world.FindByName("Kept"), nullptr) << "the current entities stay";
     }
     engine::Log::Take();
