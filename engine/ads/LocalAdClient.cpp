@@ -1,5 +1,7 @@
 #include "engine/ads/LocalAdClient.h"
 
+#include "engine/ads/HouseAdverts.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Input.h"
@@ -78,7 +80,7 @@ void LocalAdClient::Show(const AdPlacementContent& content, ResultHandler onResu
     placements_[content.placementId].loaded = false;
     card_ = AdCardView{content.placementId,  0,
                        placement->length,    placement->skippable,
-                       placement->skipAfter, shows_ % AdCard::kFeatures};
+                       placement->skipAfter, HouseAdverts::InTurn(shows_)};
     ++shows_;
     cardHandler_ = std::move(onResult);
     pressedOnButton_ = false;
@@ -215,7 +217,7 @@ void LocalAdClient::CloseCard(AdResult result) {
 
 void LocalAdClient::DrawOver(Canvas& canvas) {
     if (BannerVisible()) {
-        AdCard::DrawBanner(canvas, bannerPosition_, shows_ % AdCard::kFeatures, clock_);
+        AdCard::DrawBanner(canvas, bannerPosition_, HouseAdverts::InTurn(shows_), clock_);
     }
     if (card_) {
         AdCard::DrawCard(canvas, *card_);

@@ -7,7 +7,7 @@
 // again later). Only initialising with the configured advertising id makes anything ready; a
 // configuration that cannot be read is logged once and leaves every placement not ready.
 //
-// Showing a ready video opens a full-screen advert card for the game's own features (AdCard)
+// Showing a ready video opens a full-screen advert card for the app's own features (AdCard)
 // that holds the screen: it counts down the placement's length, offers a skip button once the
 // placement allows it and a close button at the end. Closing at the end reports finished,
 // skipping reports skipped; a show of content that is not ready, not a video, or while another
