@@ -50,12 +50,10 @@ const char* LaunchOptions::Usage() {
            "  --help              show this text\n";
 }
 
-std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args,
-                                                  std::string* error) {
+engine::Result<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args) {
     LaunchOptions options;
-    auto fail = [&](const std::string& reason) -> std::optional<LaunchOptions> {
-        *error = reason;
-        return std::nullopt;
+    auto fail = [](std::string reason) -> engine::Result<LaunchOptions> {
+        return engine::Error{"", "", std::move(reason)};
     };
     if (!args.empty() && args[0] == "save") {
         options.saveCommand.assign(args.begin() + 1, args.end());

@@ -8,6 +8,8 @@
 //   chroma-strike save show FILE
 //   chroma-strike save write FILE
 
+#include "engine/base/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,10 +41,9 @@ struct LaunchOptions {
     // "save show FILE" / "save write FILE": everything after "save".
     std::vector<std::string> saveCommand;
 
-    // Reads the arguments (without the program name). On a bad one returns nothing and fills
-    // `error` with a one-line reason.
-    static std::optional<LaunchOptions> Parse(const std::vector<std::string>& args,
-                                              std::string* error);
+    // Reads the arguments (without the program name). On a bad one, an error with a one-line
+    // reason.
+    static engine::Result<LaunchOptions> Parse(const std::vector<std::string>& args);
     static const char* Usage();
 
     // The services this run uses: as asked, else local with a window and the fakes headless.

@@ -8,10 +8,9 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    auto options = LaunchOptions::Parse(args, &error);
+    auto options = LaunchOptions::Parse(args);
     if (!options) {
-        std::cerr << "chroma-strike: " << error << "\n";
+        std::cerr << "chroma-strike: " << options.error().Message() << "\n";
         return 2;
     }
     if (options->help) {

@@ -407,13 +407,11 @@ TEST_F(LauncherTest, AHangupEndsTheRunCleanlyAndTheGameSaves) {
 }
 
 TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
-    std::string error;
     auto options =
         LaunchOptions::Parse({"--headless", "--scene", "Level01", "--seed", "7", "--dt", "0.02",
                               "--seconds", "3", "--size", "1280x720", "--dump-every", "0.5",
-                              "--autopilot", "--screenshot", "a.png", "--at", "2"},
-                             &error);
-    ASSERT_TRUE(options) << error;
+                              "--autopilot", "--screenshot", "a.png", "--at", "2"});
+    ASSERT_TRUE(options) << options.error().Message();
     EXPECT_TRUE(options->headless && options->autopilot);
     EXPECT_EQ(options->scene, "Level01");
     EXPECT_EQ(options->seed, 7u);
@@ -434,8 +432,9 @@ TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
                                                {"--services"},
                                                {"--services", "remote"},
                                                {"--frobnicate"}}) {
-        EXPECT_FALSE(LaunchOptions::Parse(bad, &error)) << bad[0];
-        EXPECT_FALSE(error.empty());
+        const auto refused = LaunchOptions::Parse(bad);
+        ASSERT_FALSE(refused) << bad[0];
+        EXPECT_FALSE(refused.error().reason.empty());
     }
     // A window meets the local services and a headless run the fakes, unless asked otherwise.
     struct ServicesCase {
@@ -447,12 +446,12 @@ TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
                                    {{"--headless"}, ServiceKind::Fake},
                                    {{"--headless", "--services", "local"}, ServiceKind::Local},
                                    {{"--services", "fake"}, ServiceKind::Fake}}) {
-        options = LaunchOptions::Parse(args, &error);
-        ASSERT_TRUE(options) << error;
+        options = LaunchOptions::Parse(args);
+        ASSERT_TRUE(options) << options.error().Message();
         EXPECT_EQ(options->Services(), expected) << ::testing::PrintToString(args);
     }
 
-    options = LaunchOptions::Parse({"save", "show", "player.fun"}, &error);
+    options = LaunchOptions::Parse({"save", "show", "player.fun"});
     ASSERT_TRUE(options);
     EXPECT_EQ(options->saveCommand, (std::vector<std::string>{"show", "player.fun"}));
 }
@@ -473,8 +472,9 @@ TEST(LaunchOptionsTest, HelpNamesEveryOptionAndEachOneIsReadOrSaysWhatItNeeds) {
     // Whatever the help lists is an option: alone it is read, or refused with a message that
     // names it, never as unknown.
     for (const std::string& option : listed) {
-        std::string error;
-        if (!LaunchOptions::Parse({option}, &error)) {
+        const auto read = LaunchOptions::Parse({option});
+        if (!read) {
+            const std::string& error = read.error().reason;
             EXPECT_NE(error.find(option + " needs"), std::string::npos) << error;
         }
     }
