@@ -8,6 +8,7 @@ packages=(
     libbox2d-dev nlohmann-json3-dev libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang-format
+    postgresql libpqxx-dev libpq-dev libcpp-httplib-dev libssl-dev libsodium-dev openssl chromium
 )
 
 missing=()

@@ -3,6 +3,8 @@
 # build-test/) and with clang under AddressSanitizer and UndefinedBehaviorSanitizer (in
 # build-fuzz/, the build the fuzzers use too), then fuzzes each libFuzzer target for a bounded
 # time (FUZZ_SECONDS per target, default 20). CI runs this on a clean clone (.ci/run).
+# The games server's integration tests run against a real PostgreSQL: ctest starts a private
+# cluster in each build folder before them and removes it after (server/tests/pg-fixture.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh

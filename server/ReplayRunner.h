@@ -1,0 +1,34 @@
+#pragma once
+// Plays one replay with the game's own code: `GAME replay verify FILE` in a child process of
+// its own (the game keeps its state in process-wide fields and one random source, so one run per
+// process), in a scratch folder that is removed afterwards, with a wall-clock limit after which
+// the child is killed. The child's one JSON line on standard output is the answer.
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace games {
+
+struct ReplayOutcome {
+    int exitCode = -1;     // the child's exit status, -1 when it died of a signal
+    bool timedOut = false; // killed at the time limit
+    bool started = true;   // false when the game could not be started at all
+    nlohmann::json line;   // the parsed JSON line, or null
+    std::string errorTail; // the end of the child's standard error, for the log
+};
+
+class ReplayRunner {
+public:
+    ReplayRunner(std::filesystem::path game, std::chrono::seconds limit);
+
+    ReplayOutcome Verify(const std::string& replay) const;
+
+private:
+    std::filesystem::path game_;
+    std::chrono::seconds limit_;
+};
+
+} // namespace games

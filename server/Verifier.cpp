@@ -1,0 +1,135 @@
+#include "server/Verifier.h"
+
+#include "server/Log.h"
+
+#include <pqxx/pqxx>
+
+namespace games {
+
+namespace {
+
+constexpr int kMaxAttempts = 3;
+
+} // namespace
+
+Verifier::Verifier(const Database& database, ReplayRunner runner, std::chrono::seconds lease,
+                   int threads)
+    : database_(database), runner_(std::move(runner)), lease_(lease), threadCount_(threads) {}
+
+Verifier::~Verifier() {
+    Stop();
+}
+
+void Verifier::Start() {
+    for (int i = 0; i < threadCount_; ++i) {
+        threads_.emplace_back([this] { Loop(); });
+    }
+}
+
+void Verifier::Stop() {
+    stopping_ = true;
+    for (auto& thread : threads_) {
+        thread.join();
+    }
+    threads_.clear();
+}
+
+void Verifier::Loop() {
+    while (!stopping_) {
+        bool worked = false;
+        try {
+            worked = RunOne();
+        } catch (const std::exception& error) {
+            Log::Line(std::string("verifier: ") + error.what());
+        }
+        if (!worked) {
+            for (int i = 0; i < 10 && !stopping_; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    }
+}
+
+bool Verifier::RunOne() {
+    std::string runId, replay;
+    long long seed = 0;
+    int attempts = 0;
+    nlohmann::json known;
+    database_.Transact([&](pqxx::work& w) {
+        runId.clear();
+        const auto job = w.exec_params(
+            "SELECT j.run_id, j.attempts FROM jobs j WHERE NOT j.done AND "
+            "(j.lease_until IS NULL OR j.lease_until < now()) ORDER BY j.queued_at LIMIT 1 "
+            "FOR UPDATE SKIP LOCKED");
+        if (job.empty()) {
+            return;
+        }
+        runId = job[0][0].as<std::string>();
+        attempts = job[0][1].as<int>() + 1;
+        w.exec_params0("UPDATE jobs SET lease_until = now() + make_interval(secs => $2), "
+                       "attempts = $3 WHERE run_id = $1",
+                       runId, static_cast<double>(lease_.count()), attempts);
+        const auto run =
+            w.exec_params1("SELECT r.replay, r.seed FROM runs r WHERE r.id = $1", runId);
+        replay = pqxx::binarystring(run[0]).str();
+        seed = run[1].as<long long>();
+    });
+    if (runId.empty()) {
+        return false;
+    }
+    if (attempts > kMaxAttempts) {
+        database_.Transact([&](pqxx::work& w) {
+            Settle(w, runId,
+                   RunJudge::Refused(500, "unverifiable",
+                                     "the replay could not be verified; submit it again later"));
+        });
+        return true;
+    }
+    const ReplayOutcome outcome = runner_.Verify(replay);
+    database_.Transact([&](pqxx::work& w) {
+        const auto player = w.exec_params1(
+            "SELECT p.known_state::text FROM players p JOIN runs r ON r.player_id = p.id "
+            "WHERE r.id = $1 FOR UPDATE OF p",
+            runId);
+        known = nlohmann::json::parse(player[0].as<std::string>());
+        const Verdict verdict = RunJudge::Judge(outcome, runId, seed, known);
+        if (verdict.retry) {
+            Log::Line("verifier: run " + runId + " could not be played (" + verdict.code +
+                      "): " + outcome.errorTail);
+            // The lease runs out and the job is taken up again, here or elsewhere.
+            return;
+        }
+        Settle(w, runId, verdict);
+    });
+    return true;
+}
+
+bool Verifier::Settle(pqxx::work& w, const std::string& runId, const Verdict& verdict) {
+    const auto run =
+        w.exec_params("SELECT state, player_id FROM runs WHERE id = $1 FOR UPDATE", runId);
+    if (run.empty() || run[0][0].as<std::string>() != "queued") {
+        w.exec_params0("UPDATE jobs SET done = true WHERE run_id = $1", runId);
+        return false;
+    }
+    const long long player = run[0][1].as<long long>();
+    if (verdict.accepted) {
+        const RunCredit& c = verdict.credit;
+        w.exec_params0(
+            "UPDATE players SET verified_runs = verified_runs + 1, "
+            "games_played = games_played + $2, long_games = long_games + $2, "
+            "high_score = GREATEST(high_score, $3), coins_lifetime = coins_lifetime + $4, "
+            "max_level = GREATEST(max_level, $5), kills_red = kills_red + $6, "
+            "kills_blue = kills_blue + $7, kills_green = kills_green + $8, "
+            "kills_yellow = kills_yellow + $9, known_state = $10::jsonb WHERE id = $1",
+            player, c.gamesPlayed, c.score, c.coins, c.maxLevel, c.killsRed, c.killsBlue,
+            c.killsGreen, c.killsYellow, c.finalState.dump());
+    }
+    w.exec_params0("UPDATE runs SET state = $2, status = $3, code = $4, message = $5, "
+                   "score = $6, finished_at = now() WHERE id = $1",
+                   runId, verdict.accepted ? "verified" : "refused", verdict.status, verdict.code,
+                   verdict.message, verdict.accepted ? verdict.credit.score : 0LL);
+    w.exec_params0("UPDATE jobs SET done = true WHERE run_id = $1", runId);
+    return true;
+}
+
+} // namespace games

@@ -1,0 +1,49 @@
+#pragma once
+// The verification side of the server: threads that take submitted runs from the job queue in
+// the database, play each replay in a child process and write the verdict. A job is claimed with
+// FOR UPDATE SKIP LOCKED and a lease: verifiers on any number of machines share the queue, and a
+// job whose verifier died is taken up by another once its lease runs out. The verdict is written
+// in one transaction that first checks the run is still waiting, so a job played twice is counted
+// once.
+
+#include "server/Database.h"
+#include "server/ReplayRunner.h"
+#include "server/RunJudge.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace games {
+
+class Verifier {
+public:
+    Verifier(const Database& database, ReplayRunner runner, std::chrono::seconds lease,
+             int threads);
+    ~Verifier();
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
+
+    void Start();
+    void Stop();
+
+    // Takes one waiting job and settles it; false when none was waiting.
+    bool RunOne();
+
+    // Writes a verdict on a run still waiting for one (used for refusals found before a job is
+    // queued, too). False when the run had a verdict already.
+    static bool Settle(pqxx::work& w, const std::string& runId, const Verdict& verdict);
+
+private:
+    void Loop();
+
+    const Database& database_;
+    ReplayRunner runner_;
+    std::chrono::seconds lease_;
+    int threadCount_;
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+};
+
+} // namespace games

@@ -1,0 +1,120 @@
+#include "server/RunJudge.h"
+
+#include <gtest/gtest.h>
+
+namespace games {
+
+namespace {
+
+const char* kRun = "0123456789abcdef0123456789abcdef";
+
+ReplayOutcome Matched(nlohmann::json change = nlohmann::json::object()) {
+    ReplayOutcome outcome;
+    outcome.exitCode = 0;
+    outcome.line = {{"result", "match"},
+                    {"run", kRun},
+                    {"seed", 77},
+                    {"score", 12000},
+                    {"seconds", 95.0},
+                    {"start",
+                     {{"GameSaveLoad.Gem", 3},
+                      {"GameSaveLoad.GamesPlayed", 4},
+                      {"GameSaveLoad.LifeTimeCoinsL", 100},
+                      {"GameSaveLoad.RedBallsL", 10},
+                      {"GameSaveLoad.PlayerName", "Ace"}}},
+                    {"final",
+                     {{"GameSaveLoad.Gem", 5},
+                      {"GameSaveLoad.GamesPlayed", 5},
+                      {"GameSaveLoad.LifeTimeCoinsL", 160},
+                      {"GameSaveLoad.RedBallsL", 42},
+                      {"GameSaveLoad.BlueSquaresL", 7},
+                      {"GameSaveLoad.MaxLevel", 6},
+                      {"GameSaveLoad.PlayerName", "Ace"}}}};
+    outcome.line.merge_patch(change);
+    return outcome;
+}
+
+const nlohmann::json kKnown = {{"GameSaveLoad.Gem", 3},
+                               {"GameSaveLoad.GamesPlayed", 4},
+                               {"GameSaveLoad.LifeTimeCoinsL", 100},
+                               {"GameSaveLoad.RedBallsL", 10}};
+
+} // namespace
+
+TEST(RunJudge, CreditsOnlyWhatTheVerifiedRunItselfGained) {
+    const Verdict verdict = RunJudge::Judge(Matched(), kRun, 77, kKnown);
+    ASSERT_TRUE(verdict.accepted) << verdict.message;
+    EXPECT_EQ(verdict.credit.score, 12000);
+    EXPECT_EQ(verdict.credit.gamesPlayed, 1);
+    EXPECT_EQ(verdict.credit.coins, 60);
+    EXPECT_EQ(verdict.credit.killsRed, 32);
+    EXPECT_EQ(verdict.credit.killsBlue, 7); // absent from the start: counted from 0
+    EXPECT_EQ(verdict.credit.maxLevel, 6);
+    // The next run may start from where this one ended; text fields are not kept.
+    EXPECT_EQ(verdict.credit.finalState["GameSaveLoad.Gem"], 5);
+    EXPECT_FALSE(verdict.credit.finalState.contains("GameSaveLoad.PlayerName"));
+}
+
+TEST(RunJudge, RefusesEachWayAReplayCanFailItsRun) {
+    ReplayOutcome damaged;
+    damaged.exitCode = 2;
+    damaged.line = {{"result", "damaged"}};
+    ReplayOutcome otherBuild;
+    otherBuild.exitCode = 2;
+    otherBuild.line = {{"result", "other-build"}};
+    ReplayOutcome diverged;
+    diverged.exitCode = 1;
+    diverged.line = {{"result", "diverged"}, {"divergedAt", 12.5}};
+    ReplayOutcome silent; // killed before it said anything
+    silent.exitCode = 2;
+    ReplayOutcome slow;
+    slow.timedOut = true;
+    ReplayOutcome crashed;
+    crashed.exitCode = -1;
+
+    struct Case {
+        const char* what;
+        ReplayOutcome outcome;
+        nlohmann::json known;
+        int status;
+        const char* code;
+        bool retry;
+    };
+    const Case cases[] = {
+        {"damaged", damaged, kKnown, 422, "damaged", false},
+        {"silent", silent, kKnown, 422, "damaged", false},
+        {"other build", otherBuild, kKnown, 426, "other-build", false},
+        {"diverged", diverged, kKnown, 422, "diverged", false},
+        {"too slow", slow, kKnown, 422, "too-long", false},
+        {"crashed", crashed, kKnown, 500, "unverifiable", true},
+        {"another run", Matched({{"run", "ffffffffffffffffffffffffffffffff"}}), kKnown, 409,
+         "other-run", false},
+        {"no run", Matched({{"run", ""}}), kKnown, 409, "other-run", false},
+        {"another seed", Matched({{"seed", 78}}), kKnown, 409, "other-seed", false},
+        {"seed as text", Matched({{"seed", "77"}}), kKnown, 409, "other-seed", false},
+        {"gems never earned", Matched({{"start", {{"GameSaveLoad.Gem", 4}}}}), kKnown, 403,
+         "unearned-start", false},
+        {"a first run with a rich start", Matched(), nlohmann::json::object(), 403,
+         "unearned-start", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict verdict = RunJudge::Judge(c.outcome, kRun, 77, c.known);
+        EXPECT_FALSE(verdict.accepted);
+        EXPECT_EQ(verdict.status, c.status);
+        EXPECT_EQ(verdict.code, c.code);
+        EXPECT_EQ(verdict.retry, c.retry);
+        EXPECT_FALSE(verdict.message.empty());
+    }
+}
+
+TEST(RunJudge, AStartBelowWhatWasEarnedIsFine) {
+    // Gems spent in the shop between runs leave the start below the last verified end.
+    const nlohmann::json richer = {{"GameSaveLoad.Gem", 50},
+                                   {"GameSaveLoad.GamesPlayed", 4},
+                                   {"GameSaveLoad.LifeTimeCoinsL", 100},
+                                   {"GameSaveLoad.RedBallsL", 10}};
+    EXPECT_TRUE(RunJudge::Judge(Matched(), kRun, 77, richer).accepted);
+}
+
+} // namespace games

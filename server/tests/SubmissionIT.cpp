@@ -1,0 +1,324 @@
+// Runs, replays and their verification, end to end: the real server verifies through a stand-in
+// for the game's replay check (fake-game.sh), so each verdict a replay can earn is chosen by the
+// test.
+
+#include "ServerHarness.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <thread>
+
+namespace games::test {
+
+namespace {
+
+struct IssuedRun {
+    std::string id;
+    long long seed = 0;
+};
+
+IssuedRun StartRun(const ServerProcess& server, const std::string& token) {
+    const auto answer = server.Post("/v1/runs", nlohmann::json::object(), token);
+    EXPECT_EQ(answer.status, 201) << answer.text;
+    if (!answer.body.is_object() || !answer.body.contains("run")) {
+        return {};
+    }
+    return {answer.body["run"], answer.body["seed"]};
+}
+
+// A stand-in replay whose check answers `line`: the line, then its SHA-256 in hex.
+std::string FakeReplay(const nlohmann::json& line) {
+    const std::string text = line.dump() + "\n";
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    char hex[2 * crypto_hash_sha256_BYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return text + hex + "\n";
+}
+
+// The answer of a replay that plays back to the end of `run`, starting from `start`.
+nlohmann::json Match(const IssuedRun& run, long long score, nlohmann::json start,
+                     nlohmann::json final) {
+    return {{"result", "match"},
+            {"message", "the replay matches"},
+            {"version", 1},
+            {"build", "00ff00ff00ff00ff"},
+            {"scene", "Level01"},
+            {"seed", run.seed},
+            {"run", run.id},
+            {"frames", 6000},
+            {"seconds", 100.0},
+            {"score", score},
+            {"hash", "0123456789abcdef"},
+            {"start", start},
+            {"final", final}};
+}
+
+const nlohmann::json kFresh = nlohmann::json::object();
+
+nlohmann::json Ended(int games, long long coins, long long red, int level) {
+    return {{"GameSaveLoad.GamesPlayed", games},
+            {"GameSaveLoad.LifeTimeCoinsL", coins},
+            {"GameSaveLoad.RedBallsL", red},
+            {"GameSaveLoad.MaxLevel", level},
+            {"GameSaveLoad.Gem", 2},
+            {"GameSaveLoad.PlayerName", "Ace"}};
+}
+
+Answer Submit(const ServerProcess& server, const std::string& token, const IssuedRun& run,
+              const std::string& replay, const std::string& requestId = "") {
+    httplib::Headers headers;
+    if (!requestId.empty()) {
+        headers.emplace("Request-Id", requestId);
+    }
+    return server.PostRaw("/v1/runs/" + run.id + "/replay", replay, "application/octet-stream",
+                          token, headers);
+}
+
+} // namespace
+
+TEST(Submission, AVerifiedRunReachesTheBoardsTheAchievementsAndThePage) {
+    TestDatabase db;
+    ServerProcess server(db);
+    ASSERT_TRUE(server.Running());
+    const std::string ace = server.SignedInPlayer("Ace");
+    const std::string bea = server.SignedInPlayer("Bea");
+
+    const IssuedRun first = StartRun(server, ace);
+    EXPECT_EQ(first.id.size(), 32u);
+    const auto verified =
+        Submit(server, ace, first, FakeReplay(Match(first, 12000, kFresh, Ended(1, 150, 40, 3))));
+    ASSERT_EQ(verified.status, 200) << verified.text;
+    EXPECT_EQ(verified.body["status"], "verified");
+    EXPECT_EQ(verified.body["score"], 12000);
+    // The next run starts where the last verified one ended.
+    const IssuedRun second = StartRun(server, ace);
+    ASSERT_EQ(Submit(server, ace, second,
+                     FakeReplay(Match(second, 3000, Ended(1, 150, 40, 3), Ended(2, 250, 45, 5))))
+                  .status,
+              200);
+    const IssuedRun beas = StartRun(server, bea);
+    ASSERT_EQ(Submit(server, bea, beas, FakeReplay(Match(beas, 9000, kFresh, Ended(1, 900, 2, 2))))
+                  .status,
+              200);
+
+    const auto scores = server.Get("/v1/boards/cs_lb_high_scores?top=5");
+    ASSERT_EQ(scores.status, 200);
+    EXPECT_EQ(scores.body["total"], 2);
+    ASSERT_EQ(scores.body["rows"].size(), 2u);
+    EXPECT_EQ(scores.body["rows"][0],
+              (nlohmann::json{{"rank", 1}, {"name", "Ace"}, {"value", 12000}}));
+    EXPECT_EQ(scores.body["rows"][1]["name"], "Bea");
+    const auto coins = server.Get("/v1/boards/cs_lb_coins_earned_lifetime?offset=1&limit=1");
+    EXPECT_EQ(coins.body["rows"],
+              (nlohmann::json::array({{{"rank", 2}, {"name", "Ace"}, {"value", 250}}})));
+    const auto around = server.Get("/v1/boards/cs_lb_total_games_played?around=me&span=1", bea);
+    EXPECT_EQ(around.body["player"]["rank"], 2);
+    EXPECT_EQ(around.body["rows"].size(), 2u);
+    EXPECT_EQ(server.Get("/v1/boards/cs_lb_maximum_level_achieved").body["rows"][0]["value"], 5);
+    EXPECT_EQ(server.Get("/v1/boards/cs_lb_nothing").status, 404);
+
+    const auto me = server.Get("/v1/me", ace);
+    EXPECT_EQ(me.body["gamesPlayed"], 2);
+    EXPECT_EQ(me.body["kills"]["red"], 45);
+    EXPECT_EQ(me.body["ranks"]["cs_lb_high_scores"], 1);
+    EXPECT_EQ(me.body["ranks"]["cs_lb_coins_earned_lifetime"], 2);
+
+    const auto achievements = server.Get("/v1/achievements", ace);
+    ASSERT_EQ(achievements.status, 200);
+    std::map<std::string, nlohmann::json> byId;
+    for (const auto& a : achievements.body["achievements"]) {
+        byId[a["id"]] = a;
+    }
+    EXPECT_TRUE(byId["cs_ach_junior"]["unlocked"]);
+    EXPECT_FALSE(byId["cs_ach_teenager"]["unlocked"]);
+    EXPECT_EQ(byId["cs_ach_play_10_games"]["steps"], 2);
+    EXPECT_EQ(byId["cs_ach_coin_collector_level_1"]["unlocked"], true);
+    EXPECT_EQ(byId["cs_ach_coin_collector_level_3"]["steps"], 25); // 250 of 10,000 in 1,000 steps
+    EXPECT_EQ(byId["cs_ach_blast_1000_red_balls"]["steps"], 45);
+    EXPECT_TRUE(byId["cs_ach_just_getting_started"]["unlocked"]);
+    // A report never moves what the server derives from verified runs.
+    const auto report = server.Post("/v1/achievements/cs_ach_legend", {{"unlock", true}}, ace);
+    EXPECT_EQ(report.status, 200);
+    EXPECT_FALSE(report.body["unlocked"]);
+    EXPECT_EQ(server.Post("/v1/achievements/cs_ach_blast_1000_red_balls", {{"steps", 900}}, ace)
+                  .body["steps"],
+              45);
+    EXPECT_EQ(server.Post("/v1/achievements/cs_ach_nothing", {{"unlock", true}}, ace).status, 404);
+
+    const auto page = server.Get("/");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.text.find("<td class=\"name\">Ace</td><td class=\"value\">12,000</td>"),
+              std::string::npos);
+    EXPECT_NE(page.text.find("Highest level"), std::string::npos);
+}
+
+TEST(Submission, EveryForgeryIsRefusedAndNothingReachesTheBoards) {
+    TestDatabase db;
+    ServerProcess server(db);
+    ASSERT_TRUE(server.Running());
+    const std::string cheat = server.SignedInPlayer("Cheat");
+    const std::string other = server.SignedInPlayer("Other");
+
+    const IssuedRun used = StartRun(server, cheat);
+    const std::string usedReplay = FakeReplay(Match(used, 10, kFresh, kFresh));
+    ASSERT_EQ(Submit(server, cheat, used, usedReplay).status, 200);
+    const IssuedRun othersRun = StartRun(server, other);
+
+    auto edited = [](std::string replay) {
+        replay[replay.find("\"score\":") + 8] = '9';
+        return replay;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(const IssuedRun&)> replay;
+        const IssuedRun* target; // another's run, or null for a fresh run of the cheat's
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"another run's replay",
+         [&](const IssuedRun&) {
+             return FakeReplay(Match({"ffffffffffffffffffffffffffffffff", 0}, 1e9, kFresh, kFresh));
+         },
+         nullptr, 409, "other-run"},
+        {"a replay for another player's run",
+         [&](const IssuedRun&) { return FakeReplay(Match(othersRun, 1e9, kFresh, kFresh)); },
+         &othersRun, 403, "not-your-run"},
+        {"another seed",
+         [](const IssuedRun& r) {
+             return FakeReplay(Match({r.id, r.seed + 1}, 1e9, kFresh, kFresh));
+         },
+         nullptr, 409, "other-seed"},
+        {"another build",
+         [](const IssuedRun&) {
+             return FakeReplay({{"result", "other-build"}, {"message", "recorded by build 1234"}});
+         },
+         nullptr, 426, "other-build"},
+        {"the same replay twice", [&](const IssuedRun&) { return usedReplay; }, nullptr, 409,
+         "already-submitted"},
+        {"a byte edited",
+         [&](const IssuedRun& r) { return edited(FakeReplay(Match(r, 1000, kFresh, kFresh))); },
+         nullptr, 422, "damaged"},
+        {"a replay that diverges",
+         [](const IssuedRun& r) {
+             auto line = Match(r, 1e9, kFresh, kFresh);
+             line["result"] = "diverged";
+             return FakeReplay(line);
+         },
+         nullptr, 422, "diverged"},
+        {"a start never earned",
+         [](const IssuedRun& r) {
+             return FakeReplay(Match(r, 1e9, {{"GameSaveLoad.Gem", 999}}, kFresh));
+         },
+         nullptr, 403, "unearned-start"},
+        {"a score instead of a replay",
+         [](const IssuedRun&) { return std::string("{\"score\":1000000000}"); }, nullptr, 422,
+         "damaged"},
+        {"no replay", [](const IssuedRun&) { return std::string(); }, nullptr, 400,
+         "replay-missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IssuedRun run = c.target ? *c.target : StartRun(server, cheat);
+        const auto answer = Submit(server, cheat, run, c.replay(run));
+        EXPECT_EQ(answer.status, c.status) << answer.text;
+        EXPECT_EQ(answer.body.value("error", ""), c.code) << answer.text;
+        EXPECT_FALSE(answer.body.value("message", "").empty());
+    }
+    // A run that was refused cannot be tried again with another replay.
+    const IssuedRun refused = StartRun(server, cheat);
+    ASSERT_EQ(Submit(server, cheat, refused, FakeReplay(Match({refused.id, 1}, 5, kFresh, kFresh)))
+                  .status,
+              409);
+    EXPECT_EQ(
+        Submit(server, cheat, refused, FakeReplay(Match(refused, 5, kFresh, kFresh))).body["error"],
+        "already-submitted");
+
+    EXPECT_EQ(server.Get("/v1/boards/cs_lb_high_scores").body["rows"][0]["value"], 10);
+    EXPECT_EQ(db.Query("SELECT max(high_score) FROM players"), "10");
+    EXPECT_EQ(db.Query("SELECT sum(verified_runs) FROM players"), "1");
+}
+
+TEST(Submission, AClientsRetryWithItsRequestIdIsCountedOnce) {
+    TestDatabase db;
+    ServerProcess server(db);
+    ASSERT_TRUE(server.Running());
+    const std::string token = server.SignedInPlayer("Retry");
+    const IssuedRun run = StartRun(server, token);
+    const std::string replay = FakeReplay(Match(run, 500, kFresh, Ended(1, 10, 1, 1)));
+    const auto first = Submit(server, token, run, replay, "req-1");
+    const auto again = Submit(server, token, run, replay, "req-1");
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(Submit(server, token, run, replay, "req-2").status, 409);
+    EXPECT_EQ(server.Get("/v1/me", token).body["gamesPlayed"], 1);
+}
+
+TEST(Faults, AServerKilledDuringASubmissionCountsTheRetryOnce) {
+    TestDatabase db;
+    // An API server alone: the submission waits for a verifier that is not there.
+    auto api = std::make_unique<ServerProcess>(db, std::vector<std::string>{"--role", "api"});
+    ASSERT_TRUE(api->Running());
+    const std::string token = api->SignedInPlayer("Crash");
+    const IssuedRun run = StartRun(*api, token);
+    const std::string replay = FakeReplay(Match(run, 700, kFresh, Ended(1, 10, 1, 1)));
+    Answer lost;
+    std::thread client([&] { lost = Submit(*api, token, run, replay, "the-one"); });
+    for (int i = 0;
+         i < 200 && db.Query("SELECT state FROM runs WHERE id = '" + run.id + "'") != "queued";
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    api->Kill();
+    client.join();
+    EXPECT_EQ(lost.status, 0) << "the client saw no answer";
+
+    ServerProcess both(db);
+    ASSERT_TRUE(both.Running());
+    const auto retried = Submit(both, token, run, replay, "the-one");
+    EXPECT_EQ(retried.status, 200) << retried.text;
+    EXPECT_EQ(Submit(both, token, run, replay, "the-one").status, 200);
+    EXPECT_EQ(both.Get("/v1/me", token).body["gamesPlayed"], 1);
+    EXPECT_EQ(db.Query("SELECT count(*) FROM jobs"), "1");
+}
+
+TEST(Faults, AJobOfAKilledVerifierIsTakenUpByAnother) {
+    TestDatabase db;
+    ServerProcess api(db, {"--role", "api", "--submit-wait", "0"});
+    ASSERT_TRUE(api.Running());
+    const std::string token = api.SignedInPlayer("Patient");
+    const IssuedRun run = StartRun(api, token);
+    const auto pauseFile = std::filesystem::temp_directory_path() / ("chroma-pause-" + db.Name());
+    std::filesystem::remove(pauseFile);
+    auto line = Match(run, 800, kFresh, Ended(1, 10, 1, 1));
+    line["pause"] = pauseFile.string();
+    const auto queued = Submit(api, token, run, FakeReplay(line));
+    EXPECT_EQ(queued.status, 202) << queued.text;
+    EXPECT_EQ(queued.body["status"], "queued");
+
+    auto doomed = std::make_unique<ServerProcess>(
+        db, std::vector<std::string>{"--role", "verifier", "--lease-seconds", "2"});
+    for (int i = 0; i < 200 && !std::filesystem::exists(pauseFile); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(std::filesystem::exists(pauseFile)) << "the first verifier never took the job";
+    doomed->Kill();
+    ServerProcess heir(db, {"--role", "verifier", "--lease-seconds", "2"});
+    Answer settled;
+    for (int i = 0; i < 100; ++i) {
+        settled = api.Get("/v1/runs/" + run.id, token);
+        if (settled.body.value("status", "") != "queued") {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(settled.status, 200) << settled.text;
+    EXPECT_EQ(settled.body["status"], "verified");
+    EXPECT_EQ(api.Get("/v1/me", token).body["gamesPlayed"], 1);
+    std::filesystem::remove(pauseFile);
+}
+
+} // namespace games::test
