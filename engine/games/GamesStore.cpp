@@ -33,16 +33,14 @@ const char* const kMigrations[] = {
 };
 static_assert(std::size(kMigrations) == GamesStore::kSchemaVersion);
 
-bool Exec(sqlite3* db, const char* sql, std::string* why) {
+Outcome Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        if (why) {
-            *why = message ? message : sqlite3_errmsg(db);
-        }
+        Error error{"", "", message ? message : sqlite3_errmsg(db)};
         sqlite3_free(message);
-        return false;
+        return error;
     }
-    return true;
+    return Done{};
 }
 
 // A single text or integer answer of a pragma; nullopt when the statement fails.
@@ -73,13 +71,10 @@ bool IsDamage(int code) {
 }
 
 // Moves the database and its log files to a free name beside it.
-bool KeepAside(const fs::path& file, fs::path* aside, std::string* why) {
+Result<fs::path> KeepAside(const fs::path& file) {
     const Result<fs::path> moved = Files::MoveAside(file);
     if (!moved) {
-        if (why) {
-            *why = moved.error().reason;
-        }
-        return false;
+        return moved.error();
     }
     const fs::path& target = *moved;
     std::error_code ec;
@@ -90,8 +85,7 @@ bool KeepAside(const fs::path& file, fs::path* aside, std::string* why) {
             std::rename(log.c_str(), (target.string() + suffix).c_str());
         }
     }
-    *aside = target;
-    return true;
+    return target;
 }
 
 // Resets a prepared statement when a use of it ends, however it ends.
@@ -130,22 +124,20 @@ GamesStore::Row BoardRow(sqlite3_stmt* s) {
 
 } // namespace
 
-sqlite3* GamesStore::OpenChecked(const fs::path& file, bool* damaged, std::string* why) {
+Result<sqlite3*> GamesStore::OpenChecked(const fs::path& file, bool* damaged) {
     *damaged = false;
     std::error_code ec;
     if (fs::is_directory(file, ec)) {
         *damaged = true;
-        *why = "a folder is in its place";
-        return nullptr;
+        return Error{file.string(), "", "a folder is in its place"};
     }
     sqlite3* db = nullptr;
     int code =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int failure, const std::string& reason) -> sqlite3* {
+    auto fail = [&](int failure, std::string reason) -> Result<sqlite3*> {
         *damaged = IsDamage(failure);
-        *why = reason;
         sqlite3_close_v2(db);
-        return nullptr;
+        return Error{file.string(), "", std::move(reason)};
     };
     if (code != SQLITE_OK) {
         return fail(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
@@ -167,72 +159,76 @@ sqlite3* GamesStore::OpenChecked(const fs::path& file, bool* damaged, std::strin
     if (*check != "ok") {
         return fail(SQLITE_CORRUPT, "it fails the database check: " + *check);
     }
-    std::string ignored;
-    Exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", &ignored);
-    if (!Migrate(db, why)) {
+    Exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+    if (const Outcome migrated = Migrate(db); !migrated) {
         *damaged = false;
         sqlite3_close_v2(db);
-        return nullptr;
+        return Error{file.string(), "", migrated.error().reason};
     }
     return db;
 }
 
-bool GamesStore::Migrate(sqlite3* db, std::string* why) {
+Outcome GamesStore::Migrate(sqlite3* db) {
     // Taken before the version is read, so two copies starting at once migrate once.
-    if (!Exec(db, "BEGIN IMMEDIATE", why)) {
-        return false;
+    if (Outcome begun = Exec(db, "BEGIN IMMEDIATE"); !begun) {
+        return begun;
     }
     int code = 0;
     auto answer = Answer(db, "PRAGMA user_version", &code);
     const int version = answer ? std::atoi(answer->c_str()) : -1;
     if (version < 0 || version > kSchemaVersion) {
-        Exec(db, "ROLLBACK", nullptr);
-        *why = version < 0 ? std::string(sqlite3_errmsg(db))
-                           : "it was made by a newer version of the game (schema " +
-                                 std::to_string(version) + "); it is left as it is";
-        return false;
+        // Read before the rollback, which would replace the message.
+        Error error{"", "",
+                    version < 0 ? std::string(sqlite3_errmsg(db))
+                                : "it was made by a newer version of the game (schema " +
+                                      std::to_string(version) + "); it is left as it is"};
+        Exec(db, "ROLLBACK");
+        return error;
     }
     for (int step = version; step < kSchemaVersion; ++step) {
-        if (!Exec(db, kMigrations[step], why)) {
-            Exec(db, "ROLLBACK", nullptr);
-            *why =
-                "the schema cannot be brought to version " + std::to_string(step + 1) + ": " + *why;
-            return false;
+        if (const Outcome migrated = Exec(db, kMigrations[step]); !migrated) {
+            Exec(db, "ROLLBACK");
+            return Error{"", "",
+                         "the schema cannot be brought to version " + std::to_string(step + 1) +
+                             ": " + migrated.error().reason};
         }
     }
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    if (!Exec(db, setVersion.c_str(), why) || !Exec(db, "COMMIT", why)) {
-        Exec(db, "ROLLBACK", nullptr);
-        return false;
+    Outcome committed = Exec(db, setVersion.c_str());
+    if (committed) {
+        committed = Exec(db, "COMMIT");
     }
-    return true;
+    if (!committed) {
+        Exec(db, "ROLLBACK");
+    }
+    return committed;
 }
 
 std::unique_ptr<GamesStore> GamesStore::Open(const fs::path& file) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     bool damaged = false;
-    std::string why;
-    sqlite3* db = OpenChecked(file, &damaged, &why);
+    Result<sqlite3*> db = OpenChecked(file, &damaged);
     // Only something that is there can be damaged; a folder that cannot be reached is not.
     if (!db && damaged && fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
-        fs::path aside;
-        std::string moveWhy;
-        if (!KeepAside(file, &aside, &moveWhy)) {
-            Log::Error("The games database " + file.string() + " cannot be used (" + why +
-                       ") nor kept aside (" + moveWhy + "); scores and achievements are not kept");
+        const Result<fs::path> aside = KeepAside(file);
+        if (!aside) {
+            Log::Error("The games database " + file.string() + " cannot be used (" +
+                       db.error().reason + ") nor kept aside (" + aside.error().reason +
+                       "); scores and achievements are not kept");
             return nullptr;
         }
-        Log::Warning("The games database " + file.string() + " could not be opened (" + why +
-                     "); kept it aside as " + aside.string() + " and started a new one");
-        db = OpenChecked(file, &damaged, &why);
+        Log::Warning("The games database " + file.string() + " could not be opened (" +
+                     db.error().reason + "); kept it aside as " + aside->string() +
+                     " and started a new one");
+        db = OpenChecked(file, &damaged);
     }
     if (!db) {
-        Log::Error("The games database " + file.string() + " cannot be used (" + why +
+        Log::Error("The games database " + file.string() + " cannot be used (" + db.error().reason +
                    "); scores and achievements are not kept");
         return nullptr;
     }
-    return std::unique_ptr<GamesStore>(new GamesStore(db));
+    return std::unique_ptr<GamesStore>(new GamesStore(db.value()));
 }
 
 GamesStore::~GamesStore() {

@@ -15,6 +15,8 @@
 // failures (a full disk, a lock held too long) are logged and reported as a failed call; they
 // never throw.
 
+#include "engine/base/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -85,10 +87,10 @@ public:
 
 private:
     explicit GamesStore(sqlite3* db) : db_(db) {}
-    // Opens, checks and brings the schema up to date; nullptr with `damaged` set when the file
+    // Opens, checks and brings the schema up to date; an error, with `damaged` set when the file
     // is not a usable database.
-    static sqlite3* OpenChecked(const std::filesystem::path& file, bool* damaged, std::string* why);
-    static bool Migrate(sqlite3* db, std::string* why);
+    static Result<sqlite3*> OpenChecked(const std::filesystem::path& file, bool* damaged);
+    static Outcome Migrate(sqlite3* db);
     sqlite3_stmt* Prepare(const char* sql);
     bool Begin();
     bool Commit();
