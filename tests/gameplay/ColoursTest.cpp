@@ -1,25 +1,16 @@
 // The colours' table against the game it describes: each row's fields are the registry's fields
-// of its name and no other row's, its classes are registered under its names, and the play
-// scene has what the row names (the bullet the ship fires, the enemy and bullet templates with
-// the row's pictures, the shop button), so a row added or changed by hand is caught whole.
+// of its name and no other row's, and its classes are registered under its names (the play
+// scene's side of each row is checked with the scene, in Level01SceneTest).
 
 #include "gameplay/Colours.h"
 #include "enemies/ColourEnemy.h"
 #include "engine/core/ClassRegistry.h"
-#include "engine/core/SceneLoader.h"
-#include "engine/core/SpriteDisplay.h"
-#include "engine/core/World.h"
-#include "engine/render/PictureLibrary.h"
 #include "gameplay/ColourBullet.h"
 #include "gameplay/PauseMenu.h"
-#include "gameplay/Player.h"
-#include "tests/support/GameFolders.h"
-#include "tests/support/SceneTrees.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <string>
 #include <variant>
@@ -34,17 +25,6 @@ template <class T> T* StaticOf(const std::string& name) {
     }
     T* const* value = std::get_if<T*>(&field->field);
     return value ? *value : nullptr;
-}
-
-// Every picture shown in the template's tree.
-std::set<std::string> PicturesOf(const engine::Entity& root) {
-    std::set<std::string> pictures;
-    testsupport::EachInTree(root, [&](const engine::Entity& e) {
-        if (const auto* sprite = e.Get<engine::SpriteDisplay>()) {
-            pictures.insert(sprite->picture);
-        }
-    });
-    return pictures;
 }
 
 TEST(ColoursTest, EachRowOwnsTheRegistryFieldsOfItsNameAndNoOtherRowsFields) {
@@ -120,54 +100,6 @@ TEST(ColoursTest, EachRowsClassesAreRegisteredUnderItsNames) {
     });
     EXPECT_STREQ(Enemy1::StaticTypeName(), "Enemy1");
     EXPECT_STREQ(BulletYellow::StaticTypeName(), "BulletYellow");
-}
-
-class ColoursSceneTest : public testsupport::GameFolders {
-protected:
-    ColoursSceneTest() : GameFolders(CHROMA_SOURCE_DIR) {}
-    void SetUp() override {
-        GameFolders::SetUp();
-        const engine::Outcome loaded = world_->LoadSceneNow("Level01");
-        ASSERT_TRUE(loaded) << loaded.error().Message();
-    }
-    void TearDown() override {
-        world_.reset();
-        GameFolders::TearDown();
-    }
-    std::unique_ptr<engine::World> world_ =
-        std::make_unique<engine::World>(engine::SceneLoader::Files());
-};
-
-TEST_F(ColoursSceneTest, ThePlaySceneHasWhatEachRowNames) {
-    engine::Entity* shipEntity = world_->FindWithTag("Player");
-    ASSERT_NE(shipEntity, nullptr);
-    const Player* ship = shipEntity->Get<Player>();
-    ASSERT_NE(ship, nullptr);
-    const auto& library = engine::PictureLibrary::Builtin();
-    for (const Colour& colour : kColours) {
-        SCOPED_TRACE(colour.name);
-        EXPECT_EQ((ship->*colour.shipBullet).name(), colour.bulletClass);
-
-        const engine::Entity* bullet = world_->FindTemplate(colour.bulletClass);
-        const engine::Entity* enemy = world_->FindTemplate(colour.enemyClass);
-        ASSERT_NE(bullet, nullptr);
-        ASSERT_NE(enemy, nullptr);
-        bool hasBullet = false, hasEnemy = false;
-        for (const auto& c : bullet->Components()) {
-            hasBullet = hasBullet || c->TypeName() == std::string(colour.bulletClass);
-        }
-        for (const auto& c : enemy->Components()) {
-            hasEnemy = hasEnemy || c->TypeName() == std::string(colour.enemyClass);
-        }
-        EXPECT_TRUE(hasBullet);
-        EXPECT_TRUE(hasEnemy);
-        EXPECT_TRUE(PicturesOf(*bullet).count(colour.bulletPicture));
-        EXPECT_TRUE(PicturesOf(*enemy).count(colour.enemyPicture));
-        EXPECT_NE(library.Find(colour.bulletPicture), nullptr);
-        EXPECT_NE(library.Find(colour.enemyPicture), nullptr);
-
-        EXPECT_NE(world_->FindByName(colour.selectButton), nullptr);
-    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The play scene as data: it loads and runs without a warning, every entity that the run's
 // behaviours, buttons and scripts name is there with the right kind of component, every
-// template that a field names loads cleanly, every picture it asks for exists, the sound table
-// holds the game's eleven sounds, the camera shows the play area with the display above it, and
-// the pause and end panels fit on the screen, and the pause panel's buttons stay clear of the
-// advert banner shown with it.
+// template that a field names loads cleanly, every picture it asks for exists, each colour's row
+// finds its bullet, enemy, pictures and shop button here, the sound table holds the game's
+// eleven sounds, the camera shows the play area with the display above it, and the pause and end
+// panels fit on the screen, and the pause panel's buttons stay clear of the advert banner shown
+// with it.
 
 #include "engine/ads/AdCard.h"
 #include "engine/base/Files.h"
@@ -28,6 +29,7 @@
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
 #include "feedback/RemoveEffect.h"
+#include "gameplay/Colours.h"
 #include "gameplay/PauseMenu.h"
 #include "gameplay/Player.h"
 #include "tests/support/GameFolders.h"
@@ -49,6 +51,17 @@ namespace {
 using testsupport::EachInTree;
 using testsupport::TemplateNames;
 using testsupport::Warnings;
+
+// Every picture shown in the tree.
+std::set<std::string> PicturesIn(const engine::Entity& root) {
+    std::set<std::string> pictures;
+    EachInTree(root, [&](const engine::Entity& e) {
+        if (const auto* sprite = e.Get<engine::SpriteDisplay>()) {
+            pictures.insert(sprite->picture);
+        }
+    });
+    return pictures;
+}
 
 class Level01SceneTest : public testsupport::GameFolders {
 protected:
@@ -168,6 +181,38 @@ TEST_F(Level01SceneTest, EveryTemplateAFieldNamesLoadsSpawnsAndRunsCleanly) {
         EXPECT_EQ(bullet->tag, "Bullet") << name;
         EXPECT_NE(bullet->Get<engine::Body>(), nullptr) << name;
         EXPECT_NE(bullet->Get<engine::Collider>(), nullptr) << name;
+    }
+}
+
+TEST_F(Level01SceneTest, HasWhatEachColourRowNames) {
+    engine::Entity* shipEntity = world_->FindWithTag("Player");
+    ASSERT_NE(shipEntity, nullptr);
+    const Player* ship = shipEntity->Get<Player>();
+    ASSERT_NE(ship, nullptr);
+    const auto& library = engine::PictureLibrary::Builtin();
+    for (const Colour& colour : kColours) {
+        SCOPED_TRACE(colour.name);
+        EXPECT_EQ((ship->*colour.shipBullet).name(), colour.bulletClass);
+
+        const engine::Entity* bullet = world_->FindTemplate(colour.bulletClass);
+        const engine::Entity* enemy = world_->FindTemplate(colour.enemyClass);
+        ASSERT_NE(bullet, nullptr);
+        ASSERT_NE(enemy, nullptr);
+        bool hasBullet = false, hasEnemy = false;
+        for (const auto& c : bullet->Components()) {
+            hasBullet = hasBullet || c->TypeName() == std::string(colour.bulletClass);
+        }
+        for (const auto& c : enemy->Components()) {
+            hasEnemy = hasEnemy || c->TypeName() == std::string(colour.enemyClass);
+        }
+        EXPECT_TRUE(hasBullet);
+        EXPECT_TRUE(hasEnemy);
+        EXPECT_TRUE(PicturesIn(*bullet).count(colour.bulletPicture));
+        EXPECT_TRUE(PicturesIn(*enemy).count(colour.enemyPicture));
+        EXPECT_NE(library.Find(colour.bulletPicture), nullptr);
+        EXPECT_NE(library.Find(colour.enemyPicture), nullptr);
+
+        EXPECT_NE(world_->FindByName(colour.selectButton), nullptr);
     }
 }
 
