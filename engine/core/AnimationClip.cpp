@@ -56,13 +56,8 @@ int AnimationClip::Track::MaximumValues(Property kind) {
     return 0;
 }
 
-int AnimationClip::Track::ValueCount(std::string* problem) const {
-    const auto fail = [&](const std::string& why) {
-        if (problem) {
-            *problem = why;
-        }
-        return 0;
-    };
+Result<int> AnimationClip::Track::ValueCount() const {
+    const auto fail = [](std::string why) -> Result<int> { return Error{"", "", std::move(why)}; };
     const Property kind = Kind();
     if (kind == Property::Unknown) {
         return fail("unknown property \"" + property + "\"");

@@ -35,6 +35,7 @@
 // non-zero real, then a non-zero integer, and an argument of 0 is the same as none (a numeric
 // method reads 0 either way). Events after the clip's length fire at its end.
 
+#include "engine/base/Result.h"
 #include "engine/core/Fields.h"
 #include "engine/core/MethodArg.h"
 
@@ -72,10 +73,10 @@ struct AnimationClip {
         // How many values each key must give at least (one for scale), and at most.
         static int MinimumValues(Property kind);
         static int MaximumValues(Property kind);
-        // The number of values this track sets: its shortest key's, capped by the property.
-        // 0 when the track cannot be played (no keys, a key short of values, an unknown
-        // property); `problem` then says why.
-        int ValueCount(std::string* problem = nullptr) const;
+        // The number of values this track sets: its shortest key's, capped by the property;
+        // an error saying why when the track cannot be played (no keys, a key short of values,
+        // an unknown property).
+        Result<int> ValueCount() const;
         // The track's values at time t into `out` (ValueCount() of them). Keys must be sorted.
         void Sample(float time, float* out, int count) const;
     };

@@ -253,13 +253,13 @@ void Animator::LogEvent(const std::string& clipName, const AnimationClip::Event&
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {
     for (const AnimationClip::Track& track : clip.tracks) {
-        std::string problem;
-        const int count = track.ValueCount(&problem);
-        if (count == 0) {
+        const Result<int> values = track.ValueCount();
+        if (!values) {
             WarnOnce("clip \"" + clip.name + "\", track \"" + track.target + "\" " +
-                     track.property + ": " + problem);
+                     track.property + ": " + values.error().reason);
             continue;
         }
+        const int count = *values;
         Entity* target = FindTarget(track.target);
         if (!target) {
             WarnOnce("clip \"" + clip.name + "\": no child at \"" + track.target + "\"");
