@@ -1,9 +1,11 @@
 #pragma once
-// Result: what a reader of outside input (a script, a scene, a save file, a service answer)
-// hands back: the value it read, or an Error saying which file, where in it and why. Readers may
-// throw inside; nothing they throw leaves them, so callers test the result instead of catching,
-// and cannot use a value that was never read (reading the value of an error is a logic fault
-// and throws std::bad_variant_access).
+// Result: what every step that can fail hands back, a reader of outside input (a script, a
+// scene, a save file, a service answer, the command line) as well as a write, a move or a
+// check: the value, or an Error saying which file, where in it and why. The file goes in the
+// file field and never into the reason, so Message() names it once, in front. Readers may throw
+// inside; nothing they throw leaves them, so callers test the result instead of catching, and
+// cannot use a value that was never read (reading the value of an error is a logic fault and
+// throws std::bad_variant_access).
 
 #include <string>
 #include <utility>
