@@ -1,7 +1,8 @@
 #pragma once
-// A UI button. A click (a press and release inside it, or the script's "press") runs its
-// actions when the button is interactable and active in the scene; a button that is not
-// interactable is drawn dimmed and does nothing.
+// A UI button. A click (a press and release inside it by the mouse or a touch, the focus ring's
+// press, its shortcut, or the script's "press") runs its actions when the button is
+// interactable and active in the scene; a button that is not interactable is drawn dimmed and
+// does nothing. The keys' and pad's virtual finger never clicks one.
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
@@ -23,10 +24,21 @@ public:
     // Escape presses the topmost active button marked so (a panel's close button, the pause
     // button), as desktop players expect.
     bool cancel = false;
+    // Whether the keys' focus can ring it. The run's own buttons are not (the keys fly the ship
+    // there), nor are the see-through blockers behind a panel.
+    bool focusable = true;
+    // Where the focus goes first when a screen comes up with nothing ringed yet.
+    bool focusFirst = false;
+    // A control of the controls table ("LevelUp") that presses the button from anywhere, as
+    // long as a click on it would reach it.
+    std::string shortcut;
 
     void Fields(FieldVisitor& v) override {
         v("interactable", interactable);
         v("cancel", cancel);
+        v("focusable", focusable);
+        v("focusFirst", focusFirst);
+        v("shortcut", shortcut);
         v("picture", picture);
         v("color", color);
         v("onClick", onClick);

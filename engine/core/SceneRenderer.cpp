@@ -72,6 +72,7 @@ void SceneRenderer::Draw(World& world, Canvas& canvas) {
         DrawWorld(world, canvas, view);
     }
     DrawUi(world, canvas, view);
+    world.uiInput().DrawFocus(world, canvas);
     // The games service's dialogs, screens and notices, over the scene.
     ScreenOverlay::DrawAll(canvas);
     // The services' own drawing (the advert banner and full-screen advert) sits above everything.

@@ -650,6 +650,9 @@ void World::Frame(float realDeltaTime) {
     // A service's dialog or screen over the scene takes the input while it is up.
     if (!ScreenOverlay::RouteInput(systems_->input(), real)) {
         uiInput_.Route(*this);
+    } else {
+        // The overlay works its own buttons with the keys; nothing flies beneath it.
+        systems_->input().SetFocusKeys(true);
     }
 
     // 2. Clocks: the scaled time drives every timer.

@@ -139,6 +139,8 @@ public:
 
     // The engine's services for components: physics, input, audio, clients.
     WorldSystems& systems() { return *systems_; }
+    // The UI's pointer, focus and typing router (the renderer draws its focus ring).
+    const UiInput& uiInput() const { return uiInput_; }
 
     // Delayed calls and routines (behaviours call these through their own methods).
     void ScheduleCall(Behaviour& target, const std::string& method, float delay, MethodArg arg);

@@ -76,6 +76,12 @@ void Input::SetTextEntry(bool typing) {
     UpdateVirtualFinger();
 }
 
+void Input::SetFocusKeys(bool focusTakesKeys) {
+    if (focusTakesKeys == focusKeys_) return;
+    focusKeys_ = focusTakesKeys;
+    UpdateVirtualFinger();
+}
+
 ScreenPoint Input::Clamp(ScreenPoint p) const {
     const float width = static_cast<float>(width_);
     const float height = static_cast<float>(height_);
@@ -139,6 +145,7 @@ void Input::Release(TouchSource source, int64_t id, ScreenPoint position, EventT
 
 void Input::MouseButton(bool down, float x, float y) {
     mousePosition_ = {Finite(x), Finite(y)};
+    pointerUsedAt_ = ++order_;
     if (down) {
         Press(TouchSource::Mouse, 0, mousePosition_);
     } else {
@@ -147,11 +154,14 @@ void Input::MouseButton(bool down, float x, float y) {
 }
 
 void Input::MouseMove(float x, float y) {
-    mousePosition_ = {Finite(x), Finite(y)};
+    const ScreenPoint to{Finite(x), Finite(y)};
+    if (to != mousePosition_) pointerUsedAt_ = ++order_;
+    mousePosition_ = to;
     Move(TouchSource::Mouse, 0, mousePosition_);
 }
 
 void Input::TouchDown(int64_t fingerId, float x, float y) {
+    pointerUsedAt_ = ++order_;
     Press(TouchSource::Finger, fingerId, {Finite(x), Finite(y)});
 }
 
@@ -183,18 +193,21 @@ void Input::CancelAllTouches() {
     }
 }
 
+bool Input::KeyHeldFor(Control control) const {
+    for (InputKey k : controls_[control].keys) {
+        if (KeyboardDrives() && keyHeld_[Index(k)]) return true;
+    }
+    for (GamepadButton b : controls_[control].pads) {
+        if (PadDrives() && padHeld_[Index(b)]) return true;
+    }
+    return false;
+}
+
 bool Input::VirtualFingerWanted() const {
-    auto key = [this](InputKey k) { return KeyboardDrives() && keyHeld_[Index(k)]; };
-    auto pad = [this](GamepadButton b) { return padHeld_[Index(b)]; };
-    for (InputKey k : {InputKey::Space, InputKey::Left, InputKey::Right, InputKey::Up,
-                       InputKey::Down, InputKey::W, InputKey::A, InputKey::S, InputKey::D}) {
-        if (key(k)) return true;
+    for (Control c : {Control::Fire, Control::Left, Control::Right, Control::Up, Control::Down}) {
+        if (KeyHeldFor(c)) return true;
     }
-    for (GamepadButton b : {GamepadButton::A, GamepadButton::DpadLeft, GamepadButton::DpadRight,
-                            GamepadButton::DpadUp, GamepadButton::DpadDown}) {
-        if (pad(b)) return true;
-    }
-    return StickValue(stickX_) != 0.0f || StickValue(stickY_) != 0.0f;
+    return PadDrives() && (StickValue(stickX_) != 0.0f || StickValue(stickY_) != 0.0f);
 }
 
 void Input::UpdateVirtualFinger() {
@@ -212,7 +225,10 @@ void Input::UpdateVirtualFinger() {
 void Input::Key(InputKey key, bool down) {
     if (key == InputKey::Count) return;
     const size_t i = Index(key);
-    if (down && !keyHeld_[i]) keyPressedPending_[i] = true;
+    if (down && !keyHeld_[i]) {
+        keyPressedPending_[i] = true;
+        keysUsedAt_ = ++order_;
+    }
     keyHeld_[i] = down;
     UpdateVirtualFinger();
 }
@@ -220,13 +236,17 @@ void Input::Key(InputKey key, bool down) {
 void Input::PadButton(GamepadButton button, bool down) {
     if (button == GamepadButton::Count) return;
     const size_t i = Index(button);
-    if (down && !padHeld_[i]) padPressedPending_[i] = true;
+    if (down && !padHeld_[i]) {
+        padPressedPending_[i] = true;
+        keysUsedAt_ = ++order_;
+    }
     padHeld_[i] = down;
     UpdateVirtualFinger();
 }
 
 void Input::PadAxis(GamepadAxis axis, float value) {
     const float v = std::clamp(Finite(value), -1.0f, 1.0f);
+    if (StickValue(v) != 0.0f) keysUsedAt_ = ++order_;
     if (axis == GamepadAxis::LeftX) {
         stickX_ = v;
     } else {
@@ -276,18 +296,16 @@ void Input::RequestQuit() {
 }
 
 void Input::StepVirtualFinger(double dtSeconds) {
-    auto held = [this](InputKey a, InputKey b, GamepadButton pad) {
-        return (KeyboardDrives() && (keyHeld_[Index(a)] || keyHeld_[Index(b)])) ||
-               padHeld_[Index(pad)];
-    };
     float dx = 0.0f;
     float dy = 0.0f;
-    if (held(InputKey::Left, InputKey::A, GamepadButton::DpadLeft)) dx -= 1.0f;
-    if (held(InputKey::Right, InputKey::D, GamepadButton::DpadRight)) dx += 1.0f;
-    if (held(InputKey::Up, InputKey::W, GamepadButton::DpadUp)) dy -= 1.0f;
-    if (held(InputKey::Down, InputKey::S, GamepadButton::DpadDown)) dy += 1.0f;
-    dx += StickValue(stickX_);
-    dy += StickValue(stickY_);
+    if (KeyHeldFor(Control::Left)) dx -= 1.0f;
+    if (KeyHeldFor(Control::Right)) dx += 1.0f;
+    if (KeyHeldFor(Control::Up)) dy -= 1.0f;
+    if (KeyHeldFor(Control::Down)) dy += 1.0f;
+    if (PadDrives()) {
+        dx += StickValue(stickX_);
+        dy += StickValue(stickY_);
+    }
     // Diagonals are no faster than straight moves.
     const float length = std::hypot(dx, dy);
     if (length > 1.0f) {
@@ -369,6 +387,11 @@ void Input::BeginFrame(double dtSeconds) {
             {c->position, c->phase, c->source, c->source == TouchSource::Finger ? c->id : 0});
     }
 
+    if (keysUsedAt_ != pointerUsedAt_) usingKeys_ = keysUsedAt_ > pointerUsedAt_;
+    const std::optional<Control> stick = StickDirection();
+    stickPressed_ = stick != stickHeld_ ? stick : std::nullopt;
+    stickHeld_ = stick;
+
     keyPressed_ = keyPressedPending_;
     keyPressedPending_.fill(false);
     padPressed_ = padPressedPending_;
@@ -417,6 +440,43 @@ bool Input::PadHeld(GamepadButton button) const {
 
 bool Input::PadPressed(GamepadButton button) const {
     return button != GamepadButton::Count && padPressed_[Index(button)];
+}
+
+std::optional<Control> Input::StickDirection() const {
+    // Past half way along its stronger axis, which a sloppy diagonal push does not blur.
+    constexpr float kStep = 0.5f;
+    const float x = StickValue(stickX_);
+    const float y = StickValue(stickY_);
+    if (std::fabs(x) >= std::fabs(y)) {
+        if (x <= -kStep) return Control::Left;
+        if (x >= kStep) return Control::Right;
+    } else {
+        if (y <= -kStep) return Control::Up;
+        if (y >= kStep) return Control::Down;
+    }
+    return std::nullopt;
+}
+
+bool Input::ControlHeld(Control control) const {
+    if (control == Control::Count) return false;
+    for (InputKey k : controls_[control].keys) {
+        if (keyHeld_[Index(k)]) return true;
+    }
+    for (GamepadButton b : controls_[control].pads) {
+        if (padHeld_[Index(b)]) return true;
+    }
+    return stickHeld_ == control;
+}
+
+bool Input::ControlPressed(Control control) const {
+    if (control == Control::Count) return false;
+    for (InputKey k : controls_[control].keys) {
+        if (keyPressed_[Index(k)]) return true;
+    }
+    for (GamepadButton b : controls_[control].pads) {
+        if (padPressed_[Index(b)]) return true;
+    }
+    return stickPressed_ == control;
 }
 
 } // namespace engine

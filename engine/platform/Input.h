@@ -22,7 +22,9 @@
 // game names one, such as its play area), and the game may park it (at the ship): while up it
 // waits there, so the next press starts there, and when it lifts it lifts there, so a ship that
 // flies to the finger stops where it is instead of gliding on. While the player types into a
-// text field the keyboard types and leaves the finger alone. When several devices are down, the one
+// text field the keyboard types and leaves the finger alone, and while the UI's focus takes the
+// keys (a panel is open) neither the keyboard nor the pad moves it. Which keys and pad buttons fly
+// and fire is the controls table's (Controls). When several devices are down, the one
 // that went down most recently owns the first touch; the fingers of one touchscreen keep the order
 // in which they went down.
 //
@@ -30,6 +32,9 @@
 // is reported for one frame, as the application-pause hook wants it; a change that is undone
 // before the next frame is not reported. Going to the background cancels every touch and
 // releases every key and pad button, so nothing stays stuck down while the player is away.
+
+#include "engine/platform/Controls.h"
+#include "engine/platform/InputKeys.h"
 
 #include <array>
 #include <cstdint>
@@ -58,10 +63,6 @@ struct Touch {
     int64_t fingerId = 0; // the touchscreen's finger id; 0 for the mouse and the virtual finger
 };
 
-enum class InputKey { Left, Right, Up, Down, W, A, S, D, Space, Enter, Escape, Backspace, Count };
-enum class GamepadButton { A, B, Start, DpadLeft, DpadRight, DpadUp, DpadDown, Count };
-enum class GamepadAxis { LeftX, LeftY };
-
 class Input {
 public:
     // The virtual finger's speed in screen heights per second, so it feels the same at any size.
@@ -89,6 +90,12 @@ public:
     void FreeVirtualFinger();
     // While a text field takes the typing, the keyboard does not drive the virtual finger.
     void SetTextEntry(bool typing);
+    // While the UI's focus takes the keys, neither the keyboard nor the pad drives it.
+    void SetFocusKeys(bool focusTakesKeys);
+
+    // The table of which keys and pad buttons do what; changes take effect at once.
+    Controls& controls() { return controls_; }
+    const Controls& controls() const { return controls_; }
 
     // The left mouse button; other buttons are not touches.
     void MouseButton(bool down, float x, float y);
@@ -149,6 +156,16 @@ public:
     bool PadHeld(GamepadButton button) const;
     bool PadPressed(GamepadButton button) const;
 
+    // A key or pad button of the control is held / went down since the last frame. For the four
+    // directions the left stick counts too: pushed past half way towards one, it presses it once
+    // (and holds it while it stays there).
+    bool ControlHeld(Control control) const;
+    bool ControlPressed(Control control) const;
+    // Whether the player is working the game with keys or a pad rather than a pointer: set by
+    // a key or pad press (or the stick leaving its rest), cleared by a mouse move or press or a
+    // touch. The UI shows its focus ring while it is set.
+    bool UsingKeys() const { return usingKeys_; }
+
     // Text typed since the last frame.
     const std::string& TypedText() const { return frameText_; }
     bool HasFocus() const { return focused_; }
@@ -190,7 +207,10 @@ private:
     void Press(TouchSource source, int64_t id, ScreenPoint position);
     void Move(TouchSource source, int64_t id, ScreenPoint position);
     void Release(TouchSource source, int64_t id, ScreenPoint position, EventType type);
-    bool KeyboardDrives() const { return !textEntry_; }
+    bool KeyboardDrives() const { return !textEntry_ && !focusKeys_; }
+    bool PadDrives() const { return !focusKeys_; }
+    bool KeyHeldFor(Control control) const;
+    std::optional<Control> StickDirection() const;
     bool VirtualFingerWanted() const;
     void UpdateVirtualFinger();
     void StepVirtualFinger(double dtSeconds);
@@ -212,6 +232,15 @@ private:
     bool parked_ = false;
     ScreenPoint parkedAt_;
     bool textEntry_ = false;
+    bool focusKeys_ = false;
+    Controls controls_;
+    // Which device was used last: the order number of the last key or pad press and of the last
+    // pointer event, fed since the previous frame.
+    uint64_t keysUsedAt_ = 0;
+    uint64_t pointerUsedAt_ = 0;
+    bool usingKeys_ = false;
+    std::optional<Control> stickHeld_;    // the direction the stick points past half way
+    std::optional<Control> stickPressed_; // ... when it came there this frame
 
     static constexpr size_t KeyCount = static_cast<size_t>(InputKey::Count);
     static constexpr size_t PadCount = static_cast<size_t>(GamepadButton::Count);

@@ -31,7 +31,7 @@ struct KeyName {
     const char* name;
     std::optional<InputKey> key;
 };
-const std::array<KeyName, 13> KeyNames = {{{"Left", InputKey::Left},
+const std::array<KeyName, 14> KeyNames = {{{"Left", InputKey::Left},
                                            {"Right", InputKey::Right},
                                            {"Up", InputKey::Up},
                                            {"Down", InputKey::Down},
@@ -39,6 +39,7 @@ const std::array<KeyName, 13> KeyNames = {{{"Left", InputKey::Left},
                                            {"A", InputKey::A},
                                            {"S", InputKey::S},
                                            {"D", InputKey::D},
+                                           {"L", InputKey::L},
                                            {"Space", InputKey::Space},
                                            {"Escape", InputKey::Escape},
                                            {"Return", InputKey::Enter},
@@ -49,8 +50,9 @@ struct PadButtonName {
     const char* name;
     GamepadButton button;
 };
-constexpr std::array<PadButtonName, 7> PadButtonNames = {{{"a", GamepadButton::A},
+constexpr std::array<PadButtonName, 8> PadButtonNames = {{{"a", GamepadButton::A},
                                                           {"b", GamepadButton::B},
+                                                          {"y", GamepadButton::Y},
                                                           {"start", GamepadButton::Start},
                                                           {"dpup", GamepadButton::DpadUp},
                                                           {"dpdown", GamepadButton::DpadDown},

@@ -32,6 +32,8 @@ std::optional<InputKey> KeyFor(SDL_Scancode code) {
         return InputKey::S;
     case SDL_SCANCODE_D:
         return InputKey::D;
+    case SDL_SCANCODE_L:
+        return InputKey::L;
     case SDL_SCANCODE_SPACE:
         return InputKey::Space;
     case SDL_SCANCODE_RETURN:
@@ -52,6 +54,8 @@ std::optional<GamepadButton> ButtonFor(Uint8 button) {
         return GamepadButton::A;
     case SDL_CONTROLLER_BUTTON_B:
         return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return GamepadButton::Y;
     case SDL_CONTROLLER_BUTTON_START:
         return GamepadButton::Start;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:

@@ -146,11 +146,12 @@ TEST_F(UiTest, TheInputFieldTakesTypingWithinItsLimits) {
     input.Key(InputKey::Space, false);
     Tap(10, 10); // a press elsewhere ends the edit
     EXPECT_FALSE(field->focused);
-    // The edit over, the keys drive the finger again.
+    // The edit over, the keys work the focus again (the field and the button are targets).
     input.Key(InputKey::Right, true);
     input.BeginFrame(0.02);
     world.Frame(0.02f);
-    EXPECT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_NE(world.uiInput().Focused(world), nullptr);
 }
 
 TEST_F(UiTest, FilledImagesClampTheirFraction) {

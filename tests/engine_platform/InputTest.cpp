@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+using engine::Control;
 using engine::GamepadAxis;
 using engine::GamepadButton;
 using engine::Input;
@@ -286,6 +287,31 @@ TEST(Input, WhileTypingTheKeyboardLeavesTheVirtualFingerAlone) {
     input.SetTextEntry(false);
     input.BeginFrame(0.0);
     EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+}
+
+TEST(Input, TheFingerFliesByTheControlsTableAndStopsWhileTheFocusTakesTheKeys) {
+    Input input;
+    input.SetScreenSize(1000, 1000);
+    // Left rebound to L alone: A no longer flies, L does.
+    input.controls()[Control::Left] = {{InputKey::L}, {}};
+    input.Key(InputKey::A, true);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.TouchCount(), 0);
+    input.Key(InputKey::A, false);
+    input.Key(InputKey::L, true);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.FirstTouch().position.x, 250);
+    EXPECT_TRUE(input.ControlHeld(Control::Left));
+    // A panel's focus takes the keys and the pad: the finger lifts and stays.
+    input.SetFocusKeys(true);
+    input.PadAxis(GamepadAxis::LeftX, 1.0f);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.FirstTouch().phase, TouchPhase::Ended);
+    input.BeginFrame(0.25);
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_FLOAT_EQ(input.VirtualFingerPosition().x, 250);
+    EXPECT_TRUE(input.ControlHeld(Control::Right)) << "the stick still reads for the focus";
 }
 
 TEST(Input, GamepadDrivesTheSameVirtualFinger) {
