@@ -38,6 +38,8 @@ public:
     // moment of them in a crash costs nothing).
     void TransactLight(const std::function<void(pqxx::work&)>& work) const;
 
+    const std::string& Settings() const { return settings_; }
+
     // Drops this thread's connection (a test or a fault made it useless).
     static void ForgetConnection();
 

@@ -406,6 +406,7 @@ void GamesApi::SubmitReplay(const Request& req, Response& res) const {
                        runId, pqxx::binarystring(req.body), pqxx::binarystring(hash),
                        requestId.empty() ? std::optional<std::string>() : requestId);
         w.exec_params0("INSERT INTO jobs (run_id) VALUES ($1)", runId);
+        w.exec0(std::string("NOTIFY ") + Verifier::kChannel);
     });
     if (refusal) {
         Refuse(res, refusal->status, refusal->code, refusal->message);
@@ -413,7 +414,7 @@ void GamesApi::SubmitReplay(const Request& req, Response& res) const {
     }
     const auto deadline = std::chrono::steady_clock::now() + settings_.submitWait;
     while (!AnswerRun(runId, res) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

@@ -10,6 +10,16 @@ namespace {
 
 constexpr int kMaxAttempts = 3;
 
+class Announcements : public pqxx::notification_receiver {
+public:
+    Announcements(pqxx::connection& connection, std::function<void()> heard)
+        : pqxx::notification_receiver(connection, Verifier::kChannel), heard_(std::move(heard)) {}
+    void operator()(const std::string&, int) override { heard_(); }
+
+private:
+    std::function<void()> heard_;
+};
+
 } // namespace
 
 Verifier::Verifier(const Database& database, ReplayRunner runner, std::chrono::seconds lease,
@@ -24,14 +34,45 @@ void Verifier::Start() {
     for (int i = 0; i < threadCount_; ++i) {
         threads_.emplace_back([this] { Loop(); });
     }
+    listener_ = std::thread([this] { Listen(); });
 }
 
 void Verifier::Stop() {
     stopping_ = true;
+    Wake();
     for (auto& thread : threads_) {
         thread.join();
     }
     threads_.clear();
+    if (listener_.joinable()) {
+        listener_.join();
+    }
+}
+
+void Verifier::Wake() {
+    {
+        std::lock_guard lock(mutex_);
+        ++announced_;
+    }
+    wake_.notify_all();
+}
+
+void Verifier::Listen() {
+    while (!stopping_) {
+        try {
+            pqxx::connection connection(database_.Settings());
+            Announcements announcements(connection, [this] { Wake(); });
+            while (!stopping_) {
+                connection.await_notification(0, 200000);
+            }
+        } catch (const std::exception&) {
+            // The database went away; the threads still look for jobs on their own, and the
+            // listener connects again in a moment.
+            for (int i = 0; i < 10 && !stopping_; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
 }
 
 void Verifier::Loop() {
@@ -43,9 +84,12 @@ void Verifier::Loop() {
             Log::Line(std::string("verifier: ") + error.what());
         }
         if (!worked) {
-            for (int i = 0; i < 10 && !stopping_; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
+            // Idle until a job is announced, or half a second passes (a lease ran out, or an
+            // announcement was missed while the database restarted).
+            std::unique_lock lock(mutex_);
+            const unsigned long seen = announced_;
+            wake_.wait_for(lock, std::chrono::milliseconds(500),
+                           [&] { return stopping_ || announced_ != seen; });
         }
     }
 }

@@ -12,6 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,12 +34,18 @@ public:
     // Takes one waiting job and settles it; false when none was waiting.
     bool RunOne();
 
+    // The channel a new job is announced on (NOTIFY), so idle verifiers wake at once.
+    static constexpr const char* kChannel = "games_jobs";
+
     // Writes a verdict on a run still waiting for one (used for refusals found before a job is
     // queued, too). False when the run had a verdict already.
     static bool Settle(pqxx::work& w, const std::string& runId, const Verdict& verdict);
 
 private:
     void Loop();
+    // Listens for announced jobs on a connection of its own and wakes the idle threads.
+    void Listen();
+    void Wake();
 
     const Database& database_;
     ReplayRunner runner_;
@@ -44,6 +53,10 @@ private:
     int threadCount_;
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
+    std::thread listener_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    unsigned long announced_ = 0;
 };
 
 } // namespace games

@@ -27,10 +27,6 @@ const bool kPipesIgnored = [] {
     return true;
 }();
 
-std::string AdminSettings() {
-    return "host=" + TestDatabase::ClusterFolder() + " dbname=postgres user=postgres";
-}
-
 std::string TestName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "t";
@@ -55,7 +51,11 @@ std::filesystem::path FakeGame() {
     return CHROMA_FAKE_GAME;
 }
 
-TestDatabase::TestDatabase() {
+std::string TestDatabase::AdminSettings() const {
+    return "host=" + cluster_ + " dbname=postgres user=postgres";
+}
+
+TestDatabase::TestDatabase(std::string cluster) : cluster_(std::move(cluster)) {
     static int made = 0;
     name_ = "t_" + TestName() + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
     pqxx::connection admin(AdminSettings());
@@ -75,7 +75,7 @@ TestDatabase::~TestDatabase() {
 }
 
 std::string TestDatabase::Settings() const {
-    return "host=" + ClusterFolder() + " dbname=" + name_ + " user=postgres";
+    return "host=" + cluster_ + " dbname=" + name_ + " user=postgres";
 }
 
 std::filesystem::path TestDatabase::WriteSettingsFile(const std::filesystem::path& folder) const {
@@ -176,8 +176,9 @@ ServerProcess::ServerProcess(const TestDatabase& database, std::vector<std::stri
 }
 
 ServerProcess::~ServerProcess() {
+    // A server stops cleanly on SIGTERM (under the sanitizers: with nothing leaked).
     if (pid_ > 0) {
-        Stop();
+        EXPECT_EQ(Stop(), 0) << "the server did not stop cleanly";
     }
     if (::testing::Test::HasFailure() || std::getenv("CHROMA_SERVER_LOG")) {
         std::cerr << "server log:\n" << LogText();

@@ -19,7 +19,8 @@ namespace games::test {
 // A fresh database, dropped at the end.
 class TestDatabase {
 public:
-    TestDatabase();
+    // In the fixture's cluster, or in the cluster whose socket is in `cluster`.
+    explicit TestDatabase(std::string cluster = ClusterFolder());
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -35,6 +36,9 @@ public:
     static std::string ClusterFolder();
 
 private:
+    std::string AdminSettings() const;
+
+    std::string cluster_;
     std::string name_;
 };
 

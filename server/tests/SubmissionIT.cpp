@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace games::test {
@@ -319,6 +322,104 @@ TEST(Faults, AJobOfAKilledVerifierIsTakenUpByAnother) {
     EXPECT_EQ(settled.body["status"], "verified");
     EXPECT_EQ(api.Get("/v1/me", token).body["gamesPlayed"], 1);
     std::filesystem::remove(pauseFile);
+}
+
+namespace {
+
+// A cluster of the test's own, so restarting it disturbs no other test.
+class OwnCluster {
+public:
+    OwnCluster()
+        : folder_(std::string(CHROMA_TEST_OUTPUT_DIR) + "/test-pg-own-" +
+                  std::to_string(::getpid())) {
+        started_ = Script("start") == 0;
+    }
+    ~OwnCluster() { Script("remove"); }
+    int Script(const std::string& action) const {
+        return std::system((std::string(CHROMA_SOURCE_DIR) + "/tools/pg-cluster.sh " + action +
+                            " " + folder_ + " >/dev/null 2>&1")
+                               .c_str());
+    }
+    bool Started() const { return started_; }
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    bool started_ = false;
+};
+
+} // namespace
+
+TEST(Faults, APostgresRestartUnderLoadLosesNoAcknowledgedSubmission) {
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.Started());
+    std::optional<TestDatabase> db(std::in_place, cluster.Folder());
+    {
+        ServerProcess server(*db, {"--rate-limit", "0"});
+        ASSERT_TRUE(server.Running());
+        const std::string token = server.SignedInPlayer("Steady");
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> reads{0}, readFailures{0};
+        std::mutex mutex;
+        std::vector<std::string> acknowledged;
+        std::vector<int> otherAnswers;
+        std::vector<std::thread> load;
+        for (int t = 0; t < 3; ++t) {
+            load.emplace_back([&] {
+                for (int i = 0; i < 2000 && !stop; ++i) {
+                    const int status = server.Get("/v1/boards/cs_lb_high_scores?top=5").status;
+                    (status == 200 ? reads : readFailures)++;
+                }
+            });
+        }
+        load.emplace_back([&] {
+            for (int i = 0; i < 200 && !stop; ++i) {
+                const auto started = server.Post("/v1/runs", nlohmann::json::object(), token);
+                if (started.status != 201) {
+                    std::lock_guard lock(mutex);
+                    otherAnswers.push_back(started.status);
+                    continue;
+                }
+                const IssuedRun run{started.body["run"], started.body["seed"]};
+                const auto answer =
+                    Submit(server, token, run, FakeReplay(Match(run, 100 + i, kFresh, kFresh)),
+                           "r" + std::to_string(i));
+                std::lock_guard lock(mutex);
+                if (answer.status == 200) {
+                    acknowledged.push_back(run.id);
+                } else {
+                    otherAnswers.push_back(answer.status);
+                }
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const int before = reads;
+        EXPECT_EQ(cluster.Script("stop"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(cluster.Script("start"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        stop = true;
+        for (auto& thread : load) {
+            thread.join();
+        }
+        EXPECT_GT(before, 0);
+        EXPECT_GT(reads.load(), before) << "the server never came back";
+        // Requests caught by the restart may be answered 503 (retry) or lose their connection,
+        // never anything else.
+        for (const int status : otherAnswers) {
+            EXPECT_TRUE(status == 503 || status == 0) << status;
+        }
+        ASSERT_FALSE(acknowledged.empty());
+        for (const auto& run : acknowledged) {
+            EXPECT_EQ(db->Query("SELECT state FROM runs WHERE id = '" + run + "'"), "verified")
+                << run;
+        }
+        EXPECT_EQ(db->Query("SELECT verified_runs FROM players"),
+                  std::to_string(acknowledged.size()));
+        EXPECT_EQ(server.Get("/v1/boards/cs_lb_high_scores").status, 200);
+    }
+    db.reset();
 }
 
 } // namespace games::test
