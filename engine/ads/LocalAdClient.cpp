@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Canvas.h"
 
 #include <algorithm>
 
@@ -171,18 +172,24 @@ void LocalAdClient::Update(double realSeconds, const Input& input) {
     }
     card_->elapsed = std::min(card_->length, card_->elapsed + std::max(0.0, realSeconds));
 
-    // Escape and the pad's B act as the corner button wherever it is one to press.
-    if (input.KeyPressed(InputKey::Escape) || input.PadPressed(GamepadButton::B)) {
+    // Back (Escape, the pad's B) acts as the corner button wherever it is one to press; the
+    // focus ring sits on it while it is one, for Return, Space or A.
+    const AdCard::Corner corner = AdCard::CornerOf(*card_);
+    const bool pressable = corner == AdCard::Corner::Skip || corner == AdCard::Corner::Close;
+    const bool ringActs = ring_.Update(input, pressable);
+    if (FocusRing::Back(input) || (ringActs && FocusRing::Press(input))) {
         PressCornerButton();
         return;
     }
-    // A tap counts when it went down and came up on the button, as a real button's does.
+    // A tap counts when it went down and came up on the button, as a real button's does; the
+    // keys' finger is no tap.
     const AdCard::Box button = AdCard::CornerButton(input.ScreenWidth(), input.ScreenHeight());
     const ScreenPoint at = input.PointerPosition();
-    if (input.PointerPressed()) {
+    const bool pointer = input.FirstTouch().source != TouchSource::Virtual;
+    if (pointer && input.PointerPressed()) {
         pressedOnButton_ = button.Contains(at.x, at.y);
     }
-    if (input.PointerReleased()) {
+    if (pointer && input.PointerReleased()) {
         const bool onButton = pressedOnButton_ && button.Contains(at.x, at.y);
         pressedOnButton_ = false;
         if (onButton) {
@@ -221,6 +228,11 @@ void LocalAdClient::DrawOver(Canvas& canvas) {
     }
     if (card_) {
         AdCard::DrawCard(canvas, *card_);
+        if (ring_.Shown()) {
+            const AdCard::Box b = AdCard::CornerButton(canvas.Width(), canvas.Height());
+            FocusRing::Draw(canvas, {b.left, b.top, b.width, b.height},
+                            static_cast<float>(canvas.Height()) / 180);
+        }
     }
 }
 

@@ -12,8 +12,9 @@
 // placement allows it and a close button at the end. Closing at the end reports finished,
 // skipping reports skipped; a show of content that is not ready, not a video, or while another
 // card is up reports failed. The card takes every input while it is up: a tap or click on its
-// button (pressed and released on it), Escape or the pad's B button for the button on show
-// (the skip button only where skipping is allowed, the close button at the end).
+// button (pressed and released on it), Back (Escape or the pad's B) for the button on show
+// (the skip button only where skipping is allowed, the close button at the end), and the
+// focus ring's press (Return, Space or A) while the ring shows on that button.
 //
 // The banner placement is a strip at the bottom (or top) centre, drawn while it is shown and
 // its advert is loaded; hiding it with `keepBanner` keeps the advert for the next show.
@@ -24,6 +25,7 @@
 #include "engine/ads/AdCard.h"
 #include "engine/ads/AdClient.h"
 #include "engine/ads/AdConfig.h"
+#include "engine/render/FocusRing.h"
 
 #include <filesystem>
 #include <map>
@@ -90,7 +92,8 @@ private:
     std::optional<AdCardView> card_;
     ResultHandler cardHandler_;
     bool pressedOnButton_ = false; // the pointer went down on the card's button
-    int shows_ = 0;                // cards opened so far; picks the next house advert
+    FocusRing ring_;
+    int shows_ = 0; // cards opened so far; picks the next house advert
 
     std::string banner_; // the banner placement on show, empty when hidden
     BannerPosition bannerPosition_ = BannerPosition::BottomCenter;

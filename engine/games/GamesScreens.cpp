@@ -84,6 +84,9 @@ void GamesScreens::AskSignIn(const std::string& playerName) {
     playerName_ = playerName;
     showing_ = Showing::Dialog;
     pressed_ = Target::None;
+    // A screen that comes up shows its ring at the first key, on its first button.
+    ring_.Hide();
+    focus_ = Target::None;
 }
 
 void GamesScreens::ShowLeaderboards(std::vector<BoardView> boards, const std::string& playerName) {
@@ -91,6 +94,9 @@ void GamesScreens::ShowLeaderboards(std::vector<BoardView> boards, const std::st
     playerName_ = playerName;
     showing_ = Showing::Leaderboards;
     pressed_ = Target::None;
+    // A screen that comes up shows its ring at the first key, on its first button.
+    ring_.Hide();
+    focus_ = Target::None;
 }
 
 void GamesScreens::ShowAchievements(std::vector<AchievementView> achievements,
@@ -99,6 +105,9 @@ void GamesScreens::ShowAchievements(std::vector<AchievementView> achievements,
     playerName_ = playerName;
     showing_ = Showing::Achievements;
     pressed_ = Target::None;
+    // A screen that comes up shows its ring at the first key, on its first button.
+    ring_.Hide();
+    focus_ = Target::None;
 }
 
 void GamesScreens::Notify(const std::string& achievementTitle) {
@@ -111,6 +120,9 @@ void GamesScreens::Notify(const std::string& achievementTitle) {
 void GamesScreens::Close() {
     showing_ = Showing::Nothing;
     pressed_ = Target::None;
+    // A screen that comes up shows its ring at the first key, on its first button.
+    ring_.Hide();
+    focus_ = Target::None;
 }
 
 bool GamesScreens::TakesInput() const {
@@ -152,19 +164,73 @@ void GamesScreens::Act(Target target) {
     }
 }
 
+std::vector<GamesScreens::Target> GamesScreens::Targets() const {
+    if (showing_ == Showing::Dialog) {
+        return {Target::SignIn, Target::Cancel};
+    }
+    if (showing_ != Showing::Nothing) {
+        return {Target::Close, Target::SignOut};
+    }
+    return {};
+}
+
+GamesScreens::Box GamesScreens::BoxOf(Target target, int width, int height) {
+    switch (target) {
+    case Target::SignIn:
+        return DialogSignIn(width, height);
+    case Target::Cancel:
+        return DialogCancel(width, height);
+    case Target::Close:
+        return CloseButton(width, height);
+    case Target::SignOut:
+        return SignOutButton(width, height);
+    case Target::None:
+        break;
+    }
+    return {};
+}
+
 void GamesScreens::HandleInput(const Input& input) {
-    if (input.KeyPressed(InputKey::Escape)) {
+    const int w = input.ScreenWidth();
+    const int h = input.ScreenHeight();
+    if (FocusRing::Back(input)) {
         Act(showing_ == Showing::Dialog ? Target::Cancel : Target::Close);
         return;
     }
-    if (showing_ == Showing::Dialog && input.KeyPressed(InputKey::Enter)) {
+    // The keys' focus: it starts on the dialog's "Sign in" and the screens' "Close".
+    const std::vector<Target> targets = Targets();
+    if (std::find(targets.begin(), targets.end(), focus_) == targets.end()) {
+        focus_ = targets.empty() ? Target::None : targets.front();
+    }
+    if (ring_.Update(input, !targets.empty())) {
+        if (const auto step = FocusRing::Step(input)) {
+            std::vector<FocusRing::Box> boxes;
+            size_t at = 0;
+            for (size_t i = 0; i < targets.size(); ++i) {
+                const Box b = BoxOf(targets[i], w, h);
+                boxes.push_back({b.left, b.top, b.width, b.height});
+                at = targets[i] == focus_ ? i : at;
+            }
+            if (const auto next = FocusRing::Nearest(boxes, at, *step)) {
+                focus_ = targets[*next];
+            }
+            return;
+        }
+        if (FocusRing::Press(input)) {
+            Act(focus_);
+            return;
+        }
+    } else if (showing_ == Showing::Dialog && input.KeyPressed(InputKey::Enter)) {
+        // Return answers the dialog with "Sign in" even before the ring shows.
         Act(Target::SignIn);
         return;
     }
-    // A button acts when the press that began on it is released over it.
+    // A button acts when the press that began on it is released over it; the keys' finger
+    // presses nothing.
+    if (input.FirstTouch().source == TouchSource::Virtual) {
+        return;
+    }
     const ScreenPoint p = input.PointerPosition();
-    const int w = input.ScreenWidth();
-    const int h = input.ScreenHeight();
     if (input.PointerPressed()) {
         pressed_ = TargetAt(p.x, p.y, w, h);
     }
@@ -202,6 +268,10 @@ void GamesScreens::Draw(Canvas& canvas) {
     case Showing::Achievements:
         DrawAchievements(canvas, fit.scale, fit.ox, fit.oy);
         break;
+    }
+    if (ring_.Shown() && showing_ != Showing::Nothing) {
+        const Box b = BoxOf(focus_, canvas.Width(), canvas.Height());
+        FocusRing::Draw(canvas, {b.left, b.top, b.width, b.height}, 6 * fit.scale);
     }
     if (!notices_.empty()) {
         DrawNotice(canvas, fit.scale, fit.ox, fit.oy);

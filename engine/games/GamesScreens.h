@@ -4,13 +4,16 @@
 // screen (each board's top ten with the player's own row marked, and the player's row below
 // when it is further down) and the achievements screen (every achievement: unlocked ones with
 // their date, incremental ones with a progress bar and steps out of the total, locked ones
-// dimmed). A screen has a close button and a sign-out button; Escape closes a screen or cancels
-// the dialog and Enter signs in. While the dialog or a screen is up it takes all the input.
+// dimmed). A screen has a close button and a sign-out button; Back (Escape, pad B) closes a
+// screen or cancels the dialog and Return signs in. The keys' focus ring (FocusRing) works the
+// buttons too, starting on "Sign in" and "Close". While the dialog or a screen is up it takes
+// all the input.
 //
 // Layout is in the 1920 x 1080 reference picture, scaled to the canvas; the same boxes serve
 // drawing and pointer hits.
 
 #include "engine/core/ScreenOverlay.h"
+#include "engine/render/FocusRing.h"
 
 #include <cstdint>
 #include <deque>
@@ -86,6 +89,9 @@ public:
 private:
     enum class Target { None, SignIn, Cancel, Close, SignOut };
     Target TargetAt(float x, float y, int width, int height) const;
+    // The buttons on show, in the order the focus starts from.
+    std::vector<Target> Targets() const;
+    static Box BoxOf(Target target, int width, int height);
     void Act(Target target);
     void DrawDialog(Canvas& canvas, float scale, float ox, float oy);
     void DrawLeaderboards(Canvas& canvas, float scale, float ox, float oy);
@@ -100,6 +106,8 @@ private:
     std::deque<std::string> notices_;
     float noticeLeft_ = 0;
     Target pressed_ = Target::None;
+    Target focus_ = Target::None;
+    FocusRing ring_;
 };
 
 } // namespace engine

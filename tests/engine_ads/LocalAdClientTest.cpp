@@ -298,6 +298,30 @@ TEST_F(LocalAdClientTest, TheCardsButtonSkipsOrClosesOnlyWhenItMay) {
     }
 }
 
+TEST_F(LocalAdClientTest, TheRingSitsOnTheCornerButtonWhileItIsOneToPress) {
+    auto ads = Service(R"("skippable": {"kind": "video", "length": 10, "skippable": true,
+                             "skipAfter": 5})");
+    auto key = [&](InputKey k) {
+        input_.Key(k, true);
+        Frame(*ads);
+        input_.Key(k, false);
+        Frame(*ads);
+    };
+    Show(*ads, "skippable");
+    // Before the skip is allowed Return does nothing; after it, the first Return shows the
+    // ring and the next skips. The keys' finger on the button is no tap.
+    key(InputKey::Enter);
+    Wait(*ads, 5.1);
+    input_.ParkVirtualFinger(
+        {AdCard::CornerButton(1920, 1080).left + 5, AdCard::CornerButton(1920, 1080).top + 5});
+    key(InputKey::Space);
+    ads->Deliver();
+    EXPECT_FALSE(result_);
+    key(InputKey::Enter);
+    ads->Deliver();
+    EXPECT_EQ(result_, AdResult::Skipped);
+}
+
 TEST_F(LocalAdClientTest, ShowsThatCannotPlayFailAndLeaveTheScreenAlone) {
     auto ads = Service(R"("video": {"kind": "video", "readyAfterShow": 60},
                           "late": {"kind": "video", "readyAfterInit": 60},

@@ -123,6 +123,45 @@ TEST_F(LocalGamesClientTest, TheDialogSignsInOnceUntilThePlayerSignsOut) {
     EXPECT_TRUE(client().IsSignedIn());
 }
 
+TEST_F(LocalGamesClientTest, TheKeysAndThePadWorkTheDialogAndTheScreensThroughTheRing) {
+    using engine::GamepadButton;
+    using engine::InputKey;
+    Start();
+    std::optional<bool> answer;
+    client().SignIn([&](bool success) { answer = success; });
+    ASSERT_EQ(client().Screens().Current(), Showing::Dialog);
+    // The first Right only shows the ring on "Sign in"; the next moves it to "Cancel", and
+    // Space presses that. The keys' finger, held by Space, presses nothing on its own.
+    PressKey(InputKey::Right);
+    PressKey(InputKey::Right);
+    PressKey(InputKey::Space);
+    client().Deliver();
+    EXPECT_EQ(answer, false);
+
+    client().SignIn(nullptr);
+    auto pad = [&](GamepadButton b) {
+        input_.PadButton(b, true);
+        Frame();
+        input_.PadButton(b, false);
+        Frame();
+    };
+    pad(GamepadButton::A); // shows the ring on "Sign in"
+    EXPECT_EQ(client().Screens().Current(), Showing::Dialog);
+    pad(GamepadButton::A);
+    client().Deliver();
+    EXPECT_TRUE(client().IsSignedIn());
+
+    client().ShowAchievements();
+    pad(GamepadButton::B); // Back closes, ring or not
+    EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
+    client().ShowAchievements();
+    pad(GamepadButton::DpadDown); // ring on "Close" (top right), then down to "Sign out"
+    pad(GamepadButton::DpadDown);
+    pad(GamepadButton::A);
+    client().Deliver();
+    EXPECT_FALSE(client().IsSignedIn());
+}
+
 TEST_F(LocalGamesClientTest, ReportsKeepTheBestScoreClampStepsAndUnlockOnceWithOneNotice) {
     Start();
     std::vector<bool> results;
