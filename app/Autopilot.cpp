@@ -91,7 +91,13 @@ void TapNowAndThen(engine::Input& input, double now, double& next, Box (*where)(
 bool Autopilot::Press(engine::World& world, const std::string& name) {
     engine::Entity* e = world.FindByName(name);
     engine::Button* button = e ? e->Get<engine::Button>() : nullptr;
-    return button && button->Click();
+    if (!button) {
+        return false;
+    }
+    if (onPress) {
+        onPress(name);
+    }
+    return button->Click();
 }
 
 void Autopilot::Lift(engine::World& world) {

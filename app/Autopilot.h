@@ -11,6 +11,7 @@
 
 #include "engine/base/Vec2.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,8 @@ class Autopilot {
 public:
     // Called before each frame with the unscaled seconds since start.
     void Step(engine::World& world, double now);
+    // Told of each button the bot clicks, before the click (a recording keeps it).
+    std::function<void(const std::string&)> onPress;
 
 private:
     void Play(engine::World& world, double now);

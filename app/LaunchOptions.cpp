@@ -28,6 +28,9 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
 const char* LaunchOptions::Usage() {
     return "Usage: chroma-strike [options]\n"
            "       chroma-strike save show FILE\n"
+           "       chroma-strike replay show FILE\n"
+           "       chroma-strike replay verify FILE\n"
+           "       chroma-strike --build-id\n"
            "       chroma-strike save write FILE   (reads the record as JSON on standard input)\n"
            "\n"
            "Options:\n"
@@ -47,6 +50,11 @@ const char* LaunchOptions::Usage() {
            "  --at S              when to take the screenshot, in unscaled seconds\n"
            "  --services KIND     local (the window's default) or fake (headless default):\n"
            "                      the advertising and games services the game meets\n"
+           "  --record FILE       record the run of Level01 as a replay (later runs of the\n"
+           "                      session beside it, as FILE-2, FILE-3 ...)\n"
+           "  --run-id ID         the games server's id of the run, kept in the replay\n"
+           "  --replay FILE       play a replay (writes none of the player's files)\n"
+           "  --build-id          print this build's id and exit\n"
            "  --help              show this text\n";
 }
 
@@ -57,6 +65,10 @@ engine::Result<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string
     };
     if (!args.empty() && args[0] == "save") {
         options.saveCommand.assign(args.begin() + 1, args.end());
+        return options;
+    }
+    if (!args.empty() && args[0] == "replay") {
+        options.replayCommand.assign(args.begin() + 1, args.end());
         return options;
     }
     for (size_t i = 0; i < args.size(); ++i) {
@@ -76,6 +88,20 @@ engine::Result<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string
             options.help = true;
         } else if (arg == "--autopilot") {
             options.autopilot = true;
+        } else if (arg == "--build-id") {
+            options.buildId = true;
+        } else if (arg == "--record") {
+            if (!value(options.record) || options.record.empty()) {
+                return fail("--record needs a file");
+            }
+        } else if (arg == "--run-id") {
+            if (!value(options.runId) || options.runId.empty() || options.runId.size() > 128) {
+                return fail("--run-id needs an id of 1 to 128 characters");
+            }
+        } else if (arg == "--replay") {
+            if (!value(options.replay) || options.replay.empty()) {
+                return fail("--replay needs a file");
+            }
         } else if (arg == "--profile") {
             options.profile = true;
         } else if (arg == "--scene") {
@@ -147,6 +173,14 @@ engine::Result<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string
     }
     if (!options.screenshot.empty() && !options.screenshotAt) {
         options.screenshotAt = 0;
+    }
+    if (!options.replay.empty() && (!options.record.empty() || !options.script.empty() ||
+                                    options.autopilot || !options.scene.empty())) {
+        return fail("--replay plays the recorded run alone: no --record, --script, --autopilot "
+                    "or --scene");
+    }
+    if (!options.runId.empty() && options.record.empty()) {
+        return fail("--run-id needs --record FILE");
     }
     if (options.screenshotAt && options.screenshot.empty()) {
         return fail("--at needs --screenshot FILE");

@@ -4,9 +4,12 @@
 //   chroma-strike [--headless] [--scene NAME] [--seed N] [--dt SECONDS] [--seconds S]
 //                 [--size WxH] [--data-dir DIR] [--config-dir DIR] [--script FILE]
 //                 [--dump-every S] [--autopilot] [--screenshot FILE --at S]
-//                 [--services local|fake] [--help]
+//                 [--services local|fake] [--record FILE [--run-id ID]] [--replay FILE]
+//                 [--build-id] [--help]
 //   chroma-strike save show FILE
 //   chroma-strike save write FILE
+//   chroma-strike replay show FILE
+//   chroma-strike replay verify FILE
 
 #include "engine/base/Result.h"
 
@@ -40,6 +43,12 @@ struct LaunchOptions {
     std::optional<ServiceKind> services; // none: local with a window, the fakes headless
     // "save show FILE" / "save write FILE": everything after "save".
     std::vector<std::string> saveCommand;
+    // "replay show FILE" / "replay verify FILE": everything after "replay".
+    std::vector<std::string> replayCommand;
+    std::string record; // --record: the replay file of this session's run
+    std::string runId;
+    std::string replay; // --replay: the replay to play
+    bool buildId = false;
 
     // Reads the arguments (without the program name). On a bad one, an error with a one-line
     // reason.

@@ -1,6 +1,10 @@
 #include "app/Launcher.h"
 
 #include "app/Autopilot.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayViewer.h"
+#include "app/RunRecorder.h"
+#include "app/RunState.h"
 
 #include "engine/ads/FakeAdClient.h"
 #include "engine/ads/LocalAdClient.h"
@@ -16,6 +20,7 @@
 #include "engine/core/InputField.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneRenderer.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/StateLine.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
@@ -28,12 +33,19 @@
 #include "engine/render/Canvas.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/PictureLibrary.h"
+#include "engine/replay/BuildId.h"
+#include "engine/replay/ReplayAdClient.h"
+#include "engine/replay/ReplayGamesClient.h"
+#include "engine/replay/ReplayShelf.h"
+#include "engine/replay/ReplayTape.h"
 #include "state/GameSaveLoad.h"
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <random>
 
 namespace {
 
@@ -52,6 +64,8 @@ constexpr const char* kFullscreenKey = "Fullscreen";
 // A script finger is a touchscreen finger of its own, apart from the mouse and the keys.
 constexpr int64_t kScriptFinger = 0x5c1;
 constexpr double kEpsilon = 1e-6;
+// The scene whose runs are recorded.
+constexpr const char* kRunScene = "Level01";
 
 // One handler per script action, gathered into one visitor: an action with no handler does not
 // compile.
@@ -83,10 +97,15 @@ void Launcher::RememberWindow() {
 }
 
 Launcher::~Launcher() {
-    RememberWindow();
+    if (!player_) {
+        RememberWindow();
+    }
     // The world goes first: its behaviours save and stop their sounds while the services and
     // the platform still exist.
     world_.reset();
+    recordAds_.reset();
+    recordGames_.reset();
+    player_.reset();
     offscreen_.reset();
     window_.reset();
     fakeAds_ = nullptr;
@@ -124,13 +143,10 @@ bool Launcher::Setup() {
     if (!engine::Platform::Start(options_.headless)) {
         return false;
     }
-    MakeServiceClients();
-
-    world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
-    auto& systems = world_->systems();
-    if (options_.autopilot) {
-        autopilot_ = std::make_unique<Autopilot>();
+    if (options_.replay.empty()) {
+        MakeServiceClients();
     }
+
     int width = options_.width;
     int height = options_.height;
     if (!options_.headless) {
@@ -148,11 +164,19 @@ bool Launcher::Setup() {
         window_->SetFullscreen(engine::Settings::GetInt(kFullscreenKey, 0) == 1);
         width = window_->Width();
         height = window_->Height();
-        systems.SetAudio(engine::AudioDevice::OpenMixer());
     }
-    systems.screenWidth = width;
-    systems.screenHeight = height;
-    systems.input().SetScreenSize(width, height);
+    if (!options_.replay.empty()) {
+        return SetupReplay();
+    }
+    if (options_.autopilot) {
+        autopilot_ = std::make_unique<Autopilot>();
+        autopilot_->onPress = [this](const std::string& button) {
+            Note(engine::ReplayEvent::Of(engine::ReplayEventType::Press, 0, 0, 0, 0, button));
+        };
+    }
+    // Every run a player plays in a window is kept; --record keeps any run.
+    recordRuns_ = !options_.record.empty() || !options_.headless;
+    MakeWorld(width, height);
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -160,12 +184,113 @@ bool Launcher::Setup() {
             engine::Files::GameDataDirectory() / "scenes" / (std::string(kIntroScene) + ".json");
         scene = std::filesystem::exists(intro) ? kIntroScene : kFallbackScene;
     }
+    if (recordRuns_ && scene == kRunScene) {
+        return StartRun(scene);
+    }
     const engine::Outcome loaded = world_->LoadSceneNow(scene);
     if (!loaded) {
         std::cerr << "chroma-strike: " << loaded.error().Message() << "\n";
         return false;
     }
     return true;
+}
+
+void Launcher::MakeWorld(int width, int height) {
+    world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
+    auto& systems = world_->systems();
+    if (window_) {
+        systems.SetAudio(engine::AudioDevice::OpenMixer());
+    }
+    systems.screenWidth = width;
+    systems.screenHeight = height;
+    systems.input().SetScreenSize(width, height);
+    world_->HoldSceneLoads(recordRuns_ || player_);
+    world_->SetProfile(options_.profile ? &profile_ : nullptr);
+}
+
+void Launcher::Note(const engine::ReplayEvent& event) {
+    if (run_) {
+        tape_->Record(event);
+    }
+}
+
+bool Launcher::StartRun(const std::string& scene) {
+    FinishRun();
+    const int width = world_->systems().screenWidth;
+    const int height = world_->systems().screenHeight;
+    // The world before goes first: its scene saves as it is left.
+    world_.reset();
+    RunState::SettleSave();
+
+    engine::Replay header;
+    header.build = engine::BuildId::Get();
+    header.scene = scene;
+    header.seed = options_.seed ? *options_.seed
+                                : std::random_device{}() * 0x100000000ULL + std::random_device{}();
+    header.run = options_.runId;
+    header.width = width;
+    header.height = height;
+    header.start = RunState::CaptureFields();
+    header.settings = RunState::CaptureSettings();
+    engine::Random::Seed(header.seed);
+
+    tape_ = std::make_shared<engine::ReplayTape>();
+    recordAds_ = std::make_unique<engine::ReplayAdClient>(tape_, ads_.get());
+    recordGames_ = std::make_unique<engine::ReplayGamesClient>(tape_, games_.get());
+    engine::AdClient::Install(recordAds_.get());
+    engine::GamesClient::Install(recordGames_.get());
+    lastHolds_ = false;
+    lastOverlay_ = false;
+
+    MakeWorld(width, height);
+    world_->systems().input().SetTap([tape = tape_](const engine::InputFeed& feed) {
+        tape->Record(engine::ReplayEvent::Of(static_cast<engine::ReplayEventType>(feed.kind),
+                                             feed.id, feed.flag, feed.x, feed.y));
+    });
+    run_ = std::make_unique<RunRecorder>(std::move(header), tape_);
+    if (const engine::Outcome loaded = world_->LoadSceneNow(scene); !loaded) {
+        std::cerr << "chroma-strike: " << loaded.error().Message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+void Launcher::FinishRun() {
+    if (!run_) {
+        return;
+    }
+    engine::Replay replay = run_->Finish(*world_, GameSaveLoad::scoreValue);
+    run_.reset();
+    world_->systems().input().SetTap(nullptr);
+    recordAds_.reset();
+    recordGames_.reset();
+    engine::AdClient::Install(ads_.get());
+    engine::GamesClient::Install(games_.get());
+    if (replay.frames.empty()) {
+        return;
+    }
+    ++runsRecorded_;
+    if (!options_.record.empty()) {
+        std::filesystem::path path = options_.record;
+        if (runsRecorded_ > 1) {
+            path.replace_filename(path.stem().string() + "-" + std::to_string(runsRecorded_) +
+                                  path.extension().string());
+        }
+        if (const engine::Outcome written = replay.Write(path); !written) {
+            std::cerr << "chroma-strike: the replay was not saved: " << written.error().Message()
+                      << "\n";
+        } else {
+            engine::Log::Info("Replay saved to " + path.string());
+        }
+    }
+    if (!options_.headless) {
+        const auto kept = engine::ReplayShelf::Keep(replay, std::time(nullptr));
+        if (!kept) {
+            engine::Log::Warning("The replay was not kept: " + kept.error().Message());
+        } else {
+            engine::Log::Info("Replay kept as " + kept->string());
+        }
+    }
 }
 
 void Launcher::MakeServiceClients() {
@@ -209,7 +334,9 @@ int Launcher::Run() {
 }
 
 int Launcher::Loop() {
-    auto& input = world_->systems().input();
+    if (player_) {
+        return LoopReplay();
+    }
     const bool headless = options_.headless;
     // Headless with no end time given ends when nothing timed is left to do.
     double end = options_.seconds.value_or(-1);
@@ -226,16 +353,20 @@ int Launcher::Loop() {
     double last = engine::Platform::Now();
     engine::FrameProfile* profile = options_.profile ? &profile_ : nullptr;
     world_->SetProfile(profile);
+    int status = 0;
     for (uint64_t frame = 0;; ++frame) {
         if (profile) {
             profile->BeginFrame();
         }
         if (!RunScript(now)) {
-            return 3;
+            status = 3;
+            break;
         }
         if (autopilot_) {
             autopilot_->Step(*world_, now);
         }
+        // A recorded run starts with a fresh world, so the input is looked up every frame.
+        auto& input = world_->systems().input();
         if (!engine::Platform::PumpEvents(input) || world_->QuitRequested()) {
             break;
         }
@@ -244,6 +375,8 @@ int Launcher::Loop() {
             const double current = engine::Platform::Now();
             dt = current - last;
             last = current;
+            // Whole microseconds, so a replay keeps the frame time in a few bytes.
+            dt = std::round(dt * 1e6) / 1e6;
         }
         if (window_ && engine::Platform::TakeFullscreenToggle()) {
             window_->SetFullscreen(!window_->IsFullscreen());
@@ -256,9 +389,42 @@ int Launcher::Loop() {
             input.SetScreenSize(systems.screenWidth, systems.screenHeight);
             engine::Platform::SetPixelScale(window_->PixelScale(), window_->PixelScale());
         }
+        if (run_) {
+            // Whether a service holds the frame is what the frame reads first.
+            bool holds = false;
+            for (engine::FrameService::Slot slot : engine::FrameService::kSlots) {
+                const engine::FrameService* service = engine::FrameService::Installed(slot);
+                holds = holds || (service && service->HoldsScreen());
+            }
+            if (holds != lastHolds_) {
+                lastHolds_ = holds;
+                tape_->Record(
+                    engine::ReplayEvent::Of(engine::ReplayEventType::ServiceHolds, 0, holds));
+            }
+        }
         input.BeginFrame(dt);
         world_->Frame(static_cast<float>(dt));
         now = headless ? static_cast<double>(frame + 1) * options_.dt : now + dt;
+        if (run_) {
+            if (world_->OverlayTookInput() != lastOverlay_) {
+                lastOverlay_ = world_->OverlayTookInput();
+                tape_->Record(engine::ReplayEvent::Of(engine::ReplayEventType::OverlayInput, 0,
+                                                      lastOverlay_));
+            }
+            run_->EndFrame(dt, *world_);
+        }
+        if (const auto next = world_->TakePendingScene()) {
+            // The recorded run ends with the frame that asked for another scene.
+            FinishRun();
+            if (*next == kRunScene) {
+                if (!StartRun(*next)) {
+                    status = 2;
+                    break;
+                }
+            } else {
+                world_->LoadSceneNow(*next);
+            }
+        }
 
         if (window_) {
             engine::FrameProfile::Timer timer(profile, engine::FrameProfile::Drawing);
@@ -267,7 +433,8 @@ int Launcher::Loop() {
         if (options_.screenshotAt && !screenshotTaken_ &&
             now + kEpsilon >= *options_.screenshotAt) {
             if (!TakeScreenshot()) {
-                return 4;
+                status = 4;
+                break;
             }
         }
         if (window_) {
@@ -297,8 +464,137 @@ int Launcher::Loop() {
         }
     }
     // Lines due at the very end (a last dump or quit) still run.
-    if (!RunScript(now + kEpsilon)) {
-        return 3;
+    if (status == 0 && !RunScript(now + kEpsilon)) {
+        status = 3;
+    }
+    FinishRun();
+    return status;
+}
+
+bool Launcher::SetupReplay() {
+    auto replay = engine::Replay::Read(options_.replay);
+    if (!replay) {
+        std::cerr << "chroma-strike: " << replay.error().Message() << "\n";
+        return false;
+    }
+    if (replay->build != engine::BuildId::Get()) {
+        std::cerr << "chroma-strike: " << options_.replay << ": recorded by build " << replay->build
+                  << "; this is build " << engine::BuildId::Get() << "\n";
+        return false;
+    }
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "chroma-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::cerr << "chroma-strike: no temporary folder to play the replay in\n";
+        return false;
+    }
+    player_ = std::make_unique<ReplayPlayer>(std::move(*replay));
+    if (const engine::Outcome entered = player_->Enter(pattern); !entered) {
+        std::cerr << "chroma-strike: " << options_.replay << ": " << entered.error().Message()
+                  << "\n";
+        return false;
+    }
+    MakeWorld(player_->replay().width, player_->replay().height);
+    if (const engine::Outcome loaded = player_->Load(*world_); !loaded) {
+        std::cerr << "chroma-strike: " << options_.replay << ": " << loaded.error().Message()
+                  << "\n";
+        return false;
+    }
+    if (window_) {
+        viewer_ = std::make_unique<ReplayViewer>();
+    }
+    return true;
+}
+
+int Launcher::LoopReplay() {
+    engine::FrameProfile* profile = options_.profile ? &profile_ : nullptr;
+    world_->SetProfile(profile);
+    const double end = options_.seconds.value_or(-1);
+    double nextDump = options_.dumpEvery.value_or(0);
+    double last = engine::Platform::Now();
+    engine::Input viewerInput;
+    for (;;) {
+        int steps = 1;
+        if (viewer_) {
+            if (!engine::Platform::PumpEvents(viewerInput)) {
+                break;
+            }
+            const double current = engine::Platform::Now();
+            viewerInput.SetScreenSize(window_->Width(), window_->Height());
+            engine::Platform::SetPixelScale(window_->PixelScale(), window_->PixelScale());
+            viewerInput.BeginFrame(current - last);
+            last = current;
+            const ReplayViewer::Choice choice = viewer_->Update(viewerInput, *window_);
+            if (choice == ReplayViewer::Choice::Quit) {
+                break;
+            }
+            if (choice == ReplayViewer::Choice::Restart) {
+                world_.reset();
+                auto replay = player_->replay();
+                player_.reset();
+                std::string pattern =
+                    (std::filesystem::temp_directory_path() / "chroma-replay-XXXXXX").string();
+                if (!::mkdtemp(pattern.data())) {
+                    return 2;
+                }
+                player_ = std::make_unique<ReplayPlayer>(std::move(replay));
+                if (!player_->Enter(pattern)) {
+                    return 2;
+                }
+                MakeWorld(player_->replay().width, player_->replay().height);
+                if (!player_->Load(*world_)) {
+                    return 2;
+                }
+                continue;
+            }
+            steps = viewer_->StepsPerFrame();
+        } else if (player_->Done()) {
+            break;
+        }
+        if (profile) {
+            profile->BeginFrame();
+        }
+        for (int i = 0; i < steps && !player_->Done(); ++i) {
+            player_->Step(*world_);
+        }
+        const double now = player_->now();
+        if (window_) {
+            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::Drawing);
+            Draw(*window_);
+            viewer_->Draw(*window_, *player_);
+        }
+        if (options_.screenshotAt && !screenshotTaken_ &&
+            (now + kEpsilon >= *options_.screenshotAt || (!window_ && player_->Done()))) {
+            if (!TakeScreenshot()) {
+                return 4;
+            }
+        }
+        if (window_) {
+            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::Present);
+            window_->Present();
+            if (firstFrameSeconds_ < 0) {
+                engine::Synth::Prepare();
+            }
+        }
+        if (firstFrameSeconds_ < 0) {
+            const std::chrono::duration<double> since =
+                std::chrono::steady_clock::now() - launched_;
+            firstFrameSeconds_ = since.count();
+        }
+        if (options_.dumpEvery && steps > 0 && now + kEpsilon >= nextDump) {
+            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::StateDump);
+            Dump();
+            nextDump += *options_.dumpEvery;
+            if (nextDump <= now + kEpsilon) {
+                nextDump = now + *options_.dumpEvery;
+            }
+        }
+        if (profile) {
+            profile->EndFrame();
+        }
+        if (end >= 0 && now + kEpsilon >= end) {
+            break;
+        }
     }
     return 0;
 }
@@ -398,6 +694,8 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                     engine::Log::Warning(where + "an advert holds the screen; \"" + press.button +
                                          "\" is not pressed");
                 } else {
+                    Note(engine::ReplayEvent::Of(engine::ReplayEventType::Press, 0, 0, 0, 0,
+                                                 press.button));
                     button->Click();
                 }
                 return done;
@@ -413,6 +711,7 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 return done;
             },
             [&](const engine::ScriptAppPause&) {
+                Note(engine::ReplayEvent::Of(engine::ReplayEventType::AppPause));
                 world_->DeliverApplicationPause(true);
                 return done;
             },
@@ -443,6 +742,8 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 if (!read) {
                     return fail(name + ": " + read.error().reason);
                 }
+                Note(engine::ReplayEvent::Of(engine::ReplayEventType::SetField, 0, 0, 0, 0, name,
+                                             set.value.dump()));
                 return done;
             },
             [&](const engine::ScriptAds& ads) {

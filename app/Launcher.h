@@ -14,6 +14,9 @@
 #include <string>
 
 class Autopilot;
+class ReplayPlayer;
+class ReplayViewer;
+class RunRecorder;
 
 namespace engine {
 class AdClient;
@@ -21,6 +24,10 @@ class Canvas;
 class FakeAdClient;
 class FakeGamesClient;
 class GamesClient;
+class ReplayAdClient;
+class ReplayGamesClient;
+class ReplayTape;
+struct ReplayEvent;
 class Script;
 struct ScriptCommand;
 class World;
@@ -39,7 +46,18 @@ private:
     // The one place that chooses the advertising and games clients (--services): the local
     // services, or the scriptable fakes that the script's "ads" and "games" lines drive.
     void MakeServiceClients();
+    // Makes the world the frames run in, sized for the window or the headless screen.
+    void MakeWorld(int width, int height);
     int Loop();
+    // --replay: plays the recorded frames instead of the script, the bot and the devices.
+    bool SetupReplay();
+    int LoopReplay();
+    // Recording: a run of the run scene starts from a fresh world, the state it starts from
+    // written down, and ends on the frame that asks for another scene (or at the end).
+    bool StartRun(const std::string& scene);
+    void FinishRun();
+    // Something from outside the game reached it: written to the run's replay.
+    void Note(const engine::ReplayEvent& event);
     // Runs the script lines whose time has come; false (after a message) on a line that
     // cannot be carried out.
     bool RunScript(double now);
@@ -61,6 +79,18 @@ private:
     size_t nextLine_ = 0;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Autopilot> autopilot_;
+    // Recording (--record, and every window run).
+    bool recordRuns_ = false;
+    std::shared_ptr<engine::ReplayTape> tape_;
+    std::unique_ptr<engine::ReplayAdClient> recordAds_;
+    std::unique_ptr<engine::ReplayGamesClient> recordGames_;
+    std::unique_ptr<RunRecorder> run_;
+    bool lastHolds_ = false;
+    bool lastOverlay_ = false;
+    int runsRecorded_ = 0;
+    // Playing (--replay).
+    std::unique_ptr<ReplayPlayer> player_;
+    std::unique_ptr<ReplayViewer> viewer_;
     // --profile: the frame cost by phase, and when the first frame was done after launch.
     engine::FrameProfile profile_;
     std::chrono::steady_clock::time_point launched_ = std::chrono::steady_clock::now();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes each libFuzzer target for SECONDS (default 30 each): the save file reader, the scene
-# and template loader, and the script parser. Configures the clang build in build-fuzz/ (the
+# and template loader, the script parser and the replay reader. Configures the clang build in build-fuzz/ (the
 # same one tools/test.sh runs the tests in), builds the targets, replays the inputs that once
 # crashed them (fuzz/regressions/), then fuzzes each on a copy of its seeds: its corpus folder,
 # and for the scenes every shipped scene and template. Exits non-zero on a finding, which is
@@ -11,7 +11,7 @@ seconds="${1:-30}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCHROMA_FUZZ=ON -DCHROMA_BENCH=OFF >/dev/null
-ninja -C build-fuzz save_file_fuzz scene_loader_fuzz script_parser_fuzz >/dev/null
+ninja -C build-fuzz save_file_fuzz scene_loader_fuzz script_parser_fuzz replay_file_fuzz >/dev/null
 mkdir -p build-fuzz/artifacts
 # The scene target writes nothing outside its own scratch folder.
 export XDG_DATA_HOME="${XDG_DATA_HOME:-/tmp/chroma-fuzz-data}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-/tmp/chroma-fuzz-config}"
@@ -56,3 +56,4 @@ fuzz() {
 fuzz save save_file_fuzz 4096 -dict=fuzz/save.dict -- fuzz/corpus/save
 fuzz scene scene_loader_fuzz 65536 -- scenes scenes/templates
 fuzz script script_parser_fuzz 4096 -- fuzz/corpus/script tests/fixtures/script
+fuzz replay replay_file_fuzz 65536 -- fuzz/corpus/replay

@@ -514,6 +514,14 @@ Outcome World::LoadSceneNow(const std::string& name) {
     return Done{};
 }
 
+std::optional<std::string> World::TakePendingScene() {
+    if (!hasPendingScene_) {
+        return std::nullopt;
+    }
+    hasPendingScene_ = false;
+    return pendingScene_;
+}
+
 void World::ReplaceScene() {
     hasPendingScene_ = false;
     LoadSceneNow(pendingScene_);
@@ -648,7 +656,9 @@ void World::Frame(float realDeltaTime) {
         DeliverApplicationPause(*background);
     }
     // A service's dialog or screen over the scene takes the input while it is up.
-    if (!ScreenOverlay::RouteInput(systems_->input(), real)) {
+    overlayTookInput_ = forcedOverlayInput_ ? *forcedOverlayInput_
+                                            : ScreenOverlay::RouteInput(systems_->input(), real);
+    if (!overlayTookInput_) {
         uiInput_.Route(*this);
     } else {
         // The overlay works its own buttons with the keys; nothing flies beneath it.
@@ -684,7 +694,7 @@ void World::Frame(float realDeltaTime) {
 
     // 6. Removals last, so everything above saw a stable set of entities.
     FlushDestroys();
-    if (hasPendingScene_) {
+    if (hasPendingScene_ && !holdSceneLoads_) {
         ReplaceScene();
     }
 }

@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -119,6 +120,11 @@ public:
     // broken; the current entities stay then.
     Outcome LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
+    // While held, a scene asked for with LoadScene waits for TakePendingScene instead of loading
+    // at the end of the frame, so the launcher can end a recorded run on the frame before.
+    void HoldSceneLoads(bool hold) { holdSceneLoads_ = hold; }
+    // The scene asked for and not yet loaded (it is no longer pending), or nothing.
+    std::optional<std::string> TakePendingScene();
 
     // Time ------------------------------------------------------------------------------------
     Time& time() { return time_; }
@@ -130,6 +136,11 @@ public:
     void DeliverApplicationPause(bool paused);
     // Whether a service (a full-screen advert) held the screen this frame.
     bool HeldByService() const { return heldByService_; }
+    // Whether a service's screen over the scene took this frame's input (then the UI got none).
+    bool OverlayTookInput() const { return overlayTookInput_; }
+    // Plays a recorded run: whether a service's screen takes each frame's input is the
+    // recording's, not asked of the screens (nothing: asked, as in play).
+    void ForceOverlayInput(std::optional<bool> took) { forcedOverlayInput_ = took; }
     // Ending the app: the launcher stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -235,6 +246,9 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
+    bool holdSceneLoads_ = false;
+    bool overlayTookInput_ = false;
+    std::optional<bool> forcedOverlayInput_;
     bool quitRequested_ = false;
     bool orderDirty_ = false;
 };

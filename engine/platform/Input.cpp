@@ -33,6 +33,69 @@ bool IsDown(TouchPhase phase) {
 
 } // namespace
 
+Input::TapScope::TapScope(Input& input, const InputFeed& feed)
+    : input_(input), outer_(input.inFeed_) {
+    if (!outer_ && input.tap_) {
+        input.tap_(feed);
+    }
+    input.inFeed_ = true;
+}
+
+void Input::Feed(const InputFeed& feed) {
+    const bool flag = feed.flag != 0;
+    switch (feed.kind) {
+    case InputFeedKind::MouseButton:
+        MouseButton(flag, feed.x, feed.y);
+        break;
+    case InputFeedKind::MouseMove:
+        MouseMove(feed.x, feed.y);
+        break;
+    case InputFeedKind::TouchDown:
+        TouchDown(feed.id, feed.x, feed.y);
+        break;
+    case InputFeedKind::TouchMove:
+        TouchMove(feed.id, feed.x, feed.y);
+        break;
+    case InputFeedKind::TouchUp:
+        TouchUp(feed.id, feed.x, feed.y);
+        break;
+    case InputFeedKind::TouchCancel:
+        TouchCancel(feed.id);
+        break;
+    case InputFeedKind::CancelAllTouches:
+        CancelAllTouches();
+        break;
+    case InputFeedKind::Key:
+        if (feed.id >= 0 && feed.id < static_cast<int64_t>(InputKey::Count)) {
+            Key(static_cast<InputKey>(feed.id), flag);
+        }
+        break;
+    case InputFeedKind::PadButton:
+        if (feed.id >= 0 && feed.id < static_cast<int64_t>(GamepadButton::Count)) {
+            PadButton(static_cast<GamepadButton>(feed.id), flag);
+        }
+        break;
+    case InputFeedKind::PadAxis:
+        PadAxis(feed.id == 0 ? GamepadAxis::LeftX : GamepadAxis::LeftY, feed.x);
+        break;
+    case InputFeedKind::PadReset:
+        PadReset();
+        break;
+    case InputFeedKind::Focus:
+        Focus(flag);
+        break;
+    case InputFeedKind::Shown:
+        Shown(flag);
+        break;
+    case InputFeedKind::Quit:
+        RequestQuit();
+        break;
+    case InputFeedKind::ScreenSize:
+        SetScreenSize(static_cast<int>(feed.id), static_cast<int>(feed.flag));
+        break;
+    }
+}
+
 Input::Input() {
     virtualPosition_ = {width_ * 0.5f, height_ * 0.5f};
 }
@@ -40,6 +103,10 @@ Input::Input() {
 void Input::SetScreenSize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    std::optional<TapScope> scope;
+    if (width != width_ || height != height_) {
+        scope.emplace(*this, InputFeed{InputFeedKind::ScreenSize, width, height});
+    }
     virtualPosition_.x = static_cast<float>(double(virtualPosition_.x) * width / width_);
     virtualPosition_.y = static_cast<float>(double(virtualPosition_.y) * height / height_);
     width_ = width;
@@ -144,6 +211,7 @@ void Input::Release(TouchSource source, int64_t id, ScreenPoint position, EventT
 }
 
 void Input::MouseButton(bool down, float x, float y) {
+    const TapScope scope(*this, {InputFeedKind::MouseButton, 0, down, x, y});
     mousePosition_ = {Finite(x), Finite(y)};
     pointerUsedAt_ = ++order_;
     if (down) {
@@ -154,6 +222,7 @@ void Input::MouseButton(bool down, float x, float y) {
 }
 
 void Input::MouseMove(float x, float y) {
+    const TapScope scope(*this, {InputFeedKind::MouseMove, 0, 0, x, y});
     const ScreenPoint to{Finite(x), Finite(y)};
     if (to != mousePosition_) pointerUsedAt_ = ++order_;
     mousePosition_ = to;
@@ -161,19 +230,23 @@ void Input::MouseMove(float x, float y) {
 }
 
 void Input::TouchDown(int64_t fingerId, float x, float y) {
+    const TapScope scope(*this, {InputFeedKind::TouchDown, fingerId, 0, x, y});
     pointerUsedAt_ = ++order_;
     Press(TouchSource::Finger, fingerId, {Finite(x), Finite(y)});
 }
 
 void Input::TouchMove(int64_t fingerId, float x, float y) {
+    const TapScope scope(*this, {InputFeedKind::TouchMove, fingerId, 0, x, y});
     Move(TouchSource::Finger, fingerId, {Finite(x), Finite(y)});
 }
 
 void Input::TouchUp(int64_t fingerId, float x, float y) {
+    const TapScope scope(*this, {InputFeedKind::TouchUp, fingerId, 0, x, y});
     Release(TouchSource::Finger, fingerId, {Finite(x), Finite(y)}, EventType::Up);
 }
 
 void Input::TouchCancel(int64_t fingerId) {
+    const TapScope scope(*this, {InputFeedKind::TouchCancel, fingerId});
     Contact* c = Find(TouchSource::Finger, fingerId);
     if (!c) return;
     ScreenPoint last = c->position;
@@ -183,6 +256,7 @@ void Input::TouchCancel(int64_t fingerId) {
 }
 
 void Input::CancelAllTouches() {
+    const TapScope scope(*this, {InputFeedKind::CancelAllTouches});
     for (Contact& c : contacts_) {
         if (!c.fedDown) continue;
         ScreenPoint last = c.position;
@@ -223,6 +297,7 @@ void Input::UpdateVirtualFinger() {
 }
 
 void Input::Key(InputKey key, bool down) {
+    const TapScope scope(*this, {InputFeedKind::Key, static_cast<int64_t>(key), down});
     if (key == InputKey::Count) return;
     const size_t i = Index(key);
     if (down && !keyHeld_[i]) {
@@ -234,6 +309,7 @@ void Input::Key(InputKey key, bool down) {
 }
 
 void Input::PadButton(GamepadButton button, bool down) {
+    const TapScope scope(*this, {InputFeedKind::PadButton, static_cast<int64_t>(button), down});
     if (button == GamepadButton::Count) return;
     const size_t i = Index(button);
     if (down && !padHeld_[i]) {
@@ -245,6 +321,7 @@ void Input::PadButton(GamepadButton button, bool down) {
 }
 
 void Input::PadAxis(GamepadAxis axis, float value) {
+    const TapScope scope(*this, {InputFeedKind::PadAxis, static_cast<int64_t>(axis), 0, value});
     const float v = std::clamp(Finite(value), -1.0f, 1.0f);
     if (StickValue(v) != 0.0f) keysUsedAt_ = ++order_;
     if (axis == GamepadAxis::LeftX) {
@@ -256,6 +333,7 @@ void Input::PadAxis(GamepadAxis axis, float value) {
 }
 
 void Input::PadReset() {
+    const TapScope scope(*this, {InputFeedKind::PadReset});
     padHeld_.fill(false);
     stickX_ = 0.0f;
     stickY_ = 0.0f;
@@ -269,11 +347,13 @@ void Input::Text(std::string_view utf8) {
 }
 
 void Input::Focus(bool focused) {
+    const TapScope scope(*this, {InputFeedKind::Focus, 0, focused});
     focused_ = focused;
     UpdateBackground();
 }
 
 void Input::Shown(bool shown) {
+    const TapScope scope(*this, {InputFeedKind::Shown, 0, shown});
     shown_ = shown;
     UpdateBackground();
 }

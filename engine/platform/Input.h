@@ -38,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,35 @@ struct Touch {
     TouchPhase phase = TouchPhase::Ended;
     TouchSource source = TouchSource::Mouse;
     int64_t fingerId = 0; // the touchscreen's finger id; 0 for the mouse and the virtual finger
+};
+
+// One call that fed the input from outside the game, as a replay keeps it: the device call and
+// its arguments (a finger or key in `id`, a down flag or a height in `flag`, a position or a
+// stick deflection in x and y). Typed text is never among them.
+enum class InputFeedKind : uint8_t {
+    MouseButton = 1, // flag: down; x, y
+    MouseMove,       // x, y
+    TouchDown,       // id: finger; x, y
+    TouchMove,
+    TouchUp,
+    TouchCancel, // id: finger
+    CancelAllTouches,
+    Key,       // id: key; flag: down
+    PadButton, // id: button; flag: down
+    PadAxis,   // id: axis; x: value
+    PadReset,
+    Focus, // flag
+    Shown, // flag
+    Quit,
+    ScreenSize, // id: width; flag: height
+};
+
+struct InputFeed {
+    InputFeedKind kind = InputFeedKind::Quit;
+    int64_t id = 0;
+    int64_t flag = 0;
+    float x = 0;
+    float y = 0;
 };
 
 class Input {
@@ -126,6 +156,12 @@ public:
     void Focus(bool focused);
     void Shown(bool shown);
     void RequestQuit();
+
+    // Hears every feeding call made from outside (not the ones the input makes of itself, and
+    // never typed text), as it is made; a screen size only when it changes. Empty: none.
+    void SetTap(std::function<void(const InputFeed&)> tap) { tap_ = std::move(tap); }
+    // Makes the feeding call a tap heard.
+    void Feed(const InputFeed& feed);
 
     // Turns what was fed since the last frame into this frame's state. dtSeconds is the real,
     // unscaled frame time (the virtual finger moves while the game is paused too).
@@ -217,6 +253,20 @@ private:
     void UpdateBackground();
     ScreenPoint Clamp(ScreenPoint p) const;
     static void Advance(Contact& contact);
+
+    // Tells the tap of a feeding call made from outside; calls the input makes of itself while
+    // one runs are not told.
+    class TapScope {
+    public:
+        TapScope(Input& input, const InputFeed& feed);
+        ~TapScope() { input_.inFeed_ = outer_; }
+
+    private:
+        Input& input_;
+        bool outer_;
+    };
+    std::function<void(const InputFeed&)> tap_;
+    bool inFeed_ = false;
 
     int width_ = 1920;
     int height_ = 1080;

@@ -144,6 +144,11 @@ bool ValidKey(std::string_view key) {
 
 } // namespace
 
+std::map<std::string, int32_t> Settings::All() {
+    const Store& s = Loaded();
+    return {s.values.begin(), s.values.end()};
+}
+
 int32_t Settings::GetInt(std::string_view key, int32_t defaultValue) {
     Store& s = Loaded();
     auto it = s.values.find(key);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ public:
     // the value is still kept in memory and a later change or Save() tries again.
     static bool SetInt(std::string_view key, int32_t value);
     static bool HasKey(std::string_view key);
+    // Every stored key with its value, in key order.
+    static std::map<std::string, int32_t> All();
     // Removes the key (nothing happens when it is absent) and writes the file.
     static bool DeleteKey(std::string_view key);
     // Removes every key and writes an empty file.
