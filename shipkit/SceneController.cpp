@@ -8,7 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 
-CHROMA_REGISTER(SceneController)
+CHROMA_REGISTER(SceneController, [](engine::ClassInfo<SceneController>& c) {
+    c.Method("SelectFrame", &SceneController::SelectFrame);
+})
 
 void SceneController::FirstTick() {
     auto* edge = entity().Get<engine::EdgeCollider>();
@@ -63,10 +65,20 @@ void SceneController::Tick(float) {
             break;
         }
     }
+    Select(hit->Get<BaseFrameController>());
+}
+
+void SceneController::SelectFrame(const std::string& frameName) {
+    engine::Entity* frame = world().FindByName(frameName);
+    if (BaseFrameController* next = frame ? frame->Get<BaseFrameController>() : nullptr) {
+        Select(next);
+    }
+}
+
+void SceneController::Select(BaseFrameController* next) {
     if (BaseFrameController* previous = selectedFrame.Get()) {
         previous->TurnOff();
     }
-    BaseFrameController* next = hit->Get<BaseFrameController>();
     selectedFrame = next;
     if (next) {
         next->TurnOn();

@@ -4,13 +4,15 @@
 // the pointer over a ship's selection frame selects that frame and shows its panel, turning
 // the frame selected before off first. A release over a collider without a frame leaves no
 // frame selected; a release over empty space, or over the UI (a panel's buttons), changes
-// nothing.
+// nothing. Each frame also has a see-through UI button over it that calls SelectFrame, so the
+// keys' focus ring can reach the frames as it reaches the panels' buttons.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"
 #include "engine/core/TemplateRef.h"
 #include "shipkit/BaseFrameController.h"
 
+#include <string>
 #include <vector>
 
 class SceneController : public engine::Behaviour {
@@ -25,7 +27,11 @@ public:
     void TriggerContact(engine::Entity& other) override;
 
     BaseFrameController* SelectedFrame() const { return selectedFrame.Get(); }
+    // Selects the frame of that entity name (a frame's select button); another name does
+    // nothing.
+    void SelectFrame(const std::string& frameName);
 
 private:
+    void Select(BaseFrameController* next);
     engine::Ref<BaseFrameController> selectedFrame;
 };

@@ -32,6 +32,8 @@
 #include "gameplay/Colours.h"
 #include "gameplay/PauseMenu.h"
 #include "gameplay/Player.h"
+#include "gameplay/Score.h"
+#include "state/GameSaveLoad.h"
 #include "tests/support/GameFolders.h"
 #include "tests/support/SceneTrees.h"
 
@@ -437,6 +439,48 @@ TEST_F(Level01SceneTest, ThePausePanelShowsOverTheEndScreenAndItsResumeTakesTheT
     EXPECT_FALSE(PauseMenu::GameIsPaused);
     EXPECT_FALSE(Named("pauseUI").ActiveInScene());
     EXPECT_TRUE(Named("EndScreen").ActiveInScene());
+}
+
+TEST_F(Level01SceneTest, KeysLevelUpInTheRunAndOnTheEndScreenOnlyWorkItsFocus) {
+    auto& input = world_->systems().input();
+    auto frame = [&] {
+        input.BeginFrame(0.02);
+        world_->Frame(0.02f);
+    };
+    auto key = [&](engine::InputKey k) {
+        input.Key(k, true);
+        frame();
+        input.Key(k, false);
+        frame();
+    };
+    frame();
+    // In the run the HUD's buttons take no focus, so the keys fly; L levels up.
+    Named("LevelUpButton").Get<engine::Button>()->interactable = true;
+    const int level = Score::PlayerLevel;
+    key(engine::InputKey::L);
+    EXPECT_EQ(Score::PlayerLevel, level + 1);
+    input.Key(engine::InputKey::Right, true);
+    frame();
+    EXPECT_EQ(input.FirstTouch().source, engine::TouchSource::Virtual);
+    input.Key(engine::InputKey::Right, false);
+    frame();
+
+    // The end screen with the extra life on offer, the keys' finger parked over its button:
+    // Space only shows the ring (on "Play again"), and no gems go.
+    GameSaveLoad::Gem = 1000;
+    PauseMenu::GameEnded = true;
+    frame();
+    ASSERT_TRUE(Named("TransactionButton").ActiveInScene());
+    const engine::UiBox box = Named("TransactionButton").Get<engine::UiRect>()->ScreenBox();
+    input.ParkVirtualFinger({box.left + box.width / 2, box.top + box.height / 2});
+    key(engine::InputKey::Space);
+    EXPECT_EQ(GameSaveLoad::Gem, 1000);
+    const engine::Entity* ringed = world_->uiInput().Focused(*world_);
+    ASSERT_NE(ringed, nullptr);
+    EXPECT_EQ(ringed->name, "Restart 2");
+    key(engine::InputKey::Right);
+    EXPECT_EQ(world_->uiInput().Focused(*world_)->name, "Exit 2");
+    EXPECT_EQ(GameSaveLoad::Gem, 1000);
 }
 
 } // namespace
