@@ -275,4 +275,50 @@ TEST(Transport, PlainHttpIsRefused) {
     EXPECT_EQ(server.Get("/v1/boards").status, 200);
 }
 
+TEST(Transport, ASilentClientIsCutOffAfterTheReadTimeout) {
+    TestDatabase db;
+    ServerProcess server(db, {"--workers", "2"});
+    ASSERT_TRUE(server.Running());
+    // A client that connects and never speaks TLS is dropped after the read timeout (5 s).
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        pollfd wait{sock, POLLIN, 0};
+        if (::poll(&wait, 1, 100) > 0) {
+            char byte;
+            closed = ::recv(sock, &byte, 1, 0) <= 0;
+        }
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ::close(sock);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(waited, std::chrono::seconds(8));
+    EXPECT_EQ(server.Get("/v1/boards").status, 200);
+}
+
+TEST(Schema, ServersStartingTogetherMigrateOnce) {
+    TestDatabase db;
+    std::vector<std::unique_ptr<ServerProcess>> servers(3);
+    std::vector<std::thread> starting;
+    for (auto& server : servers) {
+        starting.emplace_back([&] { server = std::make_unique<ServerProcess>(db); });
+    }
+    for (auto& thread : starting) {
+        thread.join();
+    }
+    for (const auto& server : servers) {
+        EXPECT_TRUE(server->Running());
+    }
+    EXPECT_EQ(db.Query("SELECT count(*) FROM schema_steps"), "1");
+    EXPECT_EQ(
+        servers[2]->Post("/v1/accounts", {{"name", "First"}, {"password", "longenough"}}).status,
+        201);
+}
+
 } // namespace games::test
