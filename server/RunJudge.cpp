@@ -30,8 +30,29 @@ Verdict RunJudge::Refused(int status, std::string code, std::string message) {
     return verdict;
 }
 
+bool RunJudge::IsBalance(const std::string& field) {
+    static const char* const kBalances[] = {"GameSaveLoad.CValue",
+                                            "GameSaveLoad.Gem",
+                                            "GameSaveLoad.GamesPlayed",
+                                            "GameSaveLoad.LifeTimeCoinsL",
+                                            "GameSaveLoad.highScoreL",
+                                            "GameSaveLoad.RedBallsL",
+                                            "GameSaveLoad.BlueSquaresL",
+                                            "GameSaveLoad.GreenTrianglesL",
+                                            "GameSaveLoad.YellowRectanglesL",
+                                            "GameSaveLoad.PowerUps",
+                                            "GameSaveLoad.MaxLevel",
+                                            "GameSaveLoad.TotalUpgrades"};
+    for (const char* balance : kBalances) {
+        if (field == balance) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, long long seed,
-                        const nlohmann::json& known) {
+                        const nlohmann::json& known, const nlohmann::json& fresh) {
     if (!outcome.started) {
         Verdict verdict = Refused(503, "verifier-unavailable", "the game cannot be started");
         verdict.retry = true;
@@ -69,18 +90,34 @@ Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, 
     if (!start.is_object() || !final.is_object()) {
         return Refused(422, "damaged", "the replay's states cannot be read");
     }
-    // Every number the run starts from must be one the player's verified runs reached.
     for (const auto& [field, value] : start.items()) {
-        if (!value.is_number()) {
+        auto refuse = [&](const std::string& allowed) {
+            return Refused(403, "unearned-start",
+                           "the run starts from " + field + " = " + value.dump() + ", but " +
+                               allowed);
+        };
+        if (IsBalance(field)) {
+            const long long claimed = Number(start, field.c_str());
+            const long long earned = Number(known, field.c_str());
+            if (!value.is_number() || claimed > earned) {
+                return refuse("the verified runs earned " + std::to_string(earned));
+            }
             continue;
         }
-        const long long claimed = Number(start, field.c_str());
-        const long long earned = Number(known, field.c_str());
-        if (claimed > earned) {
-            return Refused(403, "unearned-start",
-                           "the run starts from " + field + " = " + std::to_string(claimed) +
-                               ", more than the verified runs earned (" + std::to_string(earned) +
-                               ")");
+        const auto freshValue = fresh.find(field);
+        if (freshValue == fresh.end()) {
+            return refuse("this build of the game has no such field");
+        }
+        if ((value.is_string() || value.is_null()) &&
+            (freshValue->is_string() || freshValue->is_null())) {
+            continue; // text, as the player's name, which no run depends on
+        }
+        const auto knownValue = known.find(field);
+        if (value != *freshValue && (knownValue == known.end() || value != *knownValue)) {
+            return refuse("a game starts with " + freshValue->dump() +
+                          (knownValue == known.end()
+                               ? std::string()
+                               : " and the last verified run ended with " + knownValue->dump()));
         }
     }
 
@@ -95,9 +132,9 @@ Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, 
     credit.killsBlue = Gain(start, final, "GameSaveLoad.BlueSquaresL");
     credit.killsGreen = Gain(start, final, "GameSaveLoad.GreenTrianglesL");
     credit.killsYellow = Gain(start, final, "GameSaveLoad.YellowRectanglesL");
-    // What the next run may start from: the numbers this run ended with.
+    // What the next run may start from: the state this run ended with.
     for (const auto& [field, value] : final.items()) {
-        if (value.is_number()) {
+        if (!value.is_string() && !value.is_null()) {
             credit.finalState[field] = value;
         }
     }

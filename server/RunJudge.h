@@ -33,9 +33,13 @@ struct Verdict {
 
 class RunJudge {
 public:
-    // `known` is the final state of the player's last verified run ({} for none).
+    // `known` is the final state of the player's last verified run ({} for none); `fresh` is
+    // every process-wide field of the game as a freshly started game has it.
     static Verdict Judge(const ReplayOutcome& outcome, const std::string& runId, long long seed,
-                         const nlohmann::json& known);
+                         const nlohmann::json& known, const nlohmann::json& fresh);
+
+    // The fields of the save that a run may start from up to what was earned.
+    static bool IsBalance(const std::string& field);
 
     static Verdict Refused(int status, std::string code, std::string message);
 };

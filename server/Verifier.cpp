@@ -22,9 +22,10 @@ private:
 
 } // namespace
 
-Verifier::Verifier(const Database& database, ReplayRunner runner, std::chrono::seconds lease,
-                   int threads)
-    : database_(database), runner_(std::move(runner)), lease_(lease), threadCount_(threads) {}
+Verifier::Verifier(const Database& database, ReplayRunner runner, nlohmann::json fresh,
+                   std::chrono::seconds lease, int threads)
+    : database_(database), runner_(std::move(runner)), fresh_(std::move(fresh)), lease_(lease),
+      threadCount_(threads) {}
 
 Verifier::~Verifier() {
     Stop();
@@ -136,7 +137,7 @@ bool Verifier::RunOne() {
             "WHERE r.id = $1 FOR UPDATE OF p",
             runId);
         known = nlohmann::json::parse(player[0].as<std::string>());
-        const Verdict verdict = RunJudge::Judge(outcome, runId, seed, known);
+        const Verdict verdict = RunJudge::Judge(outcome, runId, seed, known, fresh_);
         if (verdict.retry) {
             Log::Line("verifier: run " + runId + " could not be played (" + verdict.code +
                       "): " + outcome.errorTail);

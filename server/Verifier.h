@@ -22,8 +22,9 @@ namespace games {
 
 class Verifier {
 public:
-    Verifier(const Database& database, ReplayRunner runner, std::chrono::seconds lease,
-             int threads);
+    // `fresh` is every process-wide field of the game as a freshly started game has it.
+    Verifier(const Database& database, ReplayRunner runner, nlohmann::json fresh,
+             std::chrono::seconds lease, int threads);
     ~Verifier();
     Verifier(const Verifier&) = delete;
     Verifier& operator=(const Verifier&) = delete;
@@ -49,6 +50,7 @@ private:
 
     const Database& database_;
     ReplayRunner runner_;
+    nlohmann::json fresh_;
     std::chrono::seconds lease_;
     int threadCount_;
     std::atomic<bool> stopping_{false};

@@ -11,6 +11,8 @@
 #include "server/ServerOptions.h"
 #include "server/Verifier.h"
 
+#include "engine/core/ClassRegistry.h"
+
 #include <httplib.h>
 #include <openssl/ssl.h>
 
@@ -26,6 +28,16 @@ std::filesystem::path OwnFolder() {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+// Every process-wide field of the game as it stands when the game starts: this process links
+// the game and has run none of it, so its fields hold exactly that.
+nlohmann::json FreshGameState() {
+    nlohmann::json fields = nlohmann::json::object();
+    for (const auto& field : engine::ClassRegistry::Instance().Statics()) {
+        fields[field.name] = nlohmann::json::parse(field.initial, nullptr, false);
+    }
+    return fields;
 }
 
 int Serve(const games::ServerOptions& options) {
@@ -62,7 +74,7 @@ int Serve(const games::ServerOptions& options) {
             options.leaseSeconds > 0 ? options.leaseSeconds : options.verifySeconds + 30;
         verifier = std::make_unique<games::Verifier>(
             database, games::ReplayRunner(game, std::chrono::seconds(options.verifySeconds)),
-            std::chrono::seconds(lease), threads);
+            FreshGameState(), std::chrono::seconds(lease), threads);
         verifier->Start();
         games::Log::Line("verifying with " + game.string() + " on " + std::to_string(threads) +
                          " threads");

@@ -34,6 +34,11 @@ ReplayOutcome Matched(nlohmann::json change = nlohmann::json::object()) {
     return outcome;
 }
 
+// As a freshly started game has them (a few of the game's fields, with their start-up values).
+const nlohmann::json kFresh = {{"GameSaveLoad.Gem", 0},     {"Score.CantDie", 5.0},
+                               {"Score.Shieldtime", 0.0},   {"Score.PlayerLevel", 1},
+                               {"Player.CannotDie", false}, {"GameSaveLoad.PlayerName", nullptr}};
+
 const nlohmann::json kKnown = {{"GameSaveLoad.Gem", 3},
                                {"GameSaveLoad.GamesPlayed", 4},
                                {"GameSaveLoad.LifeTimeCoinsL", 100},
@@ -42,7 +47,7 @@ const nlohmann::json kKnown = {{"GameSaveLoad.Gem", 3},
 } // namespace
 
 TEST(RunJudge, CreditsOnlyWhatTheVerifiedRunItselfGained) {
-    const Verdict verdict = RunJudge::Judge(Matched(), kRun, 77, kKnown);
+    const Verdict verdict = RunJudge::Judge(Matched(), kRun, 77, kKnown, kFresh);
     ASSERT_TRUE(verdict.accepted) << verdict.message;
     EXPECT_EQ(verdict.credit.score, 12000);
     EXPECT_EQ(verdict.credit.gamesPlayed, 1);
@@ -96,10 +101,18 @@ TEST(RunJudge, RefusesEachWayAReplayCanFailItsRun) {
          "unearned-start", false},
         {"a first run with a rich start", Matched(), nlohmann::json::object(), 403,
          "unearned-start", false},
+        {"a shield to begin with", Matched({{"start", {{"Score.Shieldtime", 1e6}}}}), kKnown, 403,
+         "unearned-start", false},
+        {"an extra life to begin with", Matched({{"start", {{"Player.CannotDie", true}}}}), kKnown,
+         403, "unearned-start", false},
+        {"a field this build does not have", Matched({{"start", {{"Cheat.godMode", 1}}}}), kKnown,
+         403, "unearned-start", false},
+        {"a balance as text", Matched({{"start", {{"GameSaveLoad.Gem", "3"}}}}), kKnown, 403,
+         "unearned-start", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Verdict verdict = RunJudge::Judge(c.outcome, kRun, 77, c.known);
+        const Verdict verdict = RunJudge::Judge(c.outcome, kRun, 77, c.known, kFresh);
         EXPECT_FALSE(verdict.accepted);
         EXPECT_EQ(verdict.status, c.status);
         EXPECT_EQ(verdict.code, c.code);
@@ -108,13 +121,29 @@ TEST(RunJudge, RefusesEachWayAReplayCanFailItsRun) {
     }
 }
 
+TEST(RunJudge, ARunMayStartFreshOrWhereTheLastVerifiedRunEnded) {
+    // The grace time is not reset between runs of one session: a second run starts with what
+    // the first ended with; the level starts fresh.
+    nlohmann::json known = kKnown;
+    known["Score.CantDie"] = 0.0;
+    known["Score.PlayerLevel"] = 4;
+    for (const double grace : {5.0, 0.0}) {
+        SCOPED_TRACE(grace);
+        const auto outcome =
+            Matched({{"start", {{"Score.CantDie", grace}, {"Score.PlayerLevel", 1}}}});
+        EXPECT_TRUE(RunJudge::Judge(outcome, kRun, 77, known, kFresh).accepted);
+    }
+    const auto between = Matched({{"start", {{"Score.CantDie", 2.5}}}});
+    EXPECT_EQ(RunJudge::Judge(between, kRun, 77, known, kFresh).code, "unearned-start");
+}
+
 TEST(RunJudge, AStartBelowWhatWasEarnedIsFine) {
     // Gems spent in the shop between runs leave the start below the last verified end.
     const nlohmann::json richer = {{"GameSaveLoad.Gem", 50},
                                    {"GameSaveLoad.GamesPlayed", 4},
                                    {"GameSaveLoad.LifeTimeCoinsL", 100},
                                    {"GameSaveLoad.RedBallsL", 10}};
-    EXPECT_TRUE(RunJudge::Judge(Matched(), kRun, 77, richer).accepted);
+    EXPECT_TRUE(RunJudge::Judge(Matched(), kRun, 77, richer, kFresh).accepted);
 }
 
 } // namespace games
