@@ -11,6 +11,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "engine/base/Files.h"
+#include "engine/base/FolderLock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Button.h"
@@ -115,13 +116,40 @@ Launcher::~Launcher() {
     engine::Platform::Stop();
 }
 
-bool Launcher::Setup() {
+bool Launcher::TakeDataFolder() {
     if (!options_.dataDir.empty()) {
         engine::Files::SetDataDirectory(options_.dataDir);
     }
     if (!options_.configDir.empty()) {
         engine::Files::SetConfigDirectory(options_.configDir);
     }
+    // Taken before anything is read or tidied in either folder, so a refused copy changes
+    // nothing. A run that plays a replay back writes none of the player's files and skips this.
+    dataLock_ = engine::FolderLock::Take(engine::Files::DataDirectory());
+    switch (dataLock_.state()) {
+    case engine::FolderLock::State::Held:
+        return true;
+    case engine::FolderLock::State::Unavailable:
+        // A folder where no lock can be made cannot take a save either; the game runs on and
+        // says so when it saves.
+        engine::Log::Warning("The data folder cannot be locked: " + dataLock_.reason());
+        return true;
+    case engine::FolderLock::State::Busy:
+        break;
+    }
+    const std::string folder = engine::Files::DataDirectory().string();
+    std::cerr << "chroma-strike: the data folder " << folder
+              << " is in use by another copy of the game; this one changed nothing and ends\n";
+    if (!options_.headless) {
+        engine::Platform::ShowStartupError(
+            "Chroma Strike is already running",
+            "Another copy of Chroma Strike is using the player's data in\n" + folder +
+                "\n\nSwitch to that copy, or close it and start the game again.");
+    }
+    return false;
+}
+
+bool Launcher::Setup() {
     engine::Settings::Reload();
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
@@ -320,6 +348,9 @@ void Launcher::MakeServiceClients() {
 }
 
 int Launcher::Run() {
+    if (!TakeDataFolder()) {
+        return engine::FolderLock::kInUseExitStatus;
+    }
     if (!Setup()) {
         return 2;
     }

@@ -6,6 +6,7 @@
 
 #include "app/LaunchOptions.h"
 
+#include "engine/base/FolderLock.h"
 #include "engine/base/Result.h"
 #include "engine/core/FrameProfile.h"
 
@@ -42,6 +43,10 @@ public:
     int Run();
 
 private:
+    // Points the engine at the data and configuration folders and takes the data folder for this
+    // process; false (after a message, and a message box with a window) when another copy of
+    // the game owns it.
+    bool TakeDataFolder();
     bool Setup();
     // The one place that chooses the advertising and games clients (--services): the local
     // services, or the scriptable fakes that the script's "ads" and "games" lines drive.
@@ -70,6 +75,8 @@ private:
     void RememberWindow();
 
     LaunchOptions options_;
+    // Held for the whole run; dropped last, after the world has saved.
+    engine::FolderLock dataLock_;
     std::unique_ptr<engine::AdClient> ads_;
     std::unique_ptr<engine::GamesClient> games_;
     // The same clients when they are the fakes, else nullptr.

@@ -1,5 +1,6 @@
 #include "state/SaveCommand.h"
 
+#include "engine/base/FolderLock.h"
 #include "engine/base/JsonText.h"
 
 #include "state/SaveFileError.h"
@@ -147,6 +148,13 @@ int SaveCommand::Run(const std::vector<std::string>& args, std::istream& in, std
     if (!record) {
         err << "save write: " << record.error().Message() << "; nothing written\n";
         return 1;
+    }
+    // The folder's owner (a running game) would write its own save over this one.
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    const engine::FolderLock lock = engine::FolderLock::Take(folder);
+    if (lock.state() == engine::FolderLock::State::Busy) {
+        err << "save write: " << lock.reason() << "; close it first; nothing written\n";
+        return engine::FolderLock::kInUseExitStatus;
     }
     const engine::Outcome saved = SaveSystem::SaveTo(file, *record);
     if (!saved) {

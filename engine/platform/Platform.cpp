@@ -130,4 +130,9 @@ bool Platform::TerminationRequested() {
     return terminationRequested != 0;
 }
 
+bool Platform::ShowStartupError(const char* title, const std::string& message) {
+    // Works before SDL_Init and without a window of the game's own.
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message.c_str(), nullptr) == 0;
+}
+
 } // namespace engine

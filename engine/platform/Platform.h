@@ -4,6 +4,7 @@
 // (and save) instead of being cut off.
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -29,6 +30,10 @@ public:
 
     // Seconds on a steady clock.
     static double Now();
+
+    // A message box a player sees before a window run ends: for a fault the game cannot start
+    // with. False when no box could be shown (no display); the caller prints the text too.
+    static bool ShowStartupError(const char* title, const std::string& message);
 
     // SIGINT, SIGTERM and SIGHUP set a flag instead of killing the process.
     static void CatchTermination();

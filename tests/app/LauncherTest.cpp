@@ -406,6 +406,44 @@ TEST_F(LauncherTest, AHangupEndsTheRunCleanlyAndTheGameSaves) {
     EXPECT_EQ(saved.record->coins, 4321);
 }
 
+// Two copies on one data folder: the second, headless or in a window, is refused with a status of
+// its own before it touches anything, and the first plays and saves on.
+TEST_F(LauncherTest, ASecondCopyOnTheSameDataFolderIsRefusedAndChangesNothing) {
+    const std::string command = "sh -c 'echo $$; exec " + std::string(CHROMA_BINARY) +
+                                " --headless --autopilot --seconds 1e9 --dump-every 1 --data-dir " +
+                                (dir / "data").string() + " --config-dir " +
+                                (dir / "config").string() + "' 2>" + (dir / "first.txt").string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[65536];
+    ASSERT_NE(std::fgets(buffer, sizeof buffer, pipe), nullptr);
+    const pid_t first = static_cast<pid_t>(std::stol(buffer));
+    ASSERT_NE(std::fgets(buffer, sizeof buffer, pipe), nullptr); // running: the folder is owned
+
+    // The window's refusal shows a message box; SDL's dummy driver has none, so only the text
+    // on standard error is seen here.
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        const Result second =
+            Launch("--autopilot --seconds 2 --dump-every 1", "SDL_VIDEODRIVER=dummy", headless);
+        EXPECT_EQ(second.status, 5) << second.errors;
+        EXPECT_TRUE(second.lines.empty());
+        EXPECT_NE(
+            second.errors.find((dir / "data").string() + " is in use by another copy of the game"),
+            std::string::npos)
+            << second.errors;
+        EXPECT_FALSE(fs::exists(dir / "config")) << "the second copy touched the settings";
+    }
+    ASSERT_EQ(::kill(first, SIGHUP), 0);
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+    }
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Once the first copy is gone the folder is free again.
+    EXPECT_EQ(Launch("--scene MainMenu --seconds 0.2").status, 0);
+}
+
 TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
     auto options =
         LaunchOptions::Parse({"--headless", "--scene", "Level01", "--seed", "7", "--dt", "0.02",

@@ -3,6 +3,7 @@
 
 #include "SaveFixtures.h"
 
+#include "engine/base/FolderLock.h"
 #include "state/SaveCommand.h"
 #include "state/SaveFileReader.h"
 #include "state/SaveFileWriter.h"
@@ -156,6 +157,29 @@ TEST_F(SaveCommandTest, WriteRefusesBadInputAndWritesNothing) {
         EXPECT_EQ(RunSave({"write", fresh}, c.input).status, 1);
         EXPECT_FALSE(std::filesystem::exists(fresh));
     }
+}
+
+// A running game owns its data folder: a write there would be lost under the game's next save,
+// so it is refused with a status of its own; reading the file takes no lock.
+TEST_F(SaveCommandTest, WriteIsRefusedWhileTheFolderIsOwnedAndShowIsNot) {
+    const std::string file = (dir_ / "player.fun").string();
+    ASSERT_EQ(RunSave({"write", file}, kValuesJson).status, 0);
+    const std::vector<uint8_t> before = FileBytes(file);
+    {
+        const engine::FolderLock game = engine::FolderLock::Take(dir_);
+        ASSERT_TRUE(game.held());
+        const Result refused = RunSave({"write", file}, R"({"coins":1})");
+        const Result write = RunSave({"write", file}, kValuesJson);
+        EXPECT_EQ(write.status, 5);
+        EXPECT_TRUE(OneLine(write.err)) << write.err;
+        EXPECT_NE(write.err.find("in use by another copy of the game"), std::string::npos)
+            << write.err;
+        EXPECT_EQ(FileBytes(file), before);
+        // Bad input is still reported as such, before the lock is asked for.
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(RunSave({"show", file}).status, 0);
+    }
+    EXPECT_EQ(RunSave({"write", file}, kValuesJson).status, 0);
 }
 
 TEST_F(SaveCommandTest, WrongUsageIsStatusTwo) {
