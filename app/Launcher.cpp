@@ -124,7 +124,11 @@ bool Launcher::TakeDataFolder() {
         engine::Files::SetConfigDirectory(options_.configDir);
     }
     // Taken before anything is read or tidied in either folder, so a refused copy changes
-    // nothing. A run that plays a replay back writes none of the player's files and skips this.
+    // nothing. A run that plays a replay back writes none of the player's files (it plays in a
+    // folder of its own) and takes no lock.
+    if (!options_.replay.empty()) {
+        return true;
+    }
     dataLock_ = engine::FolderLock::Take(engine::Files::DataDirectory());
     switch (dataLock_.state()) {
     case engine::FolderLock::State::Held:
