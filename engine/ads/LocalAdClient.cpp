@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/core/ScreenOverlay.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Canvas.h"
 
@@ -73,18 +74,30 @@ std::optional<AdPlacementContent> LocalAdClient::PlacementContent(const std::str
 void LocalAdClient::Show(const AdPlacementContent& content, ResultHandler onResult) {
     calls_.Show(content, bool(onResult));
     const AdPlacementConfig* placement = Find(content.placementId);
-    if (card_ || !content.showable || !placement ||
+    if (card_ || waiting_ || !content.showable || !placement ||
         placement->kind != AdPlacementConfig::Kind::Video || !Loaded(content.placementId)) {
         Queue(std::move(onResult), AdResult::Failed, content.placementId);
         return;
     }
     placements_[content.placementId].loaded = false;
-    card_ = AdCardView{content.placementId,  0,
+    waiting_ = Waiting{content.placementId, std::move(onResult)};
+    OpenWaitingCard();
+}
+
+void LocalAdClient::OpenWaitingCard() {
+    // One overlay at a time: while another service's dialog is up the card waits for its answer.
+    if (!waiting_ || ScreenOverlay::AnyTakesInput()) {
+        return;
+    }
+    const AdPlacementConfig* placement = Find(waiting_->placement);
+    card_ = AdCardView{waiting_->placement,  0,
                        placement->length,    placement->skippable,
                        placement->skipAfter, HouseAdverts::InTurn(shows_)};
     ++shows_;
-    cardHandler_ = std::move(onResult);
+    cardHandler_ = std::move(waiting_->handler);
+    waiting_.reset();
     pressedOnButton_ = false;
+    ring_.Hide();
 }
 
 void LocalAdClient::ShowBanner(const std::string& placementId) {
@@ -150,7 +163,8 @@ void LocalAdClient::AskForAdverts() {
         return;
     }
     for (auto& [name, state] : placements_) {
-        if (state.loaded || clock_ < state.nextAsk || (card_ && card_->placement == name)) {
+        if (state.loaded || clock_ < state.nextAsk || (card_ && card_->placement == name) ||
+            (waiting_ && waiting_->placement == name)) {
             continue;
         }
         const AdPlacementConfig* placement = Find(name);
@@ -168,6 +182,7 @@ void LocalAdClient::Update(double realSeconds, const Input& input) {
     clock_ += std::max(0.0, realSeconds);
     AskForAdverts();
     if (!card_) {
+        OpenWaitingCard(); // it holds the screen from the next frame on
         return;
     }
     card_->elapsed = std::min(card_->length, card_->elapsed + std::max(0.0, realSeconds));

@@ -11,7 +11,9 @@
 // that holds the screen: it counts down the placement's length, offers a skip button once the
 // placement allows it and a close button at the end. Closing at the end reports finished,
 // skipping reports skipped; a show of content that is not ready, not a video, or while another
-// card is up reports failed. The card takes every input while it is up: a tap or click on its
+// card is up (or waiting) reports failed. One overlay at a time: a show asked for while another
+// service's dialog or screen is up (the sign-in dialog on the first start) waits, and its card
+// opens once that is answered. The card takes every input while it is up: a tap or click on its
 // button (pressed and released on it), Back (Escape or the pad's B) for the button on show
 // (the skip button only where skipping is allowed, the close button at the end), and the
 // focus ring's press (Return, Space or A) while the ring shows on that button.
@@ -78,6 +80,7 @@ private:
     void AskForAdverts();
     // Presses the card's corner button, when it is a skip or close button now.
     void PressCornerButton();
+    void OpenWaitingCard();
     void CloseCard(AdResult result);
     void Queue(ResultHandler handler, AdResult result, const std::string& placement);
 
@@ -89,6 +92,11 @@ private:
     bool initialized_ = false;
     double clock_ = 0; // real seconds since the service was created
 
+    struct Waiting {
+        std::string placement;
+        ResultHandler handler;
+    };
+    std::optional<Waiting> waiting_; // a show that waits for another overlay to go
     std::optional<AdCardView> card_;
     ResultHandler cardHandler_;
     bool pressedOnButton_ = false; // the pointer went down on the card's button

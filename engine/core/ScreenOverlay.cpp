@@ -40,6 +40,12 @@ bool ScreenOverlay::RouteInput(const Input& input, float realSeconds) {
     return false;
 }
 
+bool ScreenOverlay::AnyTakesInput() {
+    const auto& list = List();
+    return std::any_of(list.begin(), list.end(),
+                       [](const ScreenOverlay* overlay) { return overlay->TakesInput(); });
+}
+
 void ScreenOverlay::DrawAll(Canvas& canvas) {
     for (ScreenOverlay* overlay : List()) {
         overlay->Draw(canvas);

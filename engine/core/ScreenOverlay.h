@@ -35,6 +35,9 @@ public:
     // Advances every overlay and hands the input to the last added one that takes it; false
     // when none takes it (the scene's UI gets it then).
     static bool RouteInput(const Input& input, float realSeconds);
+    // Whether any overlay takes the input now (a dialog or a screen is up), so another service
+    // keeps its own full-screen things back until it is answered.
+    static bool AnyTakesInput();
     static void DrawAll(Canvas& canvas);
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/ads/AdCard.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/core/ScreenOverlay.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Canvas.h"
 
@@ -320,6 +321,38 @@ TEST_F(LocalAdClientTest, TheRingSitsOnTheCornerButtonWhileItIsOneToPress) {
     key(InputKey::Enter);
     ads->Deliver();
     EXPECT_EQ(result_, AdResult::Skipped);
+}
+
+TEST_F(LocalAdClientTest, ACardAskedForUnderAnotherServicesDialogWaitsForItsAnswer) {
+    // Another service's dialog, up until answered.
+    struct Dialog : engine::ScreenOverlay {
+        bool up = true;
+        bool TakesInput() const override { return up; }
+        void HandleInput(const Input&) override {}
+        void Update(float) override {}
+        void Draw(engine::Canvas&) override {}
+    } dialog;
+    engine::ScreenOverlay::Add(&dialog);
+    auto ads = Service(R"("inter": {"kind": "video", "length": 5, "skippable": true,
+                          "skipAfter": 0})");
+    Show(*ads, "inter");
+    Frame(*ads);
+    EXPECT_FALSE(ads->HoldsScreen());
+    EXPECT_FALSE(ads->IsReady("inter")) << "the advert is taken";
+    // A second show meanwhile fails, as one over an open card does.
+    std::optional<AdResult> second;
+    ads->Show(AdPlacementContent{"inter", true}, [&](AdResult r) { second = r; });
+    ads->Deliver();
+    EXPECT_EQ(second, AdResult::Failed);
+    // Answered: the card opens on the next frame and plays out as usual.
+    dialog.up = false;
+    Frame(*ads);
+    EXPECT_TRUE(ads->HoldsScreen());
+    input_.Key(InputKey::Escape, true);
+    Frame(*ads);
+    ads->Deliver();
+    EXPECT_EQ(result_, AdResult::Skipped);
+    engine::ScreenOverlay::Remove(&dialog);
 }
 
 TEST_F(LocalAdClientTest, ShowsThatCannotPlayFailAndLeaveTheScreenAlone) {
