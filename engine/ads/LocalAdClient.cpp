@@ -170,7 +170,7 @@ void LocalAdClient::AskForAdverts() {
         const AdPlacementConfig* placement = Find(name);
         const double fill = placement ? placement->fill : 0;
         // Sure answers draw nothing, so a fully filled service leaves the game's draws alone.
-        state.loaded = fill >= 1 || (fill > 0 && Random::Value() < fill);
+        state.loaded = fill >= 1 || (fill > 0 && random_.Value() < fill);
         if (!state.loaded) {
             state.nextAsk =
                 clock_ + std::max(kRetryAtLeast, placement ? placement->readyAfterInit : 0);

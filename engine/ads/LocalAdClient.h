@@ -3,8 +3,8 @@
 // an advert, with nothing leaving the machine. Its placements and how each behaves come from
 // the advert configuration (AdConfig): a placement is asked for an advert a while after the
 // service is initialised and again a while after each show, and each ask finds one with the
-// placement's fill rate, drawn from the engine's random source (an ask that finds none asks
-// again later). Only initialising with the configured advertising id makes anything ready; a
+// placement's fill rate, drawn from a random stream of the service's own (an ask that finds none
+// asks again later). Only initialising with the configured advertising id makes anything ready; a
 // configuration that cannot be read is logged once and leaves every placement not ready.
 //
 // Showing a ready video opens a full-screen advert card for the app's own features (AdCard)
@@ -27,6 +27,7 @@
 #include "engine/ads/AdCard.h"
 #include "engine/ads/AdClient.h"
 #include "engine/ads/AdConfig.h"
+#include "engine/base/Random.h"
 #include "engine/render/FocusRing.h"
 
 #include <filesystem>
@@ -61,6 +62,8 @@ public:
     bool BannerVisible() const;
     // The card on screen, or nothing when none is up.
     const std::optional<AdCardView>& Card() const { return card_; }
+    // Seeds the service's own draws of the fill rate (tests).
+    void SeedFillDraws(uint64_t seed) { random_.Seed(seed); }
     // Whether the configuration was read and checked.
     bool Configured() const { return config_.has_value(); }
 
@@ -105,6 +108,9 @@ private:
 
     std::string banner_; // the banner placement on show, empty when hidden
     BannerPosition bannerPosition_ = BannerPosition::BottomCenter;
+    // The fill-rate draws: a stream of the service's own, so an ask for an advert, which comes at
+    // times of the service's own, never changes what the game draws.
+    RandomStream random_;
 };
 
 } // namespace engine

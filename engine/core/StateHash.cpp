@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -90,6 +91,12 @@ private:
 };
 
 } // namespace
+
+std::string StateHash::Hex(uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 uint64_t StateHash::Of(const World& world) {
     Hasher hasher;

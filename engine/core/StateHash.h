@@ -6,6 +6,7 @@
 // alike), so the smallest difference shows. Drawing, sounds and the journals are left out.
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -14,6 +15,8 @@ class World;
 class StateHash {
 public:
     static uint64_t Of(const World& world);
+    // 16 lowercase hex digits.
+    static std::string Hex(uint64_t hash);
 };
 
 } // namespace engine

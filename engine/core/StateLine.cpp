@@ -1,5 +1,7 @@
 #include "engine/core/StateLine.h"
 
+#include "engine/core/StateHash.h"
+
 #include "engine/base/Log.h"
 #include "engine/core/Button.h"
 #include "engine/core/CallRecorder.h"
@@ -97,6 +99,7 @@ json StateLine::Take(World& world) {
     };
     line["ads"] = notes(FrameService::Slot::Ads);
     line["games"] = notes(FrameService::Slot::Games);
+    line["hash"] = StateHash::Hex(StateHash::Of(world));
     return line;
 }
 

@@ -4,8 +4,8 @@
 // clock), timeScale, scene; fields (every process-wide field by "Class.field"); tags (active
 // entities per tag) and entities (every live entity); texts (every active label, world-space
 // text and input field by entity name); buttons (interactable flag of every active button);
-// shown (names of the active panels); and what happened since the previous line: sounds, log,
-// ads, games.
+// shown (names of the active panels); what happened since the previous line: sounds, log,
+// ads, games; and hash, the simulation's state hash (StateHash) as 16 hex digits.
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
 #include "engine/replay/ReplayFile.h"
 
 #include "engine/base/Files.h"
+#include "engine/core/StateHash.h"
 #include "engine/platform/Input.h"
 
 #include <zlib.h>
@@ -339,9 +340,7 @@ nlohmann::json ObjectFrom(Reader& r, const char* what) {
 } // namespace
 
 std::string HashHex(uint64_t hash) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return StateHash::Hex(hash);
 }
 
 double Replay::Seconds() const {

@@ -102,6 +102,12 @@ TEST_F(ReplayTest, ARecordedRunPlaysBackToTheSameStateLinesAndWritesNothing) {
                Path("replay-data") + " --config-dir " + Path("replay-config"));
     ASSERT_EQ(played.status, 0);
     EXPECT_EQ(played.lines, recorded->lines);
+    // Every line carries the state hash, and it moves as the run goes on.
+    const json first = json::parse(recorded->lines.front());
+    const json last = json::parse(recorded->lines.back());
+    ASSERT_TRUE(first.contains("hash"));
+    EXPECT_EQ(first["hash"].get<std::string>().size(), 16u);
+    EXPECT_NE(first["hash"], last["hash"]);
     EXPECT_TRUE(Empty(Path("replay-data")));
     EXPECT_TRUE(Empty(Path("replay-config")));
 }
@@ -116,6 +122,7 @@ TEST_F(ReplayTest, VerifyMatchesTheRecordingAndShowPrintsItsHeader) {
     EXPECT_EQ(header["run"], "server-run-7");
     EXPECT_EQ(header["frames"], 960);
     EXPECT_NEAR(header["seconds"].get<double>(), 16, 1e-6);
+    EXPECT_EQ(header["hash"], json::parse(recorded->lines.back())["hash"]);
     EXPECT_TRUE(header["start"].contains("GameSaveLoad.CValue"));
     EXPECT_FALSE(header["start"].contains("GameSaveLoad.PlayerName"));
 

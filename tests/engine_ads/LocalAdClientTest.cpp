@@ -214,8 +214,8 @@ TEST_F(LocalAdClientTest, APlacementIsReadyAfterItsWaitAndAgainAfterEachShow) {
 
 TEST_F(LocalAdClientTest, TheFillRateDecidesWhichAsksFindAnAdvertFromTheSeededSource) {
     auto readyAfter = [&](double fill, uint64_t seed) {
-        engine::Random::Seed(seed);
         auto ads = Service(R"("video": {"kind": "video", "fill": )" + std::to_string(fill) + "}");
+        ads->SeedFillDraws(seed);
         for (int tenths = 0; tenths < 600; ++tenths) {
             if (ads->IsReady("video")) return tenths;
             Frame(*ads, 0.1);
@@ -233,6 +233,12 @@ TEST_F(LocalAdClientTest, TheFillRateDecidesWhichAsksFindAnAdvertFromTheSeededSo
     EXPECT_NE(*std::max_element(times.begin(), times.end()),
               *std::min_element(times.begin(), times.end()))
         << "a partial fill misses some asks";
+    // The asks draw from the service's own stream, never from the game's.
+    engine::Random::Seed(5);
+    const int first = engine::Random::Range(0, 1 << 30);
+    engine::Random::Seed(5);
+    readyAfter(0.25, 3);
+    EXPECT_EQ(engine::Random::Range(0, 1 << 30), first);
 }
 
 TEST_F(LocalAdClientTest, TheCardsButtonSkipsOrClosesOnlyWhenItMay) {
