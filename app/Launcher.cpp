@@ -40,6 +40,7 @@
 #include "engine/replay/ReplayShelf.h"
 #include "engine/replay/ReplayTape.h"
 #include "state/GameSaveLoad.h"
+#include "state/SaveSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,7 +333,15 @@ void Launcher::MakeServiceClients() {
         ads_ = std::make_unique<engine::LocalAdClient>();
         auto games = std::make_unique<engine::LocalGamesClient>(
             engine::Files::DataDirectory() / "games.db", engine::GamesCatalog::Shipped());
-        games->SetNameSource([] { return GameSaveLoad::PlayerName.value_or(""); });
+        games->SetNameSource([] {
+            // The intro signs in before the main menu has loaded the save; until it has, the
+            // name is the one in the save file.
+            if (GameSaveLoad::PlayerName) {
+                return *GameSaveLoad::PlayerName;
+            }
+            const auto loaded = SaveSystem::LoadPlayer();
+            return loaded && *loaded ? (*loaded)->playername.value_or("") : std::string();
+        });
         games_ = std::move(games);
     }
     if (!ads_) {

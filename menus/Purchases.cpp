@@ -3,6 +3,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/base/PlayerName.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
 #include "engine/platform/Browser.h"
@@ -171,9 +172,11 @@ void Purchases::WebsiteLink() {
 void Purchases::PlayerNameButton() {
     PlayClick();
     const auto* input = P_Name_Input.Get();
-    // Taken exactly as typed: only an empty entry is refused.
-    if (input && !input->text.empty()) {
-        GameSaveLoad::PlayerName = input->text;
+    // Kept under the rule for names; an entry with nothing left of it is refused.
+    if (input) {
+        if (std::string name = engine::PlayerName::Fitted(input->text); !name.empty()) {
+            GameSaveLoad::PlayerName = std::move(name);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/FolderLock.h"
 #include "engine/base/JsonText.h"
+#include "engine/base/PlayerName.h"
 
 #include "state/SaveFileError.h"
 #include "state/SaveFileFormat.h"
@@ -82,10 +83,12 @@ PlayerData RecordFromJson(const nlohmann::json& object) {
                 if constexpr (std::is_same_v<Value, std::optional<std::string>>) {
                     if (value.is_null())
                         target.reset();
-                    else if (value.is_string())
-                        target = value.get<std::string>();
-                    else
+                    else if (!value.is_string())
                         throw SaveFileError("member '" + name + "' must be text or null");
+                    else if (auto problem = engine::PlayerName::Problem(value.get<std::string>()))
+                        throw SaveFileError("member '" + name + "': " + *problem);
+                    else
+                        target = value.get<std::string>();
                 } else {
                     target = IntegerMember<Value>(value, name);
                 }

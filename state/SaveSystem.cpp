@@ -2,6 +2,7 @@
 
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
+#include "engine/base/PlayerName.h"
 #include "state/SaveFileError.h"
 #include "state/SaveFileReader.h"
 #include "state/SaveFileWriter.h"
@@ -28,10 +29,16 @@ engine::Result<std::optional<PlayerData>> SaveSystem::LoadPlayer() {
     Examined found = Examine(SavePath());
     if (found.state == FileState::Unreadable)
         return engine::Error{SavePath().string(), "", "cannot load: " + found.reason};
+    // A file of an older game or another tool may hold any name: the game keeps it by its rule.
+    if (found.record && found.record->playername)
+        found.record->playername = engine::PlayerName::Fitted(*found.record->playername);
     return std::move(found.record);
 }
 
-engine::Outcome SaveSystem::SaveTo(const fs::path& path, const PlayerData& record) {
+engine::Outcome SaveSystem::SaveTo(const fs::path& path, const PlayerData& given) {
+    // Never a name the game would not take back: however it was set, it is fitted to the rule.
+    PlayerData record = given;
+    if (record.playername) record.playername = engine::PlayerName::Fitted(*record.playername);
     std::vector<uint8_t> bytes;
     try {
         bytes = SaveFileWriter::Write(record);

@@ -1,6 +1,7 @@
 #include "engine/games/LocalGamesClient.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/PlayerName.h"
 #include "engine/render/NumberFormat.h"
 
 #include <algorithm>
@@ -16,26 +17,11 @@ int64_t Now() {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-// A name fit for the dialog and the boards: no control characters, no surrounding blanks, at
-// most `limit` bytes cut at a character boundary.
-std::string Tidy(const std::string& raw, size_t limit) {
-    std::string name;
-    for (unsigned char c : raw) {
-        if (c >= 0x20 && c != 0x7f) {
-            name.push_back(static_cast<char>(c));
-        }
-    }
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string::npos) {
+// A name fit for the dialog and the boards under the one rule for names; blank is no name.
+std::string Tidy(const std::string& raw) {
+    std::string name = PlayerName::Fitted(raw);
+    if (name.find_first_not_of(' ') == std::string::npos) {
         return {};
-    }
-    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-    if (name.size() > limit) {
-        size_t cut = limit;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) {
-            --cut;
-        }
-        name.resize(cut);
     }
     return name;
 }
@@ -69,12 +55,12 @@ LocalGamesClient::~LocalGamesClient() {
 
 std::string LocalGamesClient::LocalName() const {
     if (nameSource_) {
-        if (std::string name = Tidy(nameSource_(), kMaxNameLength); !name.empty()) {
+        if (std::string name = Tidy(nameSource_()); !name.empty()) {
             return name;
         }
     }
     if (const char* user = std::getenv("USER")) {
-        if (std::string name = Tidy(user, kMaxNameLength); !name.empty()) {
+        if (std::string name = Tidy(user); !name.empty()) {
             return name;
         }
     }

@@ -68,8 +68,6 @@ public:
     // The name the dialog offers now.
     std::string LocalName() const;
 
-    static constexpr size_t kMaxNameLength = 32;
-
 private:
     void Queue(std::function<void()> delivery) { queue_.push_back(std::move(delivery)); }
     void Answer(SuccessHandler onResult, bool success);

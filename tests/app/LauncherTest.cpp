@@ -2,6 +2,7 @@
 // screenshots and the command line itself.
 
 #include "app/LaunchOptions.h"
+#include "engine/games/GamesStore.h"
 #include "state/SaveSystem.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,21 @@ TEST_F(LauncherTest, TheLocalGamesServiceSignsInOnceAndRemembersThePlayerInItsDa
     ASSERT_EQ(second.status, 0) << second.errors;
     EXPECT_EQ(ops(second), (std::vector<std::string>{"configure", "setDebugLogging", "activate",
                                                      "isSignedIn" + json(true).dump()}));
+}
+
+// The intro signs in before the main menu loads the save: the saved pilot's name is offered
+// all the same, not the fallback.
+TEST_F(LauncherTest, TheFirstSignInTakesTheSavedPilotName) {
+    PlayerData record;
+    record.playername = "Zoë the Ace";
+    ASSERT_TRUE(SaveSystem::SaveTo(dir / "data" / "player.fun", record));
+    const Result run = Launch("--services local --autopilot --seconds 2", "env -u USER");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto store = engine::GamesStore::Open(dir / "data" / "games.db");
+    ASSERT_NE(store, nullptr);
+    const auto player = store->RememberedPlayer();
+    ASSERT_TRUE(player.has_value());
+    EXPECT_EQ(player->name, "Zoë the Ace");
 }
 
 // Inputs, options and missing devices that once aborted, hung or flooded the game: each ends

@@ -253,3 +253,33 @@ TEST_F(LocalGamesClientTest, WithoutAUsableDatabaseSignInFailsAndTheGameGoesOn) 
 }
 
 } // namespace
+
+// The store keeps names by the one rule: sixteen whole characters, never a byte cut inside an
+// emoji, and two long names that differ within their first sixteen characters stay two players.
+TEST_F(LocalGamesClientTest, NamesReachTheStoreCutAfterSixteenWholeCharacters) {
+    const std::string grin = "\xf0\x9f\x98\x80";
+    std::string emoji;
+    for (int i = 0; i < 20; ++i) {
+        emoji += grin;
+    }
+    struct Case {
+        std::string source;
+        std::string offered;
+    };
+    const Case cases[] = {
+        {emoji, emoji.substr(0, 16 * grin.size())},
+        {"Captain Nebula Starfire the First", "Captain Nebula S"},
+        {std::string("Ace\0\tPilot", 10), "AcePilot"},
+        {"   ", "Player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered);
+        const char* user = std::getenv("USER");
+        const std::string savedUser = user ? user : "";
+        ::unsetenv("USER");
+        EXPECT_EQ(Start(c.source).LocalName(), c.offered);
+        if (user) {
+            ::setenv("USER", savedUser.c_str(), 1);
+        }
+    }
+}

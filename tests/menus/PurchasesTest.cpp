@@ -110,6 +110,27 @@ TEST_F(PurchasesTest, ConfirmStoresTheNameAsTypedAndEditClearsIt) {
     EXPECT_EQ(GameSaveLoad::PlayerName, "");
 }
 
+TEST_F(PurchasesTest, ConfirmKeepsTheNameByTheRuleForNames) {
+    Frames(1, 0.02f);
+    const std::string acute = "e\xcc\x81"; // composed to one character, "é"
+    std::string typed;
+    for (int i = 0; i < 20; ++i) {
+        typed += acute;
+    }
+    menu_->P_Name_Input->text = typed;
+    menu_->PlayerNameButton();
+    std::string kept;
+    for (int i = 0; i < 16; ++i) {
+        kept += "\xc3\xa9";
+    }
+    EXPECT_EQ(GameSaveLoad::PlayerName, kept);
+
+    // Nothing but control characters leaves no name: refused, the old one stays.
+    menu_->P_Name_Input->text = std::string("\0\t\x7f", 3);
+    menu_->PlayerNameButton();
+    EXPECT_EQ(GameSaveLoad::PlayerName, kept);
+}
+
 TEST_F(PurchasesTest, RecordsLabelsShowEachCounterAfterTwoSpaces) {
     GameSaveLoad::GamesPlayed = 7;
     GameSaveLoad::highScoreL = 1234567;

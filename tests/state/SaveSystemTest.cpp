@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
 
 using namespace savetest;
@@ -89,6 +90,27 @@ TEST_F(SaveSystemTest, SavesTheMirrorsAndLoadsThemBack) {
     ASSERT_TRUE(SaveSystem::SavePlayer(player));
     EXPECT_EQ(Loaded(), PlayerData(player));
     EXPECT_TRUE(engine::Log::Pending().empty());
+}
+
+// A name over a megabyte once made a file the reader refuses, so every start moved the save
+// aside and began again from nothing. The game writes only what it reads back.
+TEST_F(SaveSystemTest, ANameBreakingTheRuleIsSavedFittedAndLoadsBack) {
+    Mirrors player;
+    player.playername = std::string(1'100'000, 'n');
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
+    auto loaded = Loaded();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->playername, std::string(16, 'n'));
+    EXPECT_EQ(loaded->coins, player.coins);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"player.fun"}); // nothing kept aside
+
+    // A file another tool wrote with a long name loads under the rule as well.
+    PlayerData foreign(player);
+    foreign.playername = "A name of thirty-one characters";
+    const std::vector<uint8_t> bytes = SaveFileWriter::Write(foreign);
+    std::ofstream(SaveSystem::SavePath(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_EQ(Loaded()->playername, "A name of thirty");
 }
 
 TEST_F(SaveSystemTest, DamagedFileIsAnErrorAndIsKeptAsideOnceBeforeTheNextSave) {
