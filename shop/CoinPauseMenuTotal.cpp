@@ -2,8 +2,8 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Entity.h"
-#include "engine/platform/Settings.h"
 #include "engine/render/NumberFormat.h"
+#include "state/GameSaveLoad.h"
 
 CHROMA_REGISTER(CoinPauseMenuTotal)
 
@@ -13,7 +13,7 @@ void CoinPauseMenuTotal::FirstTick() {
 
 void CoinPauseMenuTotal::Tick(float) {
     if (auto* label = text_.Get()) {
-        std::string shown = engine::NumberFormat::Thousands(engine::Settings::GetInt("CCoins", 0));
+        std::string shown = engine::NumberFormat::Thousands(GameSaveLoad::CValue);
         if (label->text != shown) {
             label->text = std::move(shown);
         }

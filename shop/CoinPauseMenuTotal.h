@@ -1,6 +1,6 @@
 #pragma once
-// Drives one text label of the play scene's menus: it shows the stored-settings coin total
-// "CCoins" (0 when absent) with thousands separators, read again on every tick.
+// Drives the pause menu's coin counter: it shows the run's purse, the same coins as the HUD's
+// counter, with thousands separators, read again on every tick.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRef.h"

@@ -135,6 +135,15 @@ GamesCatalog GamesCatalog::Parse(const std::string& text, const std::string& whe
                 continue;
             }
             achievement.totalSteps = static_cast<int32_t>(steps->get<int64_t>());
+            achievement.goal = achievement.totalSteps;
+            if (const auto goal = entry.find("goal"); goal != entry.end()) {
+                if (!goal->is_number_integer() || goal->get<int64_t>() < achievement.totalSteps ||
+                    goal->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+                    skip(what, "needs a \"goal\" from its steps to 2147483647");
+                    continue;
+                }
+                achievement.goal = goal->get<int64_t>();
+            }
         }
         if (!unique(what, *constant, *id)) {
             continue;

@@ -10,7 +10,12 @@
 //    "achievements": [{"constant": "achievement_beginner", "id": "...", "title": "...",
 //                      "description": "...", "kind": "unlock"},
 //                     {"constant": "achievement_play_10_games", ..., "kind": "increment",
-//                      "steps": 10}, ...]}
+//                      "steps": 10},
+//                     {"constant": "achievement_blast_50000_red_balls", ..., "kind": "increment",
+//                      "steps": 10000, "goal": 50000}, ...]}
+//
+// "goal" is the count the title names, where one step stands for several of them (a step per
+// five kills); the screens show progress in it. It is the steps when absent.
 //
 // A file that cannot be read, is not JSON or has the wrong shape gives one log line and an
 // empty catalog; an entry with a missing or wrong-typed key gives one line naming it and is
@@ -37,6 +42,7 @@ struct GamesAchievement {
     std::string description;
     bool incremental = false;
     int32_t totalSteps = 1; // 1 for an unlock achievement
+    int64_t goal = 1;       // the count the title names; totalSteps unless the file says
 };
 
 class GamesCatalog {

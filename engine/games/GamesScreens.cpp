@@ -341,6 +341,14 @@ void GamesScreens::DrawLeaderboards(Canvas& canvas, float scale, float ox, float
     }
 }
 
+std::string GamesScreens::ProgressText(const AchievementView& a) {
+    const int64_t total = std::max<int64_t>(a.total, 1);
+    const int64_t goal = std::max<int64_t>(a.goal, total);
+    const int64_t steps = std::clamp<int64_t>(a.steps, 0, total);
+    // The steps are at most the total, so the product stays far inside 64 bits.
+    return NumberFormat::Thousands(steps * goal / total) + "/" + NumberFormat::Thousands(goal);
+}
+
 void GamesScreens::DrawAchievements(Canvas& canvas, float scale, float ox, float oy) {
     const Fit fit{scale, ox, oy};
     DrawScreenFrame(canvas, "Achievements", scale, ox, oy);
@@ -374,9 +382,8 @@ void GamesScreens::DrawAchievements(Canvas& canvas, float scale, float ox, float
             Fill(canvas, bar, kSoft.WithAlpha(0.3f * alpha));
             Fill(canvas, {bar.left, bar.top, bar.width * fraction, bar.height},
                  kPanelEdge.WithAlpha(alpha));
-            Text(canvas, NumberFormat::Thousands(a.steps) + "/" + NumberFormat::Thousands(a.total),
-                 fit.Map(left + 222, top + 29, 170, 24), 18 * scale, kSoft.WithAlpha(alpha),
-                 TextAlign::Right);
+            Text(canvas, ProgressText(a), fit.Map(left + 222, top + 29, 170, 24), 18 * scale,
+                 kSoft.WithAlpha(alpha), TextAlign::Right);
         } else {
             Text(canvas, "Locked", status, 18 * scale, kSoft.WithAlpha(alpha), TextAlign::Left);
         }

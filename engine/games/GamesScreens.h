@@ -42,6 +42,7 @@ public:
         bool incremental = false;
         int32_t steps = 0;
         int32_t total = 1;
+        int64_t goal = 1;                      // the title's count that the total stands for
         std::optional<std::string> unlockedOn; // the date, once unlocked
     };
     enum class Showing { Nothing, Dialog, Leaderboards, Achievements };
@@ -77,6 +78,8 @@ public:
     static Box SignOutButton(int width, int height);
     // The achievement notice, at the top centre between the menu's pilot card and its purse.
     static Box NoticeBox(int width, int height);
+    // An incremental achievement's progress in its title's count: "2,500/50,000".
+    static std::string ProgressText(const AchievementView& achievement);
 
     bool TakesInput() const override;
     void HandleInput(const Input& input) override;

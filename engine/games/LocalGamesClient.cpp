@@ -287,6 +287,7 @@ void LocalGamesClient::ShowAchievements() {
         view.title = achievement.title;
         view.incremental = achievement.incremental;
         view.total = achievement.totalSteps;
+        view.goal = achievement.goal;
         if (auto found = progress.find(achievement.id); found != progress.end()) {
             view.steps = found->second.steps;
             if (found->second.unlockedAt) {

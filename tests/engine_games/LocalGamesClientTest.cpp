@@ -205,6 +205,25 @@ TEST_F(LocalGamesClientTest, ReportsKeepTheBestScoreClampStepsAndUnlockOnceWithO
     EXPECT_EQ(client().Screens().Notices(), (std::deque<std::string>{"First"}));
 }
 
+TEST(GamesScreensTest, ProgressIsShownInTheTitlesCountNotInSteps) {
+    struct Case {
+        int32_t steps, total;
+        int64_t goal;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{0, 10'000, 50'000, "0/50,000"}, Case{501, 10'000, 50'000, "2,505/50,000"},
+          Case{1'000, 1'000, 10'000'000, "10,000,000/10,000,000"}, Case{3, 10, 10, "3/10"},
+          Case{40, 10, 10, "10/10"}}) {
+        GamesScreens::AchievementView view;
+        view.incremental = true;
+        view.steps = c.steps;
+        view.total = c.total;
+        view.goal = c.goal;
+        EXPECT_EQ(GamesScreens::ProgressText(view), c.shown);
+    }
+}
+
 TEST_F(LocalGamesClientTest, TheLeaderboardsScreenRanksPlayersAndMarksTheLocalOne) {
     Start("Ann");
     ASSERT_EQ(SignIn(), true);

@@ -57,6 +57,22 @@ TEST_F(GamesConfigTest, TheShippedFileConfiguresEveryAchievementWithItsKindAndTo
         EXPECT_TRUE(a->incremental) << i.constant;
         EXPECT_EQ(a->totalSteps, i.total) << i.constant;
     }
+    // The screens show progress in the count the description names (a step of the 50,000
+    // counts five kills), so each goal must be that count.
+    for (const auto& a : catalog.Achievements()) {
+        if (!a.incremental) {
+            continue;
+        }
+        std::string digits;
+        for (char c : a.description) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            } else if (c != ',' && !digits.empty()) {
+                break;
+            }
+        }
+        EXPECT_EQ(std::to_string(a.goal), digits) << a.constant;
+    }
 }
 
 TEST_F(GamesConfigTest, ABadFileGivesOneLineAndTheRunGoesOnWithoutReports) {
@@ -87,6 +103,11 @@ TEST_F(GamesConfigTest, ABadFileGivesOneLineAndTheRunGoesOnWithoutReports) {
              {"constant": "achievement_blast_5000_red_balls", "id": "r5", "kind": "increment",
               "steps": "many"}]})",
          "needs \"steps\"", 0, 3},
+        {"a goal below its steps",
+         R"({"leaderboards": [], "achievements": [
+             {"constant": "achievement_blast_5000_red_balls", "id": "r5", "kind": "increment",
+              "steps": 5000, "goal": 50}]})",
+         "needs a \"goal\"", 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,7 +2,6 @@
 // cap, buying levels with the run's coins, the coin video's reward, and the pause menu's coin
 // total label.
 
-#include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Button.h"
@@ -10,7 +9,6 @@
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
-#include "engine/platform/Settings.h"
 #include "engine/render/NumberFormat.h"
 #include "gameplay/PauseMenu.h"
 #include "shop/CoinPauseMenuTotal.h"
@@ -20,7 +18,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -247,25 +244,18 @@ TEST_F(ShopTest, TheShopAnimationButtonFiresItsTrigger) {
     EXPECT_EQ(anim->CurrentClip(), "ShopIn");
 }
 
-TEST(CoinPauseMenuTotalTest, ShowsTheStoredCoinTotal) {
-    std::string pattern = std::filesystem::temp_directory_path() / "chroma-shop-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    engine::Files::SetConfigDirectory(pattern);
-    engine::Settings::Reload();
-    {
-        engine::World world{engine::SceneLoader::Files()};
-        engine::Entity& label = world.CreateEntity("CoinTotal");
-        auto* text = label.Add<engine::Label>();
-        label.Add<CoinPauseMenuTotal>();
-        world.Frame(kFrame);
-        EXPECT_EQ(text->text, "0");
-        engine::Settings::SetInt("CCoins", 1234567);
-        world.Frame(kFrame);
-        EXPECT_EQ(text->text, NumberFormat::Thousands(1234567));
-    }
-    engine::Files::SetConfigDirectory({});
-    engine::Settings::Reload();
-    std::filesystem::remove_all(pattern);
+TEST(CoinPauseMenuTotalTest, ShowsTheRunsPurseLikeTheHud) {
+    engine::ClassRegistry::Instance().ResetStatics();
+    engine::World world{engine::SceneLoader::Files()};
+    engine::Entity& label = world.CreateEntity("CoinTotal");
+    auto* text = label.Add<engine::Label>();
+    label.Add<CoinPauseMenuTotal>();
+    GameSaveLoad::CValue = 42;
+    world.Frame(kFrame);
+    EXPECT_EQ(text->text, "42");
+    GameSaveLoad::CValue = 1234567;
+    world.Frame(kFrame);
+    EXPECT_EQ(text->text, NumberFormat::Thousands(1234567));
 }
 
 } // namespace
