@@ -1,10 +1,12 @@
 #include "services/G_Leaderboard_Data.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "services/GamesServiceIds.h"
 
 CHROMA_REGISTER(G_Leaderboard_Data, [](engine::ClassInfo<G_Leaderboard_Data>& c) {
     c.Method("LoadNow", &G_Leaderboard_Data::LoadNow);
+    c.Method("Refresh", &G_Leaderboard_Data::Refresh);
 })
 
 namespace {
@@ -19,9 +21,26 @@ void Show(const engine::Ref<engine::Label>& label, const std::string& text) {
 
 void G_Leaderboard_Data::FirstTick() {
     Invoke("LoadNow", kLoadDelay);
+    seenSignIns_ = signIns_;
+    if (const auto* name = Name.Get()) {
+        sceneName_ = name->text;
+    }
+    if (const auto* shown = score.Get()) {
+        sceneScore_ = shown->text;
+    }
 }
 
 void G_Leaderboard_Data::Tick(float) {
+    const engine::Entity* panel = Records.Get();
+    const bool open = panel && panel->ActiveInScene();
+    if (open && !panelOpen_) {
+        Refresh();
+    }
+    panelOpen_ = open;
+    if (seenSignIns_ != signIns_) {
+        seenSignIns_ = signIns_;
+        ShowSignedIn(true);
+    }
     Show(Rank, std::to_string(R));
     if (N) {
         Show(Name, *N);
@@ -57,4 +76,23 @@ void G_Leaderboard_Data::TakePage(const engine::ScorePage& page) {
     R = page.player->rank;
     N = page.player->userId;
     Sco = page.player->formattedValue;
+}
+
+void G_Leaderboard_Data::Refresh() {
+    engine::GamesClient* client = engine::GamesClient::Installed();
+    ShowSignedIn(client && client->IsSignedIn());
+}
+
+void G_Leaderboard_Data::ShowSignedIn(bool signedIn) {
+    if (engine::Entity* button = SignIn.Get()) {
+        button->SetActive(!signedIn);
+    }
+    if (signedIn) {
+        LoadNow();
+        return;
+    }
+    // Signed out since an entry arrived: the entry is no longer the player's.
+    R = 0;
+    N = sceneName_;
+    Sco = sceneScore_;
 }

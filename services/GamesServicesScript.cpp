@@ -4,6 +4,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "services/G_Leaderboard_Data.h"
 #include "services/GamesServiceIds.h"
 #include "state/GameSaveLoad.h"
 
@@ -85,6 +86,7 @@ void GamesServicesScript::SignInThen(Then then) {
             return;
         }
         GamesServiceIds::Unlock(GamesServiceIds::achievement_just_getting_started);
+        G_Leaderboard_Data::SignedIn();
         engine::GamesClient* now = engine::GamesClient::Installed();
         if (!now) {
             return;

@@ -166,8 +166,9 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
         }
     }
     // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text,
-    // the advert offers' 4 labels and 4 notice parts, and the records panel's games line.
-    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 3u);
+    // the advert offers' 4 labels and 4 notice parts, and the records panel's games line with
+    // its panel and sign-in button.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u);
 
     const MuteVolume& mute = Only<MuteVolume>();
     EXPECT_EQ(mute.pic1, "icon_sound_on");

@@ -150,7 +150,7 @@ TEST_F(GamesServicesTest, AFailedSignInWithoutTheOffersShowsNothingAndBreaksNoth
                                                "isSignedIn", "signIn"}));
 }
 
-class RecordsLineTest : public ServicesTest {
+class RecordsLineTest : public GamesServicesTest {
 protected:
     G_Leaderboard_Data& AddLine() {
         auto* data = world().CreateEntity("Records").Add<G_Leaderboard_Data>();
@@ -160,6 +160,10 @@ protected:
             label->text = std::string("scene ") + name;
             *ref = label;
         }
+        data->SignIn = &world().CreateEntity("SignIn");
+        engine::Entity& panel = world().CreateEntity("RecordsPanel");
+        panel.SetActive(false);
+        data->Records = &panel;
         return *data;
     }
 };
@@ -187,6 +191,39 @@ TEST_F(RecordsLineTest, APageWithoutThePlayerKeepsTheScenesText) {
     G_Leaderboard_Data& line = AddLine(); // signed out: the page holds no entry
     Frames(60, 0.1f);
     EXPECT_EQ(line.R, 0);
+    EXPECT_EQ(line.Rank->text, "0");
+    EXPECT_EQ(line.Name->text, "scene Name");
+    EXPECT_EQ(line.score->text, "scene score");
+}
+
+TEST_F(RecordsLineTest, ASignInLoadsTheLineAgainAndTheSignInButtonIsUpOnlyWhileSignedOut) {
+    ASSERT_TRUE(games().ApplyScript(json::parse(R"({"signedIn": false, "signIn": true,
+        "player": {"rank": 7, "user": "ace", "value": 90, "formatted": "90"}})")));
+    GamesServicesScript& service = AddService();
+    G_Leaderboard_Data& line = AddLine();
+    engine::Entity& button = *line.SignIn.Get();
+    engine::Entity& panel = *line.Records.Get();
+    Frames(60, 0.1f); // the first load finds nobody signed in
+    panel.SetActive(true);
+    Frames(1, 0.1f);
+    EXPECT_TRUE(button.activeSelf());
+    EXPECT_EQ(line.Name->text, "scene Name");
+
+    // The panel's button, the intro and the games screens all sign in through the service.
+    service.SignIn();
+    Frames(3, 0.1f);
+    EXPECT_FALSE(button.activeSelf());
+    EXPECT_EQ(line.Rank->text, "7");
+    EXPECT_EQ(line.Name->text, "ace");
+
+    // Signed out elsewhere (the games screens): the panel opens with the scene's texts.
+    ASSERT_TRUE(games().ApplyScript({{"signedIn", false}}));
+    panel.SetActive(false);
+    Frames(1, 0.1f);
+    EXPECT_FALSE(button.activeSelf()) << "asked again only when the panel opens";
+    panel.SetActive(true);
+    Frames(1, 0.1f);
+    EXPECT_TRUE(button.activeSelf());
     EXPECT_EQ(line.Rank->text, "0");
     EXPECT_EQ(line.Name->text, "scene Name");
     EXPECT_EQ(line.score->text, "scene score");
