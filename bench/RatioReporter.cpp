@@ -77,5 +77,33 @@ void RatioReporter::Finalize() {
             out << line;
         }
     }
+    // Groups with no "raw" variant scale against themselves: each size's time per item is
+    // divided by the smallest size's, so 1.0 means the cost per item did not grow.
+    header = false;
+    for (const auto& [key, variants] : m_times) {
+        const auto& [group, size] = key;
+        if (variants.count("raw")) continue;
+        for (const auto& [variant, times] : variants) {
+            long anchor = 0;
+            for (const auto& [other, otherVariants] : m_times)
+                if (std::get<0>(other) == group && otherVariants.count(variant) &&
+                    (anchor == 0 || std::get<1>(other) < anchor))
+                    anchor = std::get<1>(other);
+            if (anchor <= 0 || size <= 0) continue;
+            const double base = Median(m_times.at({group, anchor}).at(variant)) / double(anchor);
+            const double t = Median(times);
+            if (!header) {
+                out << "\n";
+                std::snprintf(line, sizeof line, "%-10s %-8s %8s %14s %12s %14s\n", "group",
+                              "variant", "size", "ms/iter", "ns/item", "/item at min");
+                out << line;
+                header = true;
+            }
+            std::snprintf(line, sizeof line, "%-10s %-8s %8ld %14.3f %12.1f %14.3f\n",
+                          group.c_str(), variant.c_str(), size, t * 1e3, t * 1e9 / double(size),
+                          t / double(size) / base);
+            out << line;
+        }
+    }
     out.flush();
 }

@@ -2,7 +2,9 @@
 // The console report of the benchmark program, followed by a table that sets each variant of a
 // measurement against the plain library doing the same work. Benchmarks that take part are named
 // "<group>/<variant>/<size>"; the variant called "raw" is the base every other one is divided by.
-// Each figure is the median time per iteration over the repetitions that were run.
+// A group with no "raw" variant is set against its own smallest size instead: the time per item
+// at each size over the time per item at the smallest, which stays near 1 while the cost scales
+// linearly. Each figure is the median time per iteration over the repetitions that were run.
 
 #include <benchmark/benchmark.h>
 

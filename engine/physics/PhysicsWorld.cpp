@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/base/Log.h"
-#include "engine/physics/ContactRecorder.h"
 
 #include <box2d/box2d.h>
 
@@ -15,10 +14,12 @@ namespace engine {
 
 namespace {
 
-// Box2D's own iteration counts; with sensors only there is nothing for them to solve, so they
-// cost nothing and are kept at the library's recommended values.
-constexpr int32 kVelocityIterations = 8;
-constexpr int32 kPositionIterations = 3;
+// Box2D's solver moves a body at most this far in one step and cuts its velocity to match.
+constexpr float kMaxTranslation = 2.0f;
+// Box2D counts two shapes as overlapping while they are less than 10 b2_epsilon apart (about
+// 1e-6). Boxes are widened by far more than that before they are compared, so the boxes never
+// leave out a pair that the overlap test would call touching.
+constexpr float kBoxSlack = 1e-3f;
 
 bool Finite(float v) {
     return std::isfinite(v);
@@ -84,54 +85,145 @@ std::string ChainProblem(std::span<const Vec2> points, bool loop) {
     return {};
 }
 
-bool SamePair(BodyPair a, BodyPair b) {
-    return (a.slotA == b.slotA && a.slotB == b.slotB) || (a.slotA == b.slotB && a.slotB == b.slotA);
-}
-bool Names(BodyPair pair, uint32_t slot) {
-    return pair.slotA == slot || pair.slotB == slot;
+b2Transform TransformAt(Vec2 position) {
+    return b2Transform(ToB2(position), b2Rot(0.0f));
 }
 
-uint32_t SlotOf(b2Body* body) {
-    return static_cast<uint32_t>(body->GetUserData().pointer);
+b2AABB Widened(const b2AABB& box) {
+    b2AABB wide = box;
+    wide.lowerBound -= b2Vec2(kBoxSlack, kBoxSlack);
+    wide.upperBound += b2Vec2(kBoxSlack, kBoxSlack);
+    return wide;
 }
 
-// Gathers the shapes under a point for QueryPoint.
-class PointQuery : public b2QueryCallback {
-public:
-    explicit PointQuery(b2Vec2 point) : m_point(point) {}
-    bool ReportFixture(b2Fixture* fixture) override {
-        if (fixture->TestPoint(m_point)) bodies.push_back(fixture->GetBody());
-        return true;
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    if (b < a) std::swap(a, b);
+    return uint64_t(a) << 32 | b;
+}
+BodyPair PairOf(uint64_t key) {
+    return {uint32_t(key >> 32), uint32_t(key)};
+}
+
+// Which of two shape kinds goes first into the overlap test, as Box2D orders a contact's two
+// shapes: chains, then edges, then polygons, then circles. Two lines never make a contact.
+int Rank(b2Shape::Type type) {
+    switch (type) {
+    case b2Shape::e_chain:
+        return 0;
+    case b2Shape::e_edge:
+        return 1;
+    case b2Shape::e_polygon:
+        return 2;
+    default:
+        return 3;
     }
-    std::vector<b2Body*> bodies;
-
-private:
-    b2Vec2 m_point;
-};
+}
+bool IsLine(b2Shape::Type type) {
+    return type == b2Shape::e_chain || type == b2Shape::e_edge;
+}
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld()
-    : m_recorder(std::make_unique<ContactRecorder>()),
-      m_world(std::make_unique<b2World>(b2Vec2(0, 0))) {
-    m_world->SetContactListener(m_recorder.get());
-    // A sleeping body has its contacts frozen: one that stood still for half a second and was
-    // then moved by a position write would pass through walls and pickups unseen. Bodies here
-    // only ever move by velocity or by teleport, so nothing is gained by letting them sleep.
-    m_world->SetAllowSleeping(false);
-    // Sensors never take part in time of impact, so the pass would only walk the contacts.
-    m_world->SetContinuousPhysics(false);
-}
+// A body: where it stands, how it moves, and its shapes.
+struct PhysicsWorld::Slot {
+    bool live = false; // false while the slot is free
+    bool dynamic = false;
+    bool enabled = true;
+    bool dropped = false; // its pairs wait to leave m_touching
+    uint64_t owner = 0;
+    uint32_t generation = 1;
+    uint32_t nextFree = 0; // the next free slot while this one is free
+    Vec2 position;         // where its shapes stand
+    // The centre Box2D integrates; it equals the position but for the sign of a zero, which
+    // Box2D's arithmetic drops on a teleport, and is kept so every step adds up the same.
+    Vec2 centre;
+    Vec2 velocity;
+    std::vector<std::unique_ptr<b2Shape>> shapes;
+    std::vector<uint32_t> parts; // every child of every shape, in m_parts
+};
 
-PhysicsWorld::~PhysicsWorld() {
-    // The world goes first: it must not report to a recorder that is gone.
-    m_world.reset();
-}
+// One child of a shape (a chain has one per edge), a leaf in the tree of its filter.
+struct PhysicsWorld::Part {
+    const b2Shape* shape = nullptr; // null while the part is free
+    int32 child = 0;
+    uint32_t body = 0;
+    uint32_t tree = 0;
+    int32 proxy = b2_nullNode; // b2_nullNode while its body is disabled
+    uint32_t member = 0;       // its place in the tree's member list while in the tree
+    uint64_t serial = 0;       // creation order: the earlier of two like shapes goes first
+    b2AABB box;                // its tight box where the body stands
+};
 
-b2Body* PhysicsWorld::Find(BodyId id) const {
+// The shapes of one filter. Two trees meet when their filters do; every shape in a tree
+// has the tree's filter, so the test is made once per pair of trees and not per pair of shapes.
+struct PhysicsWorld::ShapeTree {
+    ShapeFilter filter;
+    b2DynamicTree tree;
+    std::vector<uint32_t> members; // the parts in the tree
+};
+
+// Walks one tree for the parts that overlap one part of another tree (or of the same tree,
+// where each pair is taken once, from its lower part).
+class PhysicsWorld::PairFinder {
+public:
+    PairFinder(PhysicsWorld& world, std::vector<uint64_t>& touching)
+        : m_world(world), m_touching(touching) {}
+
+    void Search(const ShapeTree& tree, uint32_t part, bool sameTree) {
+        m_part = part;
+        m_sameTree = sameTree;
+        const Part& p = m_world.m_parts[part];
+        m_self = &m_world.m_slots[p.body];
+        m_tree = &tree.tree;
+        m_box = Widened(p.box);
+        tree.tree.Query(this, m_box);
+    }
+
+    bool QueryCallback(int32 proxy) {
+        const auto other =
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_tree->GetUserData(proxy)));
+        if (m_sameTree && other <= m_part) return true;
+        const Part& a = m_world.m_parts[m_part];
+        const Part& b = m_world.m_parts[other];
+        if (a.body == b.body) return true;
+        const Slot& otherSlot = m_world.m_slots[b.body];
+        if (!m_self->dynamic && !otherSlot.dynamic) return true;
+        if (!b2TestOverlap(m_box, b.box)) return true;
+        const b2Shape::Type typeA = a.shape->GetType();
+        const b2Shape::Type typeB = b.shape->GetType();
+        if (IsLine(typeA) && IsLine(typeB)) return true;
+        const bool aFirst =
+            Rank(typeA) != Rank(typeB) ? Rank(typeA) < Rank(typeB) : a.serial < b.serial;
+        const Part& first = aFirst ? a : b;
+        const Part& second = aFirst ? b : a;
+        if (b2TestOverlap(first.shape, first.child, second.shape, second.child,
+                          TransformAt(m_world.m_slots[first.body].position),
+                          TransformAt(m_world.m_slots[second.body].position)))
+            m_touching.push_back(PairKey(a.body, b.body));
+        return true;
+    }
+
+private:
+    PhysicsWorld& m_world;
+    std::vector<uint64_t>& m_touching;
+    uint32_t m_part = 0;
+    bool m_sameTree = false;
+    const Slot* m_self = nullptr;
+    const b2DynamicTree* m_tree = nullptr;
+    b2AABB m_box;
+};
+
+PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld::Slot* PhysicsWorld::Find(BodyId id) {
     if (id.index >= m_slots.size()) return nullptr;
-    const Slot& slot = m_slots[id.index];
-    return slot.generation == id.generation ? slot.body : nullptr;
+    Slot& slot = m_slots[id.index];
+    return slot.live && slot.generation == id.generation ? &slot : nullptr;
+}
+
+const PhysicsWorld::Slot* PhysicsWorld::Find(BodyId id) const {
+    return const_cast<PhysicsWorld*>(this)->Find(id);
 }
 
 BodyId PhysicsWorld::CreateBody(uint64_t owner, BodyKind kind, Vec2 position) {
@@ -148,30 +240,31 @@ BodyId PhysicsWorld::CreateBody(uint64_t owner, BodyKind kind, Vec2 position) {
         index = static_cast<uint32_t>(m_slots.size());
         m_slots.emplace_back();
     }
-    b2BodyDef def;
-    def.type = kind == BodyKind::Dynamic ? b2_dynamicBody : b2_staticBody;
-    def.position = ToB2(position);
-    def.fixedRotation = true;
-    def.allowSleep = false;
-    def.userData.pointer = index;
     Slot& slot = m_slots[index];
-    slot.body = m_world->CreateBody(&def);
+    slot.live = true;
+    slot.dynamic = kind == BodyKind::Dynamic;
+    slot.enabled = true;
     slot.owner = owner;
+    slot.position = position;
+    slot.centre = position;
+    slot.velocity = {};
     ++m_bodyCount;
     return {index, slot.generation};
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
-    b2Body* body = Find(id);
-    if (!body) return;
+    Slot* slot = Find(id);
+    if (!slot) return;
     DropBegan(id.index);
-    std::erase_if(m_rebuiltPairs, [&](BodyPair pair) { return Names(pair, id.index); });
-    m_world->DestroyBody(body);
-    Slot& slot = m_slots[id.index];
-    slot.body = nullptr;
-    slot.owner = 0;
-    slot.generation = NextGeneration(slot.generation);
-    slot.nextFree = m_firstFree;
+    if (!slot->dropped) {
+        slot->dropped = true;
+        m_dropped.push_back(id.index);
+    }
+    ClearShapes(id);
+    slot->live = false;
+    slot->owner = 0;
+    slot->generation = NextGeneration(slot->generation);
+    slot->nextFree = m_firstFree;
     m_firstFree = id.index;
     --m_bodyCount;
 }
@@ -181,18 +274,82 @@ bool PhysicsWorld::Contains(BodyId id) const {
 }
 
 uint64_t PhysicsWorld::Owner(BodyId id) const {
-    return Find(id) ? m_slots[id.index].owner : 0;
+    const Slot* slot = Find(id);
+    return slot ? slot->owner : 0;
 }
 
-void PhysicsWorld::Attach(BodyId id, const b2Shape& shape, ShapeFilter filter) {
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.filter.categoryBits = filter.category;
-    def.filter.maskBits = filter.mask;
-    def.isSensor = true;
-    // No density: nothing pushes a sensor, and Box2D gives a massless dynamic body a unit mass.
-    def.density = 0;
-    Find(id)->CreateFixture(&def);
+uint32_t PhysicsWorld::TreeFor(ShapeFilter filter) {
+    for (size_t i = 0; i < m_trees.size(); ++i)
+        if (m_trees[i]->filter == filter) return static_cast<uint32_t>(i);
+    m_trees.push_back(std::make_unique<ShapeTree>());
+    m_trees.back()->filter = filter;
+    return static_cast<uint32_t>(m_trees.size() - 1);
+}
+
+void PhysicsWorld::Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter filter) {
+    Slot& slot = *Find(id);
+    const uint32_t treeIndex = TreeFor(filter);
+    ShapeTree& tree = *m_trees[treeIndex];
+    const b2Transform at = TransformAt(slot.position);
+    for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+        uint32_t index;
+        if (!m_freeParts.empty()) {
+            index = m_freeParts.back();
+            m_freeParts.pop_back();
+        } else {
+            index = static_cast<uint32_t>(m_parts.size());
+            m_parts.emplace_back();
+        }
+        Part& part = m_parts[index];
+        part.shape = shape.get();
+        part.child = child;
+        part.body = id.index;
+        part.tree = treeIndex;
+        part.proxy = b2_nullNode;
+        part.serial = ++m_partSerial;
+        shape->ComputeAABB(&part.box, at, child);
+        if (slot.enabled) {
+            part.proxy = tree.tree.CreateProxy(part.box, reinterpret_cast<void*>(uintptr_t(index)));
+            part.member = static_cast<uint32_t>(tree.members.size());
+            tree.members.push_back(index);
+        }
+        slot.parts.push_back(index);
+    }
+    slot.shapes.push_back(std::move(shape));
+}
+
+void PhysicsWorld::Insert(Slot& slot) {
+    for (uint32_t index : slot.parts) {
+        Part& part = m_parts[index];
+        ShapeTree& tree = *m_trees[part.tree];
+        part.proxy = tree.tree.CreateProxy(part.box, reinterpret_cast<void*>(uintptr_t(index)));
+        part.member = static_cast<uint32_t>(tree.members.size());
+        tree.members.push_back(index);
+    }
+}
+
+void PhysicsWorld::Remove(Slot& slot) {
+    for (uint32_t index : slot.parts) {
+        Part& part = m_parts[index];
+        if (part.proxy == b2_nullNode) continue;
+        ShapeTree& tree = *m_trees[part.tree];
+        tree.tree.DestroyProxy(part.proxy);
+        part.proxy = b2_nullNode;
+        const uint32_t last = tree.members.back();
+        tree.members[part.member] = last;
+        m_parts[last].member = part.member;
+        tree.members.pop_back();
+    }
+}
+
+void PhysicsWorld::Refit(Slot& slot, Vec2 displacement) {
+    const b2Transform at = TransformAt(slot.position);
+    for (uint32_t index : slot.parts) {
+        Part& part = m_parts[index];
+        part.shape->ComputeAABB(&part.box, at, part.child);
+        if (part.proxy != b2_nullNode)
+            m_trees[part.tree]->tree.MoveProxy(part.proxy, part.box, ToB2(displacement));
+    }
 }
 
 void PhysicsWorld::AddCircle(BodyId id, float radius, Vec2 offset, ShapeFilter filter) {
@@ -202,10 +359,10 @@ void PhysicsWorld::AddCircle(BodyId id, float radius, Vec2 offset, ShapeFilter f
                      " rejected: the radius must be above 0 and the offset finite");
         return;
     }
-    b2CircleShape circle;
-    circle.m_radius = radius;
-    circle.m_p = ToB2(offset);
-    Attach(id, circle, filter);
+    auto circle = std::make_unique<b2CircleShape>();
+    circle->m_radius = radius;
+    circle->m_p = ToB2(offset);
+    Attach(id, std::move(circle), filter);
 }
 
 void PhysicsWorld::AddBox(BodyId id, float halfWidth, float halfHeight, Vec2 offset,
@@ -218,10 +375,10 @@ void PhysicsWorld::AddBox(BodyId id, float halfWidth, float halfHeight, Vec2 off
                      " rejected: the sizes must be above 0, the offset and angle finite");
         return;
     }
-    b2PolygonShape box;
-    box.SetAsBox(halfWidth, halfHeight, ToB2(offset),
-                 angleDegrees * std::numbers::pi_v<float> / 180.0f);
-    Attach(id, box, filter);
+    auto box = std::make_unique<b2PolygonShape>();
+    box->SetAsBox(halfWidth, halfHeight, ToB2(offset),
+                  angleDegrees * std::numbers::pi_v<float> / 180.0f);
+    Attach(id, std::move(box), filter);
 }
 
 void PhysicsWorld::AddPolygon(BodyId id, std::span<const Vec2> points, ShapeFilter filter) {
@@ -233,9 +390,9 @@ void PhysicsWorld::AddPolygon(BodyId id, std::span<const Vec2> points, ShapeFilt
     b2Vec2 corners[kMaxPolygonPoints];
     for (size_t i = 0; i < points.size(); ++i)
         corners[i] = ToB2(points[i]);
-    b2PolygonShape polygon;
-    polygon.Set(corners, static_cast<int32>(points.size()));
-    Attach(id, polygon, filter);
+    auto polygon = std::make_unique<b2PolygonShape>();
+    polygon->Set(corners, static_cast<int32>(points.size()));
+    Attach(id, std::move(polygon), filter);
 }
 
 void PhysicsWorld::AddEdgeChain(BodyId id, std::span<const Vec2> points, bool loop,
@@ -250,76 +407,89 @@ void PhysicsWorld::AddEdgeChain(BodyId id, std::span<const Vec2> points, bool lo
     for (Vec2 p : points)
         vertices.push_back(ToB2(p));
     const auto count = static_cast<int32>(vertices.size());
-    b2ChainShape chain;
+    auto chain = std::make_unique<b2ChainShape>();
     if (loop) {
-        chain.CreateLoop(vertices.data(), count);
+        chain->CreateLoop(vertices.data(), count);
     } else {
         // The ghost vertices carry the end edges straight on; they only matter for solid
-        // contacts, which a sensor never has.
+        // contacts, which a trigger never has.
         const b2Vec2 before = 2.0f * vertices[0] - vertices[1];
         const b2Vec2 after = 2.0f * vertices[count - 1] - vertices[count - 2];
-        chain.CreateChain(vertices.data(), count, before, after);
+        chain->CreateChain(vertices.data(), count, before, after);
     }
-    Attach(id, chain, filter);
+    Attach(id, std::move(chain), filter);
 }
 
 void PhysicsWorld::ClearShapes(BodyId id) {
-    b2Body* body = Find(id);
-    if (!body) return;
-    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
-        if (!edge->contact->IsTouching()) continue;
-        const BodyPair pair{id.index, SlotOf(edge->other)};
-        const bool known = std::any_of(m_rebuiltPairs.begin(), m_rebuiltPairs.end(),
-                                       [&](BodyPair p) { return SamePair(p, pair); });
-        if (!known) m_rebuiltPairs.push_back(pair);
+    // The pairs it touched stay in m_touching, so a rebuilt shape that still touches at the next
+    // step goes on with its contact instead of beginning a new one.
+    Slot* slot = Find(id);
+    if (!slot) return;
+    Remove(*slot);
+    for (uint32_t index : slot->parts) {
+        m_parts[index].shape = nullptr;
+        m_freeParts.push_back(index);
     }
-    while (b2Fixture* fixture = body->GetFixtureList())
-        body->DestroyFixture(fixture);
+    // Box2D recentres a dynamic body whose shapes it takes away, in the same arithmetic as a
+    // teleport.
+    if (slot->dynamic && !slot->shapes.empty())
+        slot->centre = {slot->position.x + 0.0f, slot->position.y + 0.0f};
+    slot->parts.clear();
+    slot->shapes.clear();
 }
 
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
-    b2Body* body = Find(id);
-    if (!body) return;
-    if (!enabled) {
-        DropBegan(id.index);
-        std::erase_if(m_rebuiltPairs, [&](BodyPair pair) { return Names(pair, id.index); });
+    Slot* slot = Find(id);
+    if (!slot || slot->enabled == enabled) return;
+    slot->enabled = enabled;
+    if (enabled) {
+        Refit(*slot, {});
+        Insert(*slot);
+        return;
     }
-    body->SetEnabled(enabled);
+    DropBegan(id.index);
+    if (!slot->dropped) {
+        slot->dropped = true;
+        m_dropped.push_back(id.index);
+    }
+    Remove(*slot);
 }
 
 bool PhysicsWorld::IsEnabled(BodyId id) const {
-    const b2Body* body = Find(id);
-    return body && body->IsEnabled();
+    const Slot* slot = Find(id);
+    return slot && slot->enabled;
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {
-    b2Body* body = Find(id);
-    if (!body) return;
+    Slot* slot = Find(id);
+    if (!slot) return;
     if (!Finite(position)) {
         Log::Warning("physics: a position that is not a finite number was ignored");
         return;
     }
-    body->SetTransform(ToB2(position), 0);
+    slot->position = position;
+    slot->centre = {position.x + 0.0f, position.y + 0.0f};
+    Refit(*slot, {});
 }
 
 Vec2 PhysicsWorld::Position(BodyId id) const {
-    const b2Body* body = Find(id);
-    return body ? FromB2(body->GetPosition()) : Vec2{};
+    const Slot* slot = Find(id);
+    return slot ? slot->position : Vec2{};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
-    b2Body* body = Find(id);
-    if (!body) return;
+    Slot* slot = Find(id);
+    if (!slot || !slot->dynamic) return;
     if (!Finite(velocity)) {
         Log::Warning("physics: a velocity that is not a finite number was ignored");
         return;
     }
-    body->SetLinearVelocity(ToB2(velocity));
+    slot->velocity = velocity;
 }
 
 Vec2 PhysicsWorld::Velocity(BodyId id) const {
-    const b2Body* body = Find(id);
-    return body ? FromB2(body->GetLinearVelocity()) : Vec2{};
+    const Slot* slot = Find(id);
+    return slot ? slot->velocity : Vec2{};
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -327,25 +497,81 @@ void PhysicsWorld::Step(float dt) {
         Log::Warning("physics: a step of " + std::to_string(dt) + " s was skipped");
         return;
     }
-    m_recorder->Began().clear();
-    m_world->Step(dt, kVelocityIterations, kPositionIterations);
-    CollectBegan();
-    m_rebuiltPairs.clear();
+    // Pairs of bodies destroyed or disabled since the last step are over, whatever takes their
+    // slots now.
+    if (!m_dropped.empty()) {
+        std::erase_if(m_touching, [&](uint64_t key) {
+            const BodyPair pair = PairOf(key);
+            return m_slots[pair.slotA].dropped || m_slots[pair.slotB].dropped;
+        });
+        for (uint32_t slot : m_dropped)
+            m_slots[slot].dropped = false;
+        m_dropped.clear();
+    }
+    // Contacts are judged where the bodies stand as the step begins, then the bodies move, as
+    // Box2D orders its step.
+    FindTouching(m_touchingNow);
+    std::vector<BodyPair> began;
+    size_t before = 0;
+    for (uint64_t key : m_touchingNow) {
+        while (before < m_touching.size() && m_touching[before] < key)
+            ++before;
+        if (before == m_touching.size() || m_touching[before] != key) began.push_back(PairOf(key));
+    }
+    m_touching.swap(m_touchingNow);
+    CollectBegan(began);
+    if (dt > 0) Integrate(dt);
 }
 
-void PhysicsWorld::CollectBegan() {
-    std::vector<BodyPair>& pairs = m_recorder->Began();
-    if (!m_rebuiltPairs.empty()) {
-        std::erase_if(pairs, [&](BodyPair pair) {
-            return std::any_of(m_rebuiltPairs.begin(), m_rebuiltPairs.end(),
-                               [&](BodyPair p) { return SamePair(p, pair); });
-        });
+void PhysicsWorld::FindTouching(std::vector<uint64_t>& touching) {
+    touching.clear();
+    PairFinder finder(*this, touching);
+    for (size_t i = 0; i < m_trees.size(); ++i) {
+        for (size_t j = i; j < m_trees.size(); ++j) {
+            const ShapeTree& a = *m_trees[i];
+            const ShapeTree& b = *m_trees[j];
+            const bool meet = (a.filter.mask & b.filter.category) != 0 &&
+                              (a.filter.category & b.filter.mask) != 0;
+            if (!meet || a.members.empty() || b.members.empty()) continue;
+            // The smaller tree's parts search the larger tree.
+            const bool fromA = a.members.size() <= b.members.size();
+            const ShapeTree& searching = fromA ? a : b;
+            const ShapeTree& searched = fromA ? b : a;
+            for (uint32_t part : searching.members)
+                finder.Search(searched, part, i == j);
+        }
     }
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    // Box2D's solver for a body that nothing pushes, step for step in the same arithmetic:
+    // no gravity or force is added (which still turns a velocity of -0 into +0), the move is
+    // clamped, the centre advances.
+    const float h = dt;
+    for (Slot& slot : m_slots) {
+        if (!slot.live || !slot.dynamic || !slot.enabled) continue;
+        b2Vec2 v(slot.velocity.x + 0.0f, slot.velocity.y + 0.0f);
+        const b2Vec2 translation = h * v;
+        if (b2Dot(translation, translation) > kMaxTranslation * kMaxTranslation) {
+            const float ratio = kMaxTranslation / translation.Length();
+            v *= ratio;
+        }
+        const Vec2 from = slot.position;
+        slot.centre = {slot.centre.x + h * v.x, slot.centre.y + h * v.y};
+        slot.velocity = FromB2(v);
+        slot.position = slot.centre;
+        if (!(slot.position == from)) Refit(slot, slot.position - from);
+    }
+}
+
+void PhysicsWorld::CollectBegan(std::vector<BodyPair>& pairs) {
     for (BodyPair& pair : pairs)
         if (m_slots[pair.slotB].owner < m_slots[pair.slotA].owner)
             std::swap(pair.slotA, pair.slotB);
-    // Box2D reports in the order of its contact list, which depends on the history of the
-    // broad phase; sorting by owner makes the order one the game can rely on.
+    // Sorting by owner makes the order one the game can rely on, whatever the order of the
+    // slots and the trees.
     const auto key = [&](BodyPair pair) {
         return std::tuple(m_slots[pair.slotA].owner, m_slots[pair.slotB].owner, pair.slotA,
                           pair.slotB);
@@ -365,7 +591,7 @@ void PhysicsWorld::CollectBegan() {
 void PhysicsWorld::DropBegan(uint32_t slot) {
     size_t kept = 0;
     for (size_t i = 0; i < m_began.size(); ++i) {
-        if (Names(m_beganSlots[i], slot)) continue;
+        if (m_beganSlots[i].slotA == slot || m_beganSlots[i].slotB == slot) continue;
         m_began[kept] = m_began[i];
         m_beganSlots[kept] = m_beganSlots[i];
         ++kept;
@@ -374,18 +600,38 @@ void PhysicsWorld::DropBegan(uint32_t slot) {
     m_beganSlots.resize(kept);
 }
 
+namespace {
+
+// Gathers the parts whose fat boxes hold a point, for QueryPoint.
+struct PointQuery {
+    const b2DynamicTree* tree = nullptr;
+    std::vector<uint32_t> parts;
+    bool QueryCallback(int32 proxy) {
+        parts.push_back(
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tree->GetUserData(proxy))));
+        return true;
+    }
+};
+
+} // namespace
+
 std::vector<uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
     if (!Finite(point)) return {};
-    PointQuery query(ToB2(point));
     const b2Vec2 p = ToB2(point);
     b2AABB box;
     box.lowerBound = p - b2Vec2(b2_epsilon, b2_epsilon);
     box.upperBound = p + b2Vec2(b2_epsilon, b2_epsilon);
-    m_world->QueryAABB(&query, box);
     std::vector<uint64_t> owners;
-    owners.reserve(query.bodies.size());
-    for (b2Body* body : query.bodies)
-        owners.push_back(m_slots[SlotOf(body)].owner);
+    for (const auto& tree : m_trees) {
+        PointQuery query;
+        query.tree = &tree->tree;
+        tree->tree.Query(&query, box);
+        for (uint32_t index : query.parts) {
+            const Part& part = m_parts[index];
+            const Slot& slot = m_slots[part.body];
+            if (part.shape->TestPoint(TransformAt(slot.position), p)) owners.push_back(slot.owner);
+        }
+    }
     std::sort(owners.begin(), owners.end());
     owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
     return owners;

@@ -1,16 +1,24 @@
 #pragma once
-// The 2D physics of a scene, on Box2D. Every body belongs to an owner, a 64-bit id the caller
-// chooses (the engine uses its entity ids); the physics world knows nothing else about entities.
+// The 2D physics of a scene, on Box2D's shapes, overlap test and dynamic tree. Every body belongs
+// to an owner, a 64-bit id the caller chooses (the engine uses its entity ids); the physics world
+// knows nothing else about entities.
 //
-// The world has no gravity, bodies never turn, and every shape is a trigger area (a Box2D sensor):
-// bodies pass through each other and only report that they began to overlap. Moving things are
-// dynamic bodies and walls are static; Box2D pairs two shapes only when one of them is on a
-// dynamic body, so two walls never report a contact with each other.
+// The world has no gravity, bodies never turn, and every shape is a trigger area: bodies pass
+// through each other and only report that they began to overlap. Moving things are dynamic bodies
+// and walls are static; two shapes are only paired when one of them is on a dynamic body, so two
+// walls never report a contact with each other.
 //
-// Contacts are collected while Box2D steps and are read after the step through BeganContacts();
-// nothing here calls back into game code. Every function may be called at any time outside Step().
-// A body id stays valid until its body is destroyed; after that every call with it does nothing and
-// the getters answer with empty values, so a stale id never reaches a freed Box2D body.
+// Because nothing is ever pushed, there is no solver: a step tests which shapes overlap where the
+// bodies stand, then moves each dynamic body by its velocity (at most 2 units a step, as Box2D's
+// own solver clamps it). Shapes live in one dynamic tree per collision filter, and a tree is only
+// searched for the filters that meet it, so a crowd of shapes that never meet each other costs
+// nothing for the pairs among them: the cost of a step grows with the bodies and the contacts,
+// not with how many shapes of one layer overlap.
+//
+// Contacts are read after the step through BeganContacts(); nothing here calls back into game
+// code. Every function may be called at any time outside Step(). A body id stays valid until its
+// body is destroyed; after that every call with it does nothing and the getters answer with empty
+// values, so a stale id never reaches a freed shape.
 
 #include "engine/physics/BodyPair.h"
 #include "engine/physics/Vec2.h"
@@ -21,13 +29,9 @@
 #include <span>
 #include <vector>
 
-class b2World;
-class b2Body;
 class b2Shape;
 
 namespace engine {
-
-class ContactRecorder;
 
 enum class BodyKind { Static, Dynamic };
 
@@ -129,30 +133,43 @@ public:
     }
 
 private:
-    struct Slot {
-        b2Body* body = nullptr; // null while the slot is free
-        uint64_t owner = 0;
-        uint32_t generation = 1;
-        uint32_t nextFree = 0; // the next free slot while this one is free
-    };
+    struct Slot;
+    struct Part;
+    struct ShapeTree;
+    class PairFinder;
 
-    b2Body* Find(BodyId id) const;
-    void Attach(BodyId id, const b2Shape& shape, ShapeFilter filter);
+    Slot* Find(BodyId id);
+    const Slot* Find(BodyId id) const;
+    void Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter filter);
+    // The index of the tree of that filter, made when it is the first.
+    uint32_t TreeFor(ShapeFilter filter);
+    // Puts the body's parts into their trees, or takes them out.
+    void Insert(Slot& slot);
+    void Remove(Slot& slot);
+    // The parts' boxes at the body's position; displacement is how far it moved in a step.
+    void Refit(Slot& slot, Vec2 displacement);
     // Removes the last step's contacts that name the slot.
     void DropBegan(uint32_t slot);
-    void CollectBegan();
+    // The pairs of slots (smaller first) whose shapes overlap now, sorted.
+    void FindTouching(std::vector<uint64_t>& touching);
+    void Integrate(float dt);
+    void CollectBegan(std::vector<BodyPair>& pairs);
 
-    std::unique_ptr<ContactRecorder> m_recorder;
-    std::unique_ptr<b2World> m_world;
     std::vector<Slot> m_slots;
     uint32_t m_firstFree = UINT32_MAX; // UINT32_MAX when no slot is free
     size_t m_bodyCount = 0;
+    std::vector<Part> m_parts;
+    std::vector<uint32_t> m_freeParts;
+    uint64_t m_partSerial = 0;
+    std::vector<std::unique_ptr<ShapeTree>> m_trees;
 
     std::vector<ContactBegin> m_began;
     std::vector<BodyPair> m_beganSlots; // the slots of m_began's pairs, entry for entry
-    // Pairs that were touching when one of their bodies had its shapes cleared; their begin at
-    // the next step is the same contact going on, not a new one.
-    std::vector<BodyPair> m_rebuiltPairs;
+    // The pairs of slots whose shapes overlapped at the last step, and the slots destroyed or
+    // disabled since, whose pairs are taken out before the next step compares.
+    std::vector<uint64_t> m_touching;
+    std::vector<uint64_t> m_touchingNow;
+    std::vector<uint32_t> m_dropped;
 };
 
 } // namespace engine

@@ -147,6 +147,46 @@ TEST(PhysicsWorld, AStaticWallSeesAMoverPassOnceAndDoesNotStopIt) {
     EXPECT_EQ(world.Velocity(wall), (Vec2{}));
 }
 
+TEST(PhysicsWorld, OnlyShapesWhoseFiltersMeetArePaired) {
+    // Two layers: "a" meets "b" and itself, "b" meets only "a"; an unfiltered shape meets all.
+    const ShapeFilter a{0b01, 0b11};
+    const ShapeFilter b{0b10, 0b01};
+    const ShapeFilter all{};
+    struct FilterCase {
+        const char* name;
+        std::vector<ShapeFilter> filters; // one body each, all overlapping at the origin
+        Contacts expected;
+    };
+    const FilterCase cases[] = {
+        {"a meets b", {a, b}, {{1, 2}}},
+        {"b does not meet b", {b, b}, {}},
+        {"three of a layer that meets itself pair once each", {a, a, a}, {{1, 2}, {1, 3}, {2, 3}}},
+        {"an unfiltered shape meets both", {all, b, a}, {{1, 2}, {1, 3}, {2, 3}}},
+        {"one-sided masks do not meet", {ShapeFilter{0b01, 0b10}, ShapeFilter{0b10, 0b00}}, {}},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        for (size_t i = 0; i < c.filters.size(); ++i) {
+            const BodyId id = world.CreateBody(i + 1, BodyKind::Dynamic, {0.1f * float(i), 0});
+            world.AddCircle(id, 0.5f, {}, c.filters[i]);
+        }
+        EXPECT_EQ(StepOnce(world), c.expected);
+        EXPECT_TRUE(StepOnce(world).empty());
+    }
+}
+
+TEST(PhysicsWorld, AStepMovesABodyAtMostTwoUnitsAndCutsItsVelocityToMatch) {
+    PhysicsWorld world;
+    const BodyId fast = Circle(world, 1, {0, 0});
+    world.SetVelocity(fast, {300, 400}); // 10 units in one step of 0.02 s
+    world.Step(kStep);
+    EXPECT_NEAR(world.Position(fast).x, 1.2f, 1e-5f);
+    EXPECT_NEAR(world.Position(fast).y, 1.6f, 1e-5f);
+    EXPECT_NEAR(world.Velocity(fast).x, 60.0f, 1e-3f);
+    EXPECT_NEAR(world.Velocity(fast).y, 80.0f, 1e-3f);
+}
+
 TEST(PhysicsWorld, ABodyAtRestForLongStillSeesAContactWhenTeleported) {
     // Box2D would let a body at rest fall asleep, and a teleport does not wake it: the moved
     // body would then never meet a wall or another resting body.
