@@ -184,7 +184,7 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
 TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
     Load("MainMenu");
     // Buttons that call nothing: the shades that keep clicks off the menu behind an open panel.
-    const std::set<std::string> unbound = {"Shop", "Credits", "Records", "Inst"};
+    const std::set<std::string> unbound = {"Shop", "Credits", "Records", "Inst", "ReplaysList"};
     std::set<std::string> buttons;
     for (engine::Entity* e : AllEntities(*world_)) {
         const engine::Button* button = e->Get<engine::Button>();
@@ -199,9 +199,10 @@ TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
         }
         ASSERT_EQ(button->onClick.size(), 1u);
         const engine::UiAction& action = button->onClick[0];
-        // The name button and the ship showcase's entry (which opens a scene by name) say
-        // what they are for instead.
-        if (e->name != "PlayerNameButton" && e->name != "ShipKitShowcase") {
+        // The name button, the ship showcase's entry (which opens a scene by name) and the
+        // replay list's rows (each plays the replay it shows) say what they are for instead.
+        if (e->name != "PlayerNameButton" && e->name != "ShipKitShowcase" &&
+            action.method != "PlayReplay") {
             EXPECT_TRUE(e->name == action.method || e->name == action.method + " 2");
         }
         engine::Entity* target = action.target.Get();
@@ -238,7 +239,11 @@ TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
                              "ShowNameEditAd",
                              "SignIn",
                              "ShowAllLeaderBoards",
-                             "ShowAllAcheivments"}) {
+                             "ShowAllAcheivments",
+                             "ReplaysOn",
+                             "ReplaysOff",
+                             "Latest Replay 0",
+                             "Best Replay 9"}) {
         EXPECT_TRUE(buttons.count(name)) << name;
     }
 }

@@ -1,0 +1,91 @@
+// The Records panel's replay list, in the shipped main menu: the latest runs on the left, the
+// best on the right, each row with its date, score and length; an empty shelf says so.
+
+#include "menus/ReplaysPanel.h"
+#include "engine/core/Button.h"
+#include "engine/core/Label.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
+#include "engine/replay/ReplayShelf.h"
+#include "tests/support/GameFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class ReplaysPanelTest : public testsupport::GameFolders {
+protected:
+    ReplaysPanelTest() : GameFolders(CHROMA_SOURCE_DIR) {}
+    void SetUp() override {
+        GameFolders::SetUp();
+        world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
+        ASSERT_TRUE(world_->LoadSceneNow("MainMenu"));
+        Frame();
+    }
+    void TearDown() override {
+        world_.reset();
+        GameFolders::TearDown();
+    }
+    void Frame() {
+        world_->systems().input().BeginFrame(1.0 / 60);
+        world_->Frame(1.0f / 60);
+    }
+    void Press(const std::string& name) {
+        engine::Entity* e = world_->FindByName(name);
+        ASSERT_NE(e, nullptr) << name;
+        e->Get<engine::Button>()->Click();
+        Frame();
+    }
+    bool Shown(const std::string& name) {
+        engine::Entity* e = world_->FindByName(name);
+        return e && e->ActiveInScene();
+    }
+    std::string Text(const std::string& row) {
+        return world_->FindByName(row + " Text")->Get<engine::Label>()->text;
+    }
+    std::unique_ptr<engine::World> world_;
+};
+
+TEST_F(ReplaysPanelTest, AnEmptyShelfSaysSo) {
+    Press("RecordsOn");
+    Press("ReplaysOn");
+    EXPECT_TRUE(Shown("ReplaysList"));
+    EXPECT_TRUE(Shown("Replays Empty"));
+    EXPECT_FALSE(Shown("Latest Replay 0"));
+    EXPECT_FALSE(Shown("Best Replay 0"));
+    Press("ReplaysOff");
+    EXPECT_FALSE(Shown("ReplaysList"));
+    EXPECT_TRUE(Shown("RecordsWindow"));
+}
+
+TEST_F(ReplaysPanelTest, ListsTheLatestAndTheBestWithDateScoreAndLength) {
+    engine::Replay replay;
+    replay.frames.assign(125 * 60, {1.0 / 60, {}});
+    const std::time_t start = 1'800'000'000;
+    // Twelve runs a minute apart whose scores rise to the sixth and fall after it.
+    for (int i = 0; i < 12; ++i) {
+        replay.score = 1000 - std::abs(i - 5) * 100;
+        ASSERT_TRUE(engine::ReplayShelf::Keep(replay, start + 60 * i));
+    }
+    Press("RecordsOn");
+    Press("ReplaysOn");
+    EXPECT_FALSE(Shown("Replays Empty"));
+    for (int n = 0; n < ReplaysPanel::kRows; ++n) {
+        EXPECT_TRUE(Shown("Latest Replay " + std::to_string(n)));
+        EXPECT_TRUE(Shown("Best Replay " + std::to_string(n)));
+    }
+    // The first run is neither among the ten latest nor the ten best (its 500 ties with a later
+    // run's, and the later one stays).
+    const auto entries = engine::ReplayShelf::List();
+    ASSERT_EQ(entries.size(), 11u);
+    EXPECT_EQ(Text("Latest Replay 0"), ReplaysPanel::RowText(entries[0].date, 400, 125));
+    EXPECT_NE(Text("Latest Replay 0").find("   400   2:05"), std::string::npos);
+    EXPECT_NE(Text("Best Replay 0").find("   1000   "), std::string::npos);
+    EXPECT_NE(Text("Best Replay 1").find("   900   "), std::string::npos);
+}
+
+} // namespace
