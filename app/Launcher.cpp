@@ -738,6 +738,15 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                     engine::Log::Warning(where + "an advert holds the screen; \"" + press.button +
                                          "\" is not pressed");
                 } else {
+                    // A press on a button the player could not press does nothing, and says so:
+                    // a script that presses it has lost its way.
+                    if (!e->ActiveInScene()) {
+                        engine::Log::Warning(where + "\"" + press.button +
+                                             "\" is hidden; it is not pressed");
+                    } else if (!button->interactable || !button->enabled) {
+                        engine::Log::Warning(where + "\"" + press.button +
+                                             "\" is not interactable; it is not pressed");
+                    }
                     Note(engine::ReplayEvent::Of(engine::ReplayEventType::Press, 0, 0, 0, 0,
                                                  press.button));
                     button->Click();

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -146,6 +147,48 @@ TEST_F(LauncherTest, KeyAndPadLinesFlyTheShipWhichFiresWhileTheyAreHeld) {
     EXPECT_GT(shots[2], 5);
     EXPECT_LT(shots[3], 4);
     EXPECT_GT(shots[4], 5);
+}
+
+TEST_F(LauncherTest, EveryFixtureScriptRunsToItsEndWithoutAWarning) {
+    // The scene a script starts in, where it is not the intro.
+    const std::map<std::string, std::string> scenes = {{"showcase.jsonl", "ShipShowcase"}};
+    size_t scripts = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(CHROMA_FIXTURES_DIR) / "script")) {
+        if (entry.path().extension() != ".jsonl") {
+            continue;
+        }
+        ++scripts;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const auto scene = scenes.find(name);
+        fs::remove_all(dir / "data");
+        fs::remove_all(dir / "config");
+        const Result run = Launch((scene != scenes.end() ? "--scene " + scene->second : "") +
+                                  " --seed 1 --seconds 60 --script " + entry.path().string());
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("[warning]"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+    }
+    EXPECT_GE(scripts, 2u);
+}
+
+TEST_F(LauncherTest, APressOnAHiddenOrInactiveButtonIsAWarningNamingItsLine) {
+    const fs::path script = Write("press.jsonl", R"({"t":0.5,"do":"press","button":"Resume"}
+{"t":0.6,"do":"press","button":"LevelUpButton"}
+{"t":0.7,"do":"press","button":"Pause"}
+{"t":0.8,"do":"dump"})");
+    const Result run = Launch("--scene Level01 --seed 1 --seconds 1 --script " + script.string());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string where = script.string() + ":";
+    EXPECT_NE(run.errors.find(where + "1: \"Resume\" is hidden; it is not pressed"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(where + "2: \"LevelUpButton\" is not interactable"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find(where + "3:"), std::string::npos) << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(json::parse(run.lines.back())["fields"]["PauseMenu.GameIsPaused"], true);
 }
 
 TEST_F(LauncherTest, TheAutopilotPlaysTheWholeAppFromTheIntroAndAgainAfterEachRun) {
