@@ -19,31 +19,32 @@ TEST(Script, LoadsEveryKindOfLineWithTimesAndLineNumbers) {
     const auto script = Script::Load(Tour);
     ASSERT_TRUE(script) << script.error().Message();
     const std::vector<ScriptCommand>& commands = script->Commands();
-    ASSERT_EQ(commands.size(), 15u);
+    ASSERT_EQ(commands.size(), 19u);
 
     std::vector<std::string> names;
     for (const ScriptCommand& c : commands)
         names.push_back(Script::ActionName(c.action));
-    EXPECT_EQ(names, (std::vector<std::string>{"games", "ads", "set", "type", "press", "touch",
-                                               "touch", "touch", "touch", "app-pause", "key", "pad",
-                                               "pad", "dump", "quit"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"games", "ads", "set", "type", "press", "press", "touch",
+                                        "touch", "touch", "touch", "key", "key", "pad", "pad",
+                                        "pad", "pad", "app-pause", "dump", "quit"}));
 
     // Comments and blank lines are skipped but still counted.
     EXPECT_EQ(commands[0].line, 2);
     EXPECT_EQ(commands[3].line, 6);
-    EXPECT_DOUBLE_EQ(commands[4].t, 1.25);
+    EXPECT_DOUBLE_EQ(commands[4].t, 5.2);
 
     const auto& games = std::get<engine::ScriptGames>(commands[0].action);
-    EXPECT_EQ(games.config.at("scores").at(0).at("score"), 5000);
+    EXPECT_EQ(games.config.at("scores").at(0).at("value"), 5000);
     const auto& set = std::get<engine::ScriptSet>(commands[2].action);
     EXPECT_EQ(set.className, "GameSaveLoad");
-    EXPECT_EQ(set.fieldName, "gems");
+    EXPECT_EQ(set.fieldName, "Gem");
     EXPECT_EQ(set.value, 250);
     EXPECT_EQ(std::get<engine::ScriptType>(commands[3].action).text, "Zoë the Ace");
-    EXPECT_EQ(std::get<engine::ScriptPress>(commands[4].action).button, "PlayButton");
-    EXPECT_EQ(std::get<ScriptTouch>(commands[6].action),
+    EXPECT_EQ(std::get<engine::ScriptPress>(commands[5].action).button, "PlayGame");
+    EXPECT_EQ(std::get<ScriptTouch>(commands[7].action),
               (ScriptTouch{TouchPhase::Moved, ScriptSpace::World, -2.5, 1.75}));
-    EXPECT_EQ(std::get<ScriptTouch>(commands[8].action),
+    EXPECT_EQ(std::get<ScriptTouch>(commands[9].action),
               (ScriptTouch{TouchPhase::Ended, ScriptSpace::Screen, 960, 540}));
     // Key and pad names are SDL's, read in any case.
     const auto& key = std::get<engine::ScriptKey>(commands[10].action);
@@ -51,9 +52,9 @@ TEST(Script, LoadsEveryKindOfLineWithTimesAndLineNumbers) {
     EXPECT_EQ(Script::GameKey(key), engine::InputKey::Right);
     EXPECT_EQ(Script::GameKey({"return", true}), engine::InputKey::Enter);
     EXPECT_EQ(Script::GameKey({"F11", true}), std::nullopt);
-    EXPECT_EQ(std::get<engine::ScriptPadButton>(commands[11].action),
+    EXPECT_EQ(std::get<engine::ScriptPadButton>(commands[13].action),
               (engine::ScriptPadButton{engine::GamepadButton::A, false}));
-    EXPECT_EQ(std::get<engine::ScriptPadAxis>(commands[12].action),
+    EXPECT_EQ(std::get<engine::ScriptPadAxis>(commands[14].action),
               (engine::ScriptPadAxis{engine::GamepadAxis::LeftY, -0.8}));
 }
 
