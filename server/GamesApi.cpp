@@ -502,6 +502,25 @@ void GamesApi::ReadBoard(const Request& req, Response& res) const {
             return;
         }
     }
+    if (!player && !req.has_param("offset") && !req.has_param("limit")) {
+        // The top of a board is the same for every anonymous reader.
+        const long long top = QueryNumber(req, "top", 10, 1, 100);
+        res.status = 200;
+        res.set_content(
+            Public(board->id + "?top=" + std::to_string(top),
+                   [&] {
+                       nlohmann::json answer = {{"board", board->id}, {"title", board->title}};
+                       database_.Transact([&](pqxx::work& w) {
+                           answer["total"] = w.exec1("SELECT count(*) FROM players WHERE "
+                                                     "verified_runs > 0")[0]
+                                                 .as<long long>();
+                           answer["rows"] = BoardRows(w, *board, 0, top);
+                       });
+                       return answer.dump();
+                   }),
+            "application/json");
+        return;
+    }
     nlohmann::json answer = {{"board", board->id}, {"title", board->title}};
     database_.Transact([&](pqxx::work& w) {
         answer["total"] =
@@ -690,23 +709,45 @@ void GamesApi::ReadProfile(const Request& req, Response& res) const {
 }
 
 void GamesApi::Page(const Request&, Response& res) const {
-    std::vector<BoardPage::Section> sections;
-    database_.Transact([&](pqxx::work& w) {
-        sections.clear();
-        for (const auto& board : catalogue_.Boards()) {
-            BoardPage::Section section{board.title, {}};
-            for (const auto& row : BoardRows(w, board, 0, 10)) {
-                section.rows.push_back({row["rank"].get<long long>(),
-                                        row["name"].get<std::string>(),
-                                        row["value"].get<long long>()});
+    const std::string html = Public("/", [&] {
+        std::vector<BoardPage::Section> sections;
+        database_.Transact([&](pqxx::work& w) {
+            sections.clear();
+            for (const auto& board : catalogue_.Boards()) {
+                BoardPage::Section section{board.title, {}};
+                for (const auto& row : BoardRows(w, board, 0, 10)) {
+                    section.rows.push_back({row["rank"].get<long long>(),
+                                            row["name"].get<std::string>(),
+                                            row["value"].get<long long>()});
+                }
+                sections.push_back(std::move(section));
             }
-            sections.push_back(std::move(section));
-        }
+        });
+        return BoardPage::Render(sections);
     });
     res.status = 200;
     res.set_header("Cache-Control", "max-age=10");
     res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    res.set_content(BoardPage::Render(sections), "text/html; charset=utf-8");
+    res.set_content(html, "text/html; charset=utf-8");
+}
+
+std::string GamesApi::Public(const std::string& key,
+                             const std::function<std::string()>& make) const {
+    const auto now = std::chrono::steady_clock::now();
+    if (settings_.publicCacheFor.count() > 0) {
+        std::lock_guard lock(cacheMutex_);
+        const auto found = cache_.find(key);
+        if (found != cache_.end() && now - found->second.first < settings_.publicCacheFor) {
+            return found->second.second;
+        }
+    }
+    // Made outside the lock: two readers may both make it, and neither waits for the other.
+    std::string made = make();
+    if (settings_.publicCacheFor.count() > 0) {
+        std::lock_guard lock(cacheMutex_);
+        cache_[key] = {now, made};
+    }
+    return made;
 }
 
 } // namespace games

@@ -11,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,9 @@ struct ApiSettings {
     size_t maxJsonBytes = 16u << 10;
     int maxJsonDepth = 8;
     std::chrono::milliseconds submitWait{std::chrono::seconds(20)};
+    // How long a process keeps the answer of a public read (the top of a board, the page) for
+    // the next reader; 0 reads the database every time.
+    std::chrono::milliseconds publicCacheFor{std::chrono::seconds(1)};
 };
 
 class GamesApi {
@@ -74,10 +80,16 @@ private:
                              long long limit) const;
     nlohmann::json AchievementStates(pqxx::work& w, long long player) const;
 
+    // The answer kept for `key` if it is fresh enough; else makes it and keeps it.
+    std::string Public(const std::string& key, const std::function<std::string()>& make) const;
+
     const Database& database_;
     const Catalogue& catalogue_;
     ApiSettings settings_;
     RateLimiter limiter_;
+    mutable std::mutex cacheMutex_;
+    mutable std::map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>>
+        cache_;
 };
 
 } // namespace games
