@@ -73,7 +73,7 @@ public:
 
     // Sets the drift once.
     void FirstTick() override {
-        rb = entity().Get<engine::Body>();
+        rb = entity().template Get<engine::Body>();
         if (engine::Body* body = rb.Get()) {
             const float radians = entity().Rotation() * std::numbers::pi_v<float> / 180;
             body->SetVelocity({-std::cos(radians) * speed, -std::sin(radians) * speed});

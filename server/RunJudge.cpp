@@ -90,7 +90,10 @@ Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, 
     if (!start.is_object() || !final.is_object()) {
         return Refused(422, "damaged", "the replay's states cannot be read");
     }
-    for (const auto& [field, value] : start.items()) {
+    for (const auto& item : start.items()) {
+        // Named references: clang 14 cannot capture a structured binding in a lambda.
+        const std::string& field = item.key();
+        const nlohmann::json& value = item.value();
         auto refuse = [&](const std::string& allowed) {
             return Refused(403, "unearned-start",
                            "the run starts from " + field + " = " + value.dump() + ", but " +
