@@ -228,6 +228,19 @@ bool Launcher::Setup() {
     return true;
 }
 
+bool Launcher::StateLinesAsked() const {
+    if (options_.dumpEvery) {
+        return true;
+    }
+    if (!script_) {
+        return false;
+    }
+    const auto& commands = script_->Commands();
+    return std::any_of(commands.begin(), commands.end(), [](const engine::ScriptCommand& command) {
+        return std::holds_alternative<engine::ScriptDump>(command.action);
+    });
+}
+
 void Launcher::MakeWorld(int width, int height) {
     world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     auto& systems = world_->systems();
@@ -237,6 +250,7 @@ void Launcher::MakeWorld(int width, int height) {
     systems.screenWidth = width;
     systems.screenHeight = height;
     systems.input().SetScreenSize(width, height);
+    systems.keepSoundsPlayed = StateLinesAsked();
     world_->HoldSceneLoads(recordRuns_ || player_);
     world_->SetProfile(options_.profile ? &profile_ : nullptr);
 }

@@ -54,6 +54,8 @@ private:
     // Makes the world the frames run in, sized for the window or the headless screen.
     void MakeWorld(int width, int height);
     int Loop();
+    // Whether this run prints state lines (--dump-every, or a script's dump lines).
+    bool StateLinesAsked() const;
     // --replay: plays the recorded frames instead of the script, the bot and the devices.
     bool SetupReplay();
     int LoopReplay();

@@ -1,5 +1,6 @@
 #include "menus/Purchases.h"
 
+#include "engine/base/ConfigFile.h"
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
@@ -113,7 +114,7 @@ void Purchases::InstOff() {
 
 std::string Purchases::ConfiguredAddress(const std::string& key) {
     const auto path = engine::Files::GameDataDirectory() / "config" / "links.json";
-    const auto text = engine::Files::ReadText(path);
+    const auto text = engine::ConfigFile::Text(path);
     if (!text) {
         engine::Log::Warning("Cannot read the link addresses from " + path.string() + " (" +
                              text.error().reason + "); the \"" + key + "\" link does nothing");

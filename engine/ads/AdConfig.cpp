@@ -1,5 +1,6 @@
 #include "engine/ads/AdConfig.h"
 
+#include "engine/base/ConfigFile.h"
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
 
@@ -114,14 +115,15 @@ Result<AdConfig> AdConfig::Load(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, ec)) {
         return Error{path.string(), "", "is a folder, not a file"};
     }
-    const auto text = Files::ReadText(path);
+    const auto text = ConfigFile::Text(path);
     if (!text) {
-        return Error{path.string(), "", "cannot be read"};
+        return Error{path.string(), "", "cannot be read (" + text.error().reason + ")"};
     }
     return Parse(*text, path.string());
 }
 
 std::string AdConfig::ConfiguredGameId() {
+    // Asked at every scene start; the file itself is read once per process.
     const auto config = Load(DefaultPath());
     return config ? config->gameId : std::string();
 }

@@ -95,7 +95,7 @@ void Files::SetGameDataDirectory(fs::path dir) {
     GameDataOverride() = std::move(dir);
 }
 
-Result<std::vector<uint8_t>> Files::Read(const fs::path& path) {
+Result<std::vector<uint8_t>> Files::Read(const fs::path& path, uint64_t maxBytes) {
     auto fail = [&](std::string reason) -> Result<std::vector<uint8_t>> {
         return Error{path.string(), "", std::move(reason)};
     };
@@ -107,6 +107,11 @@ Result<std::vector<uint8_t>> Files::Read(const fs::path& path) {
         const bool folder = S_ISDIR(info.st_mode);
         ::close(fd);
         return fail(folder ? "a folder, not a file" : "not a regular file");
+    }
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes, so not read";
+    if (uint64_t(info.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(tooLarge);
     }
     std::vector<uint8_t> bytes;
     bytes.reserve(size_t(info.st_size));
@@ -121,13 +126,18 @@ Result<std::vector<uint8_t>> Files::Read(const fs::path& path) {
         }
         if (n == 0) break;
         bytes.insert(bytes.end(), buffer, buffer + n);
+        // A file that grows while it is read is refused all the same.
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            return fail(tooLarge);
+        }
     }
     ::close(fd);
     return bytes;
 }
 
-Result<std::string> Files::ReadText(const fs::path& path) {
-    auto bytes = Read(path);
+Result<std::string> Files::ReadText(const fs::path& path, uint64_t maxBytes) {
+    auto bytes = Read(path, maxBytes);
     if (!bytes) return bytes.error();
     return std::string(bytes->begin(), bytes->end());
 }

@@ -29,8 +29,11 @@ public:
     // The whole file, or an error naming it with the reason ("no such file", "a folder, not a
     // file"). Only regular files are read: a folder, a device or a pipe in a file's place is
     // refused without waiting on it.
-    static Result<std::vector<uint8_t>> Read(const std::filesystem::path& path);
-    static Result<std::string> ReadText(const std::filesystem::path& path);
+    // A file larger than `maxBytes` is refused unread ("larger than N bytes").
+    static Result<std::vector<uint8_t>> Read(const std::filesystem::path& path,
+                                             uint64_t maxBytes = UINT64_MAX);
+    static Result<std::string> ReadText(const std::filesystem::path& path,
+                                        uint64_t maxBytes = UINT64_MAX);
 
     // Writes the bytes atomically, creating the folder if needed. A failure is an error naming
     // the file and leaves any previous file untouched.

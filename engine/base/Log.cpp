@@ -67,7 +67,19 @@ const char* Log::LevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view whole) {
+    // A line quotes what it was given (an address, a file's text); a huge quote is cut short,
+    // between whole characters, so one bad file cannot make a line of megabytes.
+    std::string cut;
+    std::string_view text = whole;
+    if (whole.size() > kMaxLineBytes) {
+        size_t end = kMaxLineBytes;
+        while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80)
+            --end;
+        cut.assign(whole.substr(0, end));
+        cut += "... (" + std::to_string(whole.size()) + " bytes in all)";
+        text = cut;
+    }
     long heldBack = 0;
     if (Echo() && EchoNow(level, text, heldBack)) {
         std::fprintf(stderr, "[%s] %.*s", LevelName(level), int(text.size()), text.data());

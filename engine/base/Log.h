@@ -34,6 +34,8 @@ public:
     static bool Contains(std::string_view text);
     // Standard error echo can be silenced (tests that expect many lines).
     static void SetEcho(bool echo);
+    // The longest line kept or echoed; a longer one is cut there and says how long it was.
+    static constexpr size_t kMaxLineBytes = 2048;
     // Seconds a repeated warning or error stays quiet after it was echoed.
     static constexpr double kRepeatQuietSeconds = 10.0;
 

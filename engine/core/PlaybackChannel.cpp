@@ -39,7 +39,9 @@ void PlaybackChannel::Play() {
             channel_, *samples, [&synth, samples] { return synth.IsMade(samples); }, volume, pitch,
             loop);
     }
-    world().systems().soundsPlayed.push_back(clip);
+    if (world().systems().keepSoundsPlayed) {
+        world().systems().soundsPlayed.push_back(clip);
+    }
 }
 
 void PlaybackChannel::Stop() {

@@ -36,8 +36,10 @@ public:
     // The sound output: silent until the launcher opens the mixer.
     AudioDevice& audio() { return *audio_; }
     void SetAudio(std::unique_ptr<AudioDevice> audio);
-    // Names of the sounds played since the state line last took them.
+    // Names of the sounds played since the state line last took them, kept only while some
+    // state line will take them: a window left playing for hours would only grow the list.
     std::vector<std::string> soundsPlayed;
+    bool keepSoundsPlayed = true;
 
     // Physics. An entity with a Body or colliders has one body, made when it is attached and
     // rebuilt when its colliders or its world scale change.

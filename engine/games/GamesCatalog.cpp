@@ -1,5 +1,6 @@
 #include "engine/games/GamesCatalog.h"
 
+#include "engine/base/ConfigFile.h"
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
@@ -49,10 +50,10 @@ GamesCatalog GamesCatalog::Load(const std::filesystem::path& file) {
                      " is a folder, not a file; no leaderboard or achievement is reported");
         return {};
     }
-    const auto text = Files::ReadText(file);
+    const auto text = ConfigFile::Text(file);
     if (!text) {
-        Log::Warning("Cannot read the games-service configuration " + file.string() +
-                     "; no leaderboard or achievement is reported");
+        Log::Warning("Cannot read the games-service configuration " + file.string() + " (" +
+                     text.error().reason + "); no leaderboard or achievement is reported");
         return {};
     }
     return Parse(*text, file.string());

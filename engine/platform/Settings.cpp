@@ -1,5 +1,6 @@
 #include "engine/platform/Settings.h"
 
+#include "engine/base/ConfigFile.h"
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
@@ -51,7 +52,7 @@ void Load(Store& s) {
     if (!ec && !exists) return; // first start: every key reads as absent
     const Result<std::string> text =
         ec ? Result<std::string>(Error{s.path.string(), "", ec.message()})
-           : Files::ReadText(s.path);
+           : Files::ReadText(s.path, ConfigFile::kMaxBytes);
     if (!text) {
         Log::Warning("Stored settings " + s.path.string() + " cannot be read (" +
                      text.error().reason + "); using defaults until the next change");

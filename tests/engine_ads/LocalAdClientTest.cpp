@@ -4,6 +4,7 @@
 
 #include "engine/ads/LocalAdClient.h"
 #include "engine/ads/AdCard.h"
+#include "engine/base/ConfigFile.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/ScreenOverlay.h"
@@ -24,6 +25,7 @@ namespace {
 using engine::AdCard;
 using engine::AdPlacementContent;
 using engine::AdResult;
+using engine::ConfigFile;
 using engine::Input;
 using engine::InputKey;
 using engine::LocalAdClient;
@@ -51,6 +53,7 @@ protected:
     std::filesystem::path Write(const std::string& text) {
         const auto path = dir_ / "ads.json";
         std::ofstream(path, std::ios::binary) << text;
+        ConfigFile::Forget(); // the game reads its configuration once per process
         return path;
     }
     // A service over `placements` (the JSON object's inside), initialised with the right id.
@@ -125,6 +128,7 @@ TEST_F(LocalAdClientTest, ABrokenConfigurationLogsOneLineWithItsPlaceAndNothingI
         SCOPED_TRACE(c.what);
         const auto path = dir_ / "ads.json";
         std::filesystem::remove_all(path);
+        ConfigFile::Forget();
         if (c.text && *c.text == "folder") {
             std::filesystem::create_directories(path);
         } else if (c.text) {

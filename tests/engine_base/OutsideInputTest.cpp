@@ -1,6 +1,7 @@
 // Reading what comes from outside: files that are not files, damaged files moved aside, JSON
 // that does not fit, and a log that does not flood when the same fault repeats.
 
+#include "engine/base/ConfigFile.h"
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
@@ -140,3 +141,55 @@ TEST(LogTest, ARepeatedWarningIsEchoedOnceWhileEveryLineIsKept) {
 }
 
 } // namespace
+
+// A configuration file is read once per process and never past its bound: a huge file (here
+// sparse, 100 GB long) is refused at once, unread.
+TEST_F(FilesReadTest, AConfigurationFileIsReadOnceAndAHugeOneIsRefusedUnread) {
+    const fs::path ads = dir / "ads.json";
+    std::ofstream(ads) << R"({"gameId": "1"})";
+    ASSERT_TRUE(ConfigFile::Text(ads));
+    std::ofstream(ads) << R"({"gameId": "2"})";
+    EXPECT_EQ(ConfigFile::Text(ads).value_or(""), R"({"gameId": "1"})");
+    ConfigFile::Forget();
+    EXPECT_EQ(ConfigFile::Text(ads).value_or(""), R"({"gameId": "2"})");
+
+    struct Case {
+        std::string name;
+        uint64_t size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the bound", ConfigFile::kMaxBytes, true},
+        {"a byte past it", ConfigFile::kMaxBytes + 1, false},
+        {"100 GB", uint64_t(100) << 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / (c.name + ".json");
+        fs::resize_file((std::ofstream(file), file), c.size);
+        const auto text = ConfigFile::Text(file);
+        ASSERT_EQ(text.ok(), c.read);
+        if (!c.read) {
+            EXPECT_EQ(text.error().Message(),
+                      file.string() + ": larger than 1048576 bytes, so not read");
+        }
+    }
+    ConfigFile::Forget();
+}
+
+// A line quotes what it is given; a quote of megabytes (an address in a damaged file) is cut
+// between whole characters and says how long it was.
+TEST(LogTest, AHugeLineIsCutShortBetweenWholeCharacters) {
+    Log::SetEcho(false);
+    Log::Take();
+    const std::string quote = "Opening https://a.example/" + std::string(3'000'000, 'x');
+    Log::Info(quote);
+    Log::Info(std::string(Log::kMaxLineBytes - 1, 'a') + "\xc3\xa9 and more");
+    Log::Info(std::string(Log::kMaxLineBytes, 'b'));
+    const auto lines = Log::Take();
+    Log::SetEcho(true);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, quote.substr(0, Log::kMaxLineBytes) + "... (3000026 bytes in all)");
+    EXPECT_EQ(lines[1].text, std::string(Log::kMaxLineBytes - 1, 'a') + "... (2058 bytes in all)");
+    EXPECT_EQ(lines[2].text, std::string(Log::kMaxLineBytes, 'b')); // at the bound: whole
+}

@@ -85,6 +85,20 @@ TEST_F(AudioManagerTest, EachEntryGetsItsOwnChannelSetFromTheEntry) {
     EXPECT_TRUE(channels[2]->loop);
 }
 
+// A window run that prints no state lines keeps no list of what it played; the sounds still play.
+TEST_F(AudioManagerTest, NoListOfPlayedSoundsIsKeptWhenNoStateLineTakesIt) {
+    ASSERT_TRUE(world_->LoadSceneNow("First"));
+    auto* audio = world_->FindByType<AudioManager>();
+    ASSERT_NE(audio, nullptr);
+    TakeSounds();
+    world_->systems().keepSoundsPlayed = false;
+    for (int shot = 0; shot < 100; ++shot) {
+        audio->Play("Gun");
+    }
+    EXPECT_TRUE(TakeSounds().empty());
+    EXPECT_EQ(Device().Plays(0), 100u);
+}
+
 TEST_F(AudioManagerTest, PlayStartsTheFirstEntryWithTheExactName) {
     ASSERT_TRUE(world_->LoadSceneNow("First"));
     auto* audio = world_->FindByType<AudioManager>();

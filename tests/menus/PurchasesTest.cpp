@@ -1,5 +1,6 @@
 // The main menu's panels, records labels, outside links and the player-name flow.
 
+#include "engine/base/ConfigFile.h"
 #include "tests/support/MenuFixture.h"
 
 #include "engine/core/InputField.h"
@@ -229,6 +230,7 @@ TEST_F(PurchasesTest, ABadLinkConfigurationWarnsAndOpensNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(GameDir() / "config" / "links.json");
+        engine::ConfigFile::Forget();
         if (c.file && std::string(c.file) == "(folder)") {
             std::filesystem::create_directories(GameDir() / "config" / "links.json");
         } else if (c.file) {

@@ -4,6 +4,7 @@
 
 #include "ServicesFixture.h"
 
+#include "engine/base/ConfigFile.h"
 #include "gameplay/PauseMenu.h"
 
 #include <set>
@@ -113,6 +114,7 @@ TEST_F(GamesConfigTest, ABadFileGivesOneLineAndTheRunGoesOnWithoutReports) {
         SCOPED_TRACE(c.what);
         const auto path = GameDir() / "config" / "games.json";
         std::filesystem::remove_all(path);
+        engine::ConfigFile::Forget();
         if (c.file && std::string(c.file) == "/") {
             std::filesystem::create_directories(path);
         } else if (c.file) {

@@ -2,10 +2,11 @@
 // The fixture that game tests share: a fresh temporary folder whose "data" and "config"
 // folders serve as the data and configuration folders, the game data (scenes/, config/) read
 // from `gameData` or, when none is given, from its own "game" folder that the test fills;
-// process-wide fields, stored settings and the games-service catalogue start from their values
-// at start-up, and the log is quiet and empty. Everything is put back afterwards, so no test sees
-// another's leftovers.
+// process-wide fields, stored settings, the configuration files and the games-service catalogue
+// start from their values at start-up, and the log is quiet and empty. Everything is put back
+// afterwards, so no test sees another's leftovers.
 
+#include "engine/base/ConfigFile.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
@@ -33,6 +34,7 @@ protected:
         engine::Files::SetGameDataDirectory(GameDir());
         engine::Settings::Reload();
         engine::GamesCatalog::Forget(); // read again from this test's game data
+        engine::ConfigFile::Forget();
         engine::ClassRegistry::Instance().ResetStatics();
         engine::Log::SetEcho(false);
         engine::Log::Take();
@@ -44,6 +46,7 @@ protected:
         engine::Files::SetGameDataDirectory({});
         engine::Settings::Reload();
         engine::GamesCatalog::Forget();
+        engine::ConfigFile::Forget();
         engine::Log::SetEcho(true);
         folder_.reset();
     }
@@ -60,6 +63,7 @@ protected:
         const auto path = GameDir() / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
+        engine::ConfigFile::Forget(); // the game reads its configuration once per process
     }
 
 private:
