@@ -6,7 +6,8 @@
 // edit button while a name is set (clearing the name is the reward of the name-edit video).
 //
 // The addresses are deployment configuration: config/links.json in the game data folder, an
-// object with the keys "privacyPolicy", "facebook", "twitter", "store" and "website". It is read
+// object with the keys "privacyPolicy", "facebook", "twitter", "store" and "website" (and
+// "contact", the team's address, which the packages carry and the menu does not use). It is read
 // when a link is pressed; a missing or broken file, or a missing key, logs a warning and the
 // link does nothing. The browser refuses anything but a plain http or https address.
 

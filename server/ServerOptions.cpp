@@ -33,7 +33,7 @@ any number of servers can share one database.
                          answer requests, verify replays from the job queue, or both (default)
   --verifiers N          replays played at once by this process (default: one per core)
   --game FILE            the game binary that verifies replays (default: chroma-strike beside
-                         this program)
+                         this program, else the installed ../games/chroma-strike)
   --games-config FILE    the game's config/games.json (default: the installed one)
   --trusted-proxy ADDR   believe X-Forwarded-For from this address (repeatable)
   --rate-limit N         requests per minute per address and per session (default 600; 0 off)

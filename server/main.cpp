@@ -54,7 +54,16 @@ int Serve(const games::ServerOptions& options) {
                                  ? folder / ".." / CHROMA_DATA_SUBDIR / "config" / "games.json"
                                  : options.gamesConfig;
     const games::Catalogue catalogue = games::Catalogue::Load(gamesConfig);
-    const auto game = options.game.empty() ? folder / "chroma-strike" : options.game;
+    // The game sits beside this program in the build tree, and in its own games folder once
+    // installed (/usr/bin/chroma-games-server, /usr/games/chroma-strike).
+    auto game = options.game;
+    if (game.empty()) {
+        game = folder / "chroma-strike";
+        std::error_code missing;
+        if (!std::filesystem::exists(game, missing)) {
+            game = folder / ".." / CHROMA_GAME_BINDIR / "chroma-strike";
+        }
+    }
 
     // Signals are taken by one thread alone, which stops the server in order.
     sigset_t signals;

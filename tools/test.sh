@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: with GCC (plain Debug, in
 # build-test/) and with clang under AddressSanitizer and UndefinedBehaviorSanitizer (in
 # build-fuzz/, the build the fuzzers use too), then fuzzes each libFuzzer target for a bounded
-# time (FUZZ_SECONDS per target, default 20). CI runs this on a clean clone (.ci/run).
+# time (FUZZ_SECONDS per target, default 20), and last builds the Debian packages and checks them
+# (tools/package.sh, tools/check-package.sh). CI runs this on a clean clone (.ci/run).
 # The games server's integration tests run against a real PostgreSQL: ctest starts a private
 # cluster in each build folder before them and removes it after (server/tests/pg-fixture.sh).
 set -euo pipefail
@@ -32,3 +33,7 @@ ninja -C build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 
 tools/fuzz.sh "${FUZZ_SECONDS:-20}"
+
+echo "== Debian packages (build-package/, dist/)"
+tools/package.sh
+tools/check-package.sh

@@ -69,7 +69,8 @@ fs::path Files::CacheDirectory() {
 
 fs::path Files::GameDataDirectory() {
     if (!GameDataOverride().empty()) return GameDataOverride();
-    // The executable sits in <prefix>/bin; the data in <prefix>/share/chroma-strike.
+    // The executable sits one folder below the prefix (bin/ in the build tree, games/ once
+    // installed); the data in <prefix>/share/games/chroma-strike.
     fs::path exe;
     std::error_code ec;
     exe = fs::read_symlink("/proc/self/exe", ec);
@@ -80,9 +81,7 @@ fs::path Files::GameDataDirectory() {
         }
     }
     fs::path prefix = exe.parent_path().parent_path();
-    fs::path candidate = prefix / CHROMA_DATA_SUBDIR;
-    if (fs::exists(candidate / "scenes", ec)) return candidate;
-    return candidate;
+    return prefix / CHROMA_DATA_SUBDIR;
 }
 
 void Files::SetDataDirectory(fs::path dir) {
