@@ -103,8 +103,10 @@ Launcher::~Launcher() {
         RememberWindow();
     }
     // The world goes first: its behaviours save and stop their sounds while the services and
-    // the platform still exist.
+    // the platform still exist. The last save is on disk before anything else goes, a
+    // replay's folder included: a quit or a termination signal ends here.
     world_.reset();
+    SaveSystem::WriteInBackground(false);
     recordAds_.reset();
     recordGames_.reset();
     player_.reset();
@@ -173,6 +175,8 @@ bool Launcher::Setup() {
         engine::PictureLibrary::Prepare(engine::PictureCache::DefaultPath().string());
     }
     engine::Platform::CatchTermination();
+    // Saves go to disk on a thread of their own; the frame never waits for the disk.
+    SaveSystem::WriteInBackground(true);
     if (!engine::Platform::Start(options_.headless)) {
         return false;
     }
@@ -588,6 +592,7 @@ int Launcher::LoopReplay() {
             }
             if (choice == ReplayViewer::Choice::Restart) {
                 world_.reset();
+                SaveSystem::FinishWrites(); // before the replay's folder goes
                 auto replay = player_->replay();
                 player_.reset();
                 std::string pattern =

@@ -94,6 +94,8 @@ engine::Outcome RunState::WriteSave(bool withName) {
 }
 
 engine::Outcome RunState::Enter(const engine::Replay& replay, const std::filesystem::path& folder) {
+    // A save still being written goes to the folder it was asked for, before folders change.
+    SaveSystem::FinishWrites();
     std::error_code code;
     std::filesystem::remove_all(folder, code);
     std::filesystem::create_directories(folder / "data", code);

@@ -1,5 +1,6 @@
 #include "state/SaveSystem.h"
 
+#include "engine/base/BackgroundWriter.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlayerName.h"
@@ -19,11 +20,66 @@ fs::path SaveSystem::SavePath() {
     return engine::Files::DataDirectory() / "player.fun";
 }
 
+namespace {
+
+bool background = false;
+
+// Made on the first save in the background; at exit it finishes its writes before it goes.
+engine::BackgroundWriter& Writer() {
+    static engine::BackgroundWriter writer;
+    return writer;
+}
+
+// The bytes of the record as the file holds them, with the name fitted to the game's rule
+// (however it was set), and an unreadable file in the path's place kept aside.
+engine::Result<std::vector<uint8_t>> Prepare(const fs::path& path, const PlayerData& given) {
+    PlayerData record = given;
+    if (record.playername) record.playername = engine::PlayerName::Fitted(*record.playername);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = SaveFileWriter::Write(record);
+    } catch (const SaveFileError& e) {
+        return engine::Error{path.string(), "", std::string("cannot save: ") + e.what()};
+    }
+    SaveSystem::Examined old = SaveSystem::Examine(path);
+    if (old.state == SaveSystem::FileState::Unreadable ||
+        old.state == SaveSystem::FileState::OtherClass) {
+        const auto aside = SaveSystem::KeepAside(path, old.reason);
+        if (!aside) return aside.error();
+    }
+    return bytes;
+}
+
+engine::Error SaveFailure(const engine::Error& write) {
+    return engine::Error{write.file, "", "cannot save: " + write.reason};
+}
+
+} // namespace
+
 engine::Outcome SaveSystem::SavePlayer(const PlayerData& record) {
-    return SaveTo(SavePath(), record);
+    if (!background) return SaveTo(SavePath(), record);
+    const fs::path path = SavePath();
+    auto bytes = Prepare(path, record);
+    if (!bytes) return bytes.error();
+    const engine::Outcome earlier = Writer().TakeFailure();
+    Writer().Put(path, std::move(*bytes));
+    if (!earlier) return SaveFailure(earlier.error());
+    return engine::Done{};
+}
+
+void SaveSystem::WriteInBackground(bool on) {
+    if (!on) FinishWrites();
+    background = on;
+}
+
+void SaveSystem::FinishWrites() {
+    if (const engine::Outcome written = Writer().Finish(); !written)
+        engine::Log::Warning("The game could not be saved: " +
+                             SaveFailure(written.error()).Message());
 }
 
 engine::Result<std::optional<PlayerData>> SaveSystem::LoadPlayer() {
+    FinishWrites();
     // Temporary files of saves cut short by a kill are of no use to anyone.
     engine::Files::ClearStaleTemporaries(SavePath());
     Examined found = Examine(SavePath());
@@ -35,23 +91,12 @@ engine::Result<std::optional<PlayerData>> SaveSystem::LoadPlayer() {
     return std::move(found.record);
 }
 
-engine::Outcome SaveSystem::SaveTo(const fs::path& path, const PlayerData& given) {
-    // Never a name the game would not take back: however it was set, it is fitted to the rule.
-    PlayerData record = given;
-    if (record.playername) record.playername = engine::PlayerName::Fitted(*record.playername);
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = SaveFileWriter::Write(record);
-    } catch (const SaveFileError& e) {
-        return engine::Error{path.string(), "", std::string("cannot save: ") + e.what()};
-    }
-    Examined old = Examine(path);
-    if (old.state == FileState::Unreadable || old.state == FileState::OtherClass) {
-        const auto aside = KeepAside(path, old.reason);
-        if (!aside) return aside.error();
-    }
-    const engine::Outcome written = engine::Files::WriteAtomically(path, bytes);
-    if (!written) return engine::Error{path.string(), "", "cannot save: " + written.error().reason};
+engine::Outcome SaveSystem::SaveTo(const fs::path& path, const PlayerData& record) {
+    FinishWrites();
+    auto bytes = Prepare(path, record);
+    if (!bytes) return bytes.error();
+    const engine::Outcome written = engine::Files::WriteAtomically(path, *bytes);
+    if (!written) return SaveFailure(written.error());
     return engine::Done{};
 }
 

@@ -42,14 +42,26 @@ public:
         return SavePlayer(PlayerData(player));
     }
     // Writes the save file from `record`. An error when the write fails (the old file is then as
-    // it was) or when an unreadable file in place cannot be kept aside.
+    // it was) or when an unreadable file in place cannot be kept aside. While saves are written
+    // in the background, the record is made and an unreadable file kept aside here, and the
+    // write itself is left to the writer thread: the error is then that of an earlier write that
+    // failed since the last report.
     static engine::Outcome SavePlayer(const PlayerData& record);
+
+    // Turns the background writer on or off for SavePlayer (the game's launcher turns it on, so
+    // a save never holds a frame up waiting for the disk). Only the newest record waiting to be
+    // written is kept. Turning it off waits for the writes under way, as does every read and
+    // every other write of a save file here, so what was saved last is what is read back.
+    static void WriteInBackground(bool on);
+    // Waits until every save handed to the writer is on disk; a write that failed is logged.
+    static void FinishWrites();
 
     // The stored record; none when there is no file or it holds another class. An error naming
     // the file and the fault when a file is there but cannot be read or parsed.
     static engine::Result<std::optional<PlayerData>> LoadPlayer();
 
-    // The same two operations on any path (the save command uses them).
+    // The same two operations on any path (the save command uses them). Examine reads what is
+    // on disk now, without waiting for the writer.
     static engine::Outcome SaveTo(const std::filesystem::path& path, const PlayerData& record);
     static Examined Examine(const std::filesystem::path& path);
 

@@ -196,3 +196,42 @@ TEST_F(SaveSystemTest, FailedWriteIsAnErrorAndKeepsTheOldFile) {
     EXPECT_EQ(FileBytes(SaveSystem::SavePath()), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"player.fun"});
 }
+
+TEST_F(SaveSystemTest, InTheBackgroundTheLastSaveIsWhatIsReadBackAndAFailedWriteIsLogged) {
+    std::vector<uint8_t> damaged = FileBytes(Fixture("values.fun"));
+    damaged.resize(200);
+    WriteBytes(SaveSystem::SavePath(), damaged);
+    engine::Log::Take();
+
+    SaveSystem::WriteInBackground(true);
+    Mirrors player;
+    for (int32_t coins = 0; coins < 50; ++coins) {
+        player.coins = coins;
+        ASSERT_TRUE(SaveSystem::SavePlayer(player));
+    }
+    // A load waits for the writer: the record read back is the last one asked for, and the
+    // file is byte for byte what a save on the frame's thread writes.
+    EXPECT_EQ(Loaded(), PlayerData(player));
+    EXPECT_EQ(FileBytes(SaveSystem::SavePath()), SaveFileWriter::Write(PlayerData(player)));
+    // The damaged file was kept aside once, before the first write.
+    const std::vector<std::string> entries = Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(FileBytes(dir_ / entries[1]), damaged);
+    EXPECT_EQ(engine::Log::Take().size(), 1u);
+
+    {
+        // A full disk fails the write on the writer's thread; the old file stays whole.
+        FileSizeLimit limit(16);
+        Mirrors later;
+        later.coins = 999;
+        ASSERT_TRUE(SaveSystem::SavePlayer(later));
+        SaveSystem::FinishWrites();
+    }
+    const auto lines = engine::Log::Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("could not be saved"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(SaveSystem::SavePath().string()), std::string::npos);
+    SaveSystem::WriteInBackground(false);
+    EXPECT_EQ(Loaded(), PlayerData(player));
+    EXPECT_EQ(Entries().size(), 2u); // no temporary left behind
+}
