@@ -4,6 +4,7 @@
 #include "GameSession.h"
 
 #include "gameplay/Score.h"
+#include "state/SaveSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,21 @@ void AutopilotRun(benchmark::State& state) {
     }
     state.counters["x real time"] =
         benchmark::Counter(600.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The same ten minutes with the save file written as the game writes it: "raw" on the frame's
+// thread, two fsyncs for every save, "writer" on the writer thread, joined before the clock
+// stops. A save comes every few seconds of play (each coin asks for one), so the ratio is what
+// the frame gains from not waiting for the disk.
+template <bool Background> void AutopilotSaves(benchmark::State& state) {
+    const int frames = int(state.range(0)) * 60;
+    for (auto _ : state) {
+        GameSession game("Level01", 7, true);
+        SaveSystem::WriteInBackground(Background);
+        game.Frames(frames);
+        SaveSystem::WriteInBackground(false);
+        benchmark::DoNotOptimize(game.world().time().frameCount);
+    }
 }
 
 // Holds the run at its most crowded: a new enemy or formation every frame, and a ship that
@@ -49,6 +65,9 @@ const bool registered = [] {
         ->ReportAggregatesOnly(false)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("game/swarm-frame", SwarmFrame)->Unit(benchmark::kMillisecond);
+    for (auto* run : {benchmark::RegisterBenchmark("saves/raw", AutopilotSaves<false>),
+                      benchmark::RegisterBenchmark("saves/writer", AutopilotSaves<true>)})
+        run->Arg(600)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     return true;
 }();
 
