@@ -45,7 +45,7 @@ const char* LaunchOptions::Usage() {
            "  --script FILE       run a JSON Lines script of touches, presses and dumps\n"
            "  --dump-every S      print a state line every S seconds (at most one a frame)\n"
            "  --autopilot         let a bot play\n"
-           "  --profile           print the frame cost by phase at exit (mean, p50, p99)\n"
+           "  --profile           print the frame cost by phase at exit (mean, p50, p99, max)\n"
            "  --screenshot FILE   save a PNG of the screen at the time given by --at\n"
            "  --at S              when to take the screenshot, in unscaled seconds\n"
            "  --services KIND     local (the window's default) or fake (headless default):\n"

@@ -77,7 +77,8 @@ std::string FrameProfile::Report() const {
     char line[160];
     std::snprintf(line, sizeof line, "frame cost by phase over %zu frames, in ms:\n", Frames());
     out += line;
-    std::snprintf(line, sizeof line, "  %-28s %10s %10s %10s\n", "phase", "mean", "p50", "p99");
+    std::snprintf(line, sizeof line, "  %-28s %10s %10s %10s %10s\n", "phase", "mean", "p50", "p99",
+                  "max");
     out += line;
     for (size_t phase = 0; phase < kPhaseCount; ++phase) {
         std::vector<float> sorted = samples_[phase];
@@ -85,9 +86,10 @@ std::string FrameProfile::Report() const {
         const double mean = sorted.empty() ? 0
                                            : std::accumulate(sorted.begin(), sorted.end(), 0.0) /
                                                  static_cast<double>(sorted.size());
-        std::snprintf(line, sizeof line, "  %-28s %10.4f %10.4f %10.4f\n",
+        std::snprintf(line, sizeof line, "  %-28s %10.4f %10.4f %10.4f %10.4f\n",
                       PhaseName(static_cast<Phase>(phase)), mean * 1e3,
-                      Percentile(sorted, 0.5) * 1e3, Percentile(sorted, 0.99) * 1e3);
+                      Percentile(sorted, 0.5) * 1e3, Percentile(sorted, 0.99) * 1e3,
+                      sorted.empty() ? 0.0 : sorted.back() * 1e3);
         out += line;
     }
     return out;

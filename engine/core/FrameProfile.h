@@ -1,8 +1,8 @@
 #pragma once
 // What each frame cost, phase by phase (ticks, fixed ticks, physics, contact dispatch, delayed
 // calls and routines, drawing, present, state dump, and the whole frame), gathered while the
-// game runs with --profile and printed at exit as mean, median and 99th percentile. The world
-// times its own phases; the launcher times the rest and frames the frames.
+// game runs with --profile and printed at exit as mean, median, 99th percentile and the worst. The
+// world times its own phases; the launcher times the rest and frames the frames.
 
 #include <array>
 #include <chrono>
@@ -48,7 +48,7 @@ public:
     // Ends the frame: its phase sums become one sample each.
     void EndFrame();
     size_t Frames() const { return samples_[WholeFrame].size(); }
-    // One line per phase: mean, p50 and p99 in milliseconds over every frame.
+    // One line per phase: mean, p50, p99 and max in milliseconds over every frame.
     std::string Report() const;
 
 private:

@@ -6,9 +6,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -16,22 +20,79 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each step brings the schema from the version before it to its own; a database is brought up
-// one step at a time, so a file of any earlier version opens.
-const char* const kMigrations[] = {
-    // 1: players, best scores and achievement progress.
-    "CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
-    " created INTEGER NOT NULL);"
-    "CREATE TABLE scores (board TEXT NOT NULL, player INTEGER NOT NULL REFERENCES players(id),"
-    " value INTEGER NOT NULL, updated INTEGER NOT NULL, PRIMARY KEY (board, player));"
-    "CREATE TABLE achievements (achievement TEXT NOT NULL,"
-    " player INTEGER NOT NULL REFERENCES players(id), steps INTEGER NOT NULL DEFAULT 0,"
-    " unlocked INTEGER, PRIMARY KEY (achievement, player));",
-    // 2: the sign-in is remembered until the player signs out; boards are read best first.
-    "ALTER TABLE players ADD COLUMN remembered INTEGER NOT NULL DEFAULT 0;"
-    "CREATE INDEX scores_by_value ON scores (board, value DESC, updated);",
+// The schema as this version of the game has it. Each table, column and index names the
+// schema version that brought it; whatever a database lacks is added on opening, so a file of
+// any earlier version, or one that lost a part, opens whole. A new table or column is a new row
+// here and a higher kSchemaVersion; a change that is not an addition would need a step of its
+// own, run once when the file's version is below it.
+struct Column {
+    const char* name;
+    // How the column is added to a table that lacks it; nullptr for a column that keys the
+    // table's rows, which cannot be added to a table.
+    const char* added;
+    int since;
 };
-static_assert(std::size(kMigrations) == GamesStore::kSchemaVersion);
+
+struct Table {
+    const char* name;
+    const char* create;
+    std::vector<Column> columns;
+    // Each set of columns whose values must be unique (the upserts rely on it).
+    std::vector<std::vector<std::string>> keys;
+    int since;
+};
+
+struct Index {
+    const char* name;
+    const char* create;
+    int since;
+};
+
+const std::vector<Table>& Tables() {
+    static const std::vector<Table> tables = {
+        {"players",
+         "CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
+         " created INTEGER NOT NULL, remembered INTEGER NOT NULL DEFAULT 0)",
+         {{"id", nullptr, 1},
+          {"name", nullptr, 1},
+          {"created", "created INTEGER NOT NULL DEFAULT 0", 1},
+          // The sign-in is remembered until the player signs out.
+          {"remembered", "remembered INTEGER NOT NULL DEFAULT 0", 2}},
+         {{"id"}, {"name"}},
+         1},
+        {"scores",
+         "CREATE TABLE scores (board TEXT NOT NULL, player INTEGER NOT NULL"
+         " REFERENCES players(id), value INTEGER NOT NULL, updated INTEGER NOT NULL,"
+         " PRIMARY KEY (board, player))",
+         {{"board", nullptr, 1},
+          {"player", nullptr, 1},
+          {"value", "value INTEGER NOT NULL DEFAULT 0", 1},
+          {"updated", "updated INTEGER NOT NULL DEFAULT 0", 1}},
+         {{"board", "player"}},
+         1},
+        {"achievements",
+         "CREATE TABLE achievements (achievement TEXT NOT NULL,"
+         " player INTEGER NOT NULL REFERENCES players(id), steps INTEGER NOT NULL DEFAULT 0,"
+         " unlocked INTEGER, PRIMARY KEY (achievement, player))",
+         {{"achievement", nullptr, 1},
+          {"player", nullptr, 1},
+          {"steps", "steps INTEGER NOT NULL DEFAULT 0", 1},
+          {"unlocked", "unlocked INTEGER", 1}},
+         {{"achievement", "player"}},
+         1},
+    };
+    return tables;
+}
+
+// Boards are read best first.
+const Index kIndexes[] = {
+    {"scores_by_value", "CREATE INDEX scores_by_value ON scores (board, value DESC, updated)", 2},
+};
+
+bool IsBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 Outcome Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
@@ -124,28 +185,185 @@ GamesStore::Row BoardRow(sqlite3_stmt* s) {
 
 } // namespace
 
-Result<sqlite3*> GamesStore::OpenChecked(const fs::path& file, bool* damaged) {
-    *damaged = false;
+namespace {
+
+// The rows of a query's first `columns` columns as text, or an error with SQLite's message.
+Result<std::vector<std::vector<std::string>>> Rows(sqlite3* db, const std::string& sql, int columns,
+                                                   int* code) {
+    sqlite3_stmt* statement = nullptr;
+    *code = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    if (*code != SQLITE_OK) {
+        return Error{"", "", sqlite3_errmsg(db)};
+    }
+    std::vector<std::vector<std::string>> rows;
+    while ((*code = sqlite3_step(statement)) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        for (int column = 0; column < columns; ++column) {
+            const unsigned char* text = sqlite3_column_text(statement, column);
+            row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    Error error{"", "", sqlite3_errmsg(db)};
+    sqlite3_finalize(statement);
+    if (*code != SQLITE_DONE) {
+        return error;
+    }
+    *code = SQLITE_OK;
+    return rows;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// What a database lacks of the schema: the statements that add it, a line for each part that
+// a file of its version should have had, and the first table whose rows cannot be keyed.
+struct Plan {
+    std::vector<std::string> statements;
+    std::vector<std::string> lost;
+    std::string unkeyed;
+};
+
+Result<Plan> PlanOf(sqlite3* db, int version, int* code) {
+    Plan plan;
+    auto tables = Rows(db, "SELECT lower(name) FROM sqlite_schema WHERE type = 'table'", 1, code);
+    auto indexes = Rows(db, "SELECT lower(name) FROM sqlite_schema WHERE type = 'index'", 1, code);
+    if (!tables || !indexes) {
+        return !tables ? tables.error() : indexes.error();
+    }
+    auto has = [](const std::vector<std::vector<std::string>>& rows, const std::string& name) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const auto& row) { return row[0] == name; });
+    };
+    for (const Table& table : Tables()) {
+        if (!has(*tables, table.name)) {
+            plan.statements.push_back(table.create);
+            if (table.since <= version) {
+                plan.lost.push_back(std::string("the table ") + table.name);
+            }
+            continue;
+        }
+        // Its columns: name and place in the primary key.
+        const auto info = Rows(db, std::string("PRAGMA table_info(") + table.name + ")", 6, code);
+        if (!info) {
+            return info.error();
+        }
+        std::set<std::string> names;
+        std::set<std::string> primary;
+        for (const auto& row : *info) {
+            names.insert(Lower(row[1]));
+            if (row[5] != "0") {
+                primary.insert(Lower(row[1]));
+            }
+        }
+        for (const Column& column : table.columns) {
+            if (names.count(column.name)) {
+                continue;
+            }
+            if (!column.added) {
+                plan.unkeyed = table.name;
+                return plan;
+            }
+            plan.statements.push_back(std::string("ALTER TABLE ") + table.name + " ADD COLUMN " +
+                                      column.added);
+            if (column.since <= version) {
+                plan.lost.push_back(std::string("the column ") + table.name + "." + column.name);
+            }
+        }
+        // Each key is the primary key or has a unique index of its own (not a partial one).
+        const auto unique = Rows(db, std::string("PRAGMA index_list(") + table.name + ")", 5, code);
+        if (!unique) {
+            return unique.error();
+        }
+        for (const auto& key : table.keys) {
+            const std::set<std::string> wanted(key.begin(), key.end());
+            bool keyed = primary == wanted;
+            for (const auto& index : *unique) {
+                if (keyed || index[2] != "1" || index[4] != "0") {
+                    continue;
+                }
+                const auto parts = Rows(db, "PRAGMA index_info(\"" + index[1] + "\")", 3, code);
+                if (!parts) {
+                    return parts.error();
+                }
+                std::set<std::string> covered;
+                for (const auto& part : *parts) {
+                    covered.insert(Lower(part[2]));
+                }
+                keyed = covered == wanted;
+            }
+            if (!keyed) {
+                plan.unkeyed = table.name;
+                return plan;
+            }
+        }
+    }
+    for (const Index& index : kIndexes) {
+        if (!has(*indexes, index.name)) {
+            plan.statements.push_back(index.create);
+            if (index.since <= version) {
+                plan.lost.push_back(std::string("the index ") + index.name);
+            }
+        }
+    }
+    return plan;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts) {
+        out += (out.empty() ? "" : ", ") + part;
+    }
+    return out;
+}
+
+} // namespace
+
+void GamesStore::Write(const Options& options, LogLevel level, const std::string& text) {
+    if (options.log) {
+        options.log(level, text);
+    } else {
+        Log::Write(level, text);
+    }
+}
+
+std::variant<sqlite3*, GamesStore::OpenError> GamesStore::OpenChecked(const fs::path& file,
+                                                                      const Options& options) {
     std::error_code ec;
     if (fs::is_directory(file, ec)) {
-        *damaged = true;
-        return Error{file.string(), "", "a folder is in its place"};
+        return OpenError{OpenFailure::Damaged, "a folder is in its place"};
     }
     sqlite3* db = nullptr;
     int code =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int failure, std::string reason) -> Result<sqlite3*> {
-        *damaged = IsDamage(failure);
+    auto fail = [&](int failure, std::string reason) -> std::variant<sqlite3*, OpenError> {
+        const OpenFailure kind = IsBusy(failure)     ? OpenFailure::Busy
+                                 : IsDamage(failure) ? OpenFailure::Damaged
+                                                     : OpenFailure::Other;
         sqlite3_close_v2(db);
-        return Error{file.string(), "", std::move(reason)};
+        return OpenError{kind, std::move(reason)};
     };
     if (code != SQLITE_OK) {
         return fail(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // The first read of the file: a file that is not a database fails here.
-    auto mode = Answer(db, "PRAGMA journal_mode=WAL", &code);
+    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    // The first read of the file: a file that is not a database fails here. Switching a new
+    // file to the log needs it alone for a moment, and a copy of the game opening it at the
+    // same time makes the switch busy at once (the busy timeout does not cover it): try again
+    // for as long as the busy timeout allows.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options.busyTimeoutMs);
+    std::optional<std::string> mode;
+    for (;;) {
+        mode = Answer(db, "PRAGMA journal_mode=WAL", &code);
+        if (mode || !IsBusy(code) || std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (!mode) {
         return fail(code, sqlite3_errmsg(db));
     }
@@ -159,76 +377,144 @@ Result<sqlite3*> GamesStore::OpenChecked(const fs::path& file, bool* damaged) {
     if (*check != "ok") {
         return fail(SQLITE_CORRUPT, "it fails the database check: " + *check);
     }
-    Exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
-    if (const Outcome migrated = Migrate(db); !migrated) {
-        *damaged = false;
+    const std::string bounds =
+        "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) +
+        "; PRAGMA journal_size_limit=" + std::to_string(kLogLimitBytes);
+    Exec(db, bounds.c_str());
+    std::vector<std::string> lost;
+    if (const auto mended = Mend(db, &lost)) {
         sqlite3_close_v2(db);
-        return Error{file.string(), "", migrated.error().reason};
+        return *mended;
     }
+    if (!lost.empty()) {
+        Write(options, LogLevel::Warning,
+              "The games database " + file.string() + " had lost " + Joined(lost) +
+                  "; added again, with what the other tables keep");
+    }
+    Exec(db, "PRAGMA foreign_keys=ON");
     return db;
 }
 
-Outcome GamesStore::Migrate(sqlite3* db) {
-    // Taken before the version is read, so two copies starting at once migrate once.
-    if (Outcome begun = Exec(db, "BEGIN IMMEDIATE"); !begun) {
-        return begun;
-    }
+std::optional<GamesStore::OpenError> GamesStore::Mend(sqlite3* db, std::vector<std::string>* lost) {
     int code = 0;
-    auto answer = Answer(db, "PRAGMA user_version", &code);
-    const int version = answer ? std::atoi(answer->c_str()) : -1;
-    if (version < 0 || version > kSchemaVersion) {
-        // Read before the rollback, which would replace the message.
-        Error error{"", "",
-                    version < 0 ? std::string(sqlite3_errmsg(db))
-                                : "it was made by a newer version of the game (schema " +
-                                      std::to_string(version) + "); it is left as it is"};
-        Exec(db, "ROLLBACK");
-        return error;
+    auto read = [&]() -> Result<std::pair<int, Plan>> {
+        auto answer = Answer(db, "PRAGMA user_version", &code);
+        if (!answer) {
+            return Error{"", "", sqlite3_errmsg(db)};
+        }
+        const int version = std::atoi(answer->c_str());
+        if (version > kSchemaVersion) {
+            return std::pair{version, Plan{}};
+        }
+        auto plan = PlanOf(db, version, &code);
+        if (!plan) {
+            return plan.error();
+        }
+        return std::pair{version, std::move(*plan)};
+    };
+    auto problem = [&](const Result<std::pair<int, Plan>>& state) -> std::optional<OpenError> {
+        if (!state) {
+            return OpenError{IsBusy(code) ? OpenFailure::Busy : OpenFailure::Other,
+                             "the schema cannot be read: " + state.error().reason};
+        }
+        if (state->first > kSchemaVersion) {
+            return OpenError{OpenFailure::Other,
+                             "it was made by a newer version of the game (schema " +
+                                 std::to_string(state->first) + "); it is left as it is"};
+        }
+        if (!state->second.unkeyed.empty()) {
+            return OpenError{OpenFailure::Damaged, "its table " + state->second.unkeyed +
+                                                       " lacks the columns its rows are keyed by"};
+        }
+        return std::nullopt;
+    };
+    // First a look without the write lock: a whole database of this version (every start but
+    // the first) opens while another program holds the lock.
+    auto state = read();
+    if (auto failed = problem(state)) {
+        return failed;
     }
-    for (int step = version; step < kSchemaVersion; ++step) {
-        if (const Outcome migrated = Exec(db, kMigrations[step]); !migrated) {
-            Exec(db, "ROLLBACK");
-            return Error{"", "",
-                         "the schema cannot be brought to version " + std::to_string(step + 1) +
-                             ": " + migrated.error().reason};
+    if (state->first == kSchemaVersion && state->second.statements.empty()) {
+        return std::nullopt;
+    }
+    // Taken before the schema is read again, so two copies starting at once mend it once.
+    if (Outcome begun = Exec(db, "BEGIN IMMEDIATE"); !begun) {
+        return OpenError{IsBusy(sqlite3_extended_errcode(db)) ? OpenFailure::Busy
+                                                              : OpenFailure::Other,
+                         begun.error().reason};
+    }
+    state = read();
+    std::optional<OpenError> failed = problem(state);
+    if (!failed) {
+        std::vector<std::string> statements = state->second.statements;
+        statements.push_back("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+        for (const std::string& statement : statements) {
+            if (Outcome done = Exec(db, statement.c_str()); !done) {
+                failed = OpenError{IsBusy(sqlite3_extended_errcode(db)) ? OpenFailure::Busy
+                                                                        : OpenFailure::Other,
+                                   "the schema cannot be brought to version " +
+                                       std::to_string(kSchemaVersion) + ": " + done.error().reason};
+                break;
+            }
         }
     }
-    const std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    Outcome committed = Exec(db, setVersion.c_str());
-    if (committed) {
-        committed = Exec(db, "COMMIT");
+    if (!failed) {
+        if (Outcome committed = Exec(db, "COMMIT"); !committed) {
+            failed = OpenError{IsBusy(sqlite3_extended_errcode(db)) ? OpenFailure::Busy
+                                                                    : OpenFailure::Other,
+                               committed.error().reason};
+        }
     }
-    if (!committed) {
+    if (failed) {
         Exec(db, "ROLLBACK");
+        return failed;
     }
-    return committed;
+    *lost = state->second.lost;
+    return std::nullopt;
 }
 
-std::unique_ptr<GamesStore> GamesStore::Open(const fs::path& file) {
+std::unique_ptr<GamesStore> GamesStore::Open(const fs::path& file, const Options& options,
+                                             Failure* failure) {
+    if (failure) {
+        *failure = Failure::Other;
+    }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    bool damaged = false;
-    Result<sqlite3*> db = OpenChecked(file, &damaged);
+    auto db = OpenChecked(file, options);
     // Only something that is there can be damaged; a folder that cannot be reached is not.
-    if (!db && damaged && fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
+    if (auto* error = std::get_if<OpenError>(&db);
+        error && error->kind == OpenFailure::Damaged &&
+        fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
         const Result<fs::path> aside = KeepAside(file);
         if (!aside) {
-            Log::Error("The games database " + file.string() + " cannot be used (" +
-                       db.error().reason + ") nor kept aside (" + aside.error().reason +
-                       "); scores and achievements are not kept");
+            Write(options, LogLevel::Error,
+                  "The games database " + file.string() + " cannot be used (" + error->reason +
+                      ") nor kept aside (" + aside.error().reason +
+                      "); scores and achievements are not kept");
             return nullptr;
         }
-        Log::Warning("The games database " + file.string() + " could not be opened (" +
-                     db.error().reason + "); kept it aside as " + aside->string() +
-                     " and started a new one");
-        db = OpenChecked(file, &damaged);
+        Write(options, LogLevel::Warning,
+              "The games database " + file.string() + " could not be opened (" + error->reason +
+                  "); kept it aside as " + aside->string() + " and started a new one");
+        db = OpenChecked(file, options);
     }
-    if (!db) {
-        Log::Error("The games database " + file.string() + " cannot be used (" + db.error().reason +
-                   "); scores and achievements are not kept");
+    if (auto* error = std::get_if<OpenError>(&db)) {
+        if (error->kind == OpenFailure::Busy) {
+            // Held by another program: the caller may try again; nothing to log yet.
+            if (failure) {
+                *failure = Failure::Busy;
+            }
+            return nullptr;
+        }
+        Write(options, LogLevel::Error,
+              "The games database " + file.string() + " cannot be used (" + error->reason +
+                  "); scores and achievements are not kept");
         return nullptr;
     }
-    return std::unique_ptr<GamesStore>(new GamesStore(db.value()));
+    if (failure) {
+        *failure = Failure::None;
+    }
+    return std::unique_ptr<GamesStore>(new GamesStore(std::get<sqlite3*>(db), options));
 }
 
 GamesStore::~GamesStore() {
@@ -254,7 +540,12 @@ sqlite3_stmt* GamesStore::Prepare(const char* sql) {
 }
 
 void GamesStore::Fail(const std::string& what) {
-    Log::Warning("The games database: " + what + ": " + sqlite3_errmsg(db_));
+    if (IsBusy(sqlite3_extended_errcode(db_))) {
+        failure_ = Failure::Busy;
+        return;
+    }
+    failure_ = Failure::Other;
+    Write(options_, LogLevel::Warning, "The games database: " + what + ": " + sqlite3_errmsg(db_));
 }
 
 bool GamesStore::Begin() {
@@ -288,6 +579,7 @@ void GamesStore::Rollback() {
 }
 
 std::optional<GamesStore::Player> GamesStore::PlayerNamed(const std::string& name) {
+    Start();
     if (!Begin()) {
         return std::nullopt;
     }
@@ -312,6 +604,8 @@ std::optional<GamesStore::Player> GamesStore::PlayerNamed(const std::string& nam
             BindText(select.get(), 1, name);
             if (sqlite3_step(select.get()) == SQLITE_ROW) {
                 player = Player{sqlite3_column_int64(select.get(), 0), name};
+            } else {
+                Fail("a player cannot be found");
             }
         }
     }
@@ -323,14 +617,23 @@ std::optional<GamesStore::Player> GamesStore::PlayerNamed(const std::string& nam
 }
 
 std::optional<GamesStore::Player> GamesStore::RememberedPlayer() {
+    Start();
     Use select(Prepare("SELECT id, name FROM players WHERE remembered = 1 ORDER BY id LIMIT 1"));
-    if (select && sqlite3_step(select.get()) == SQLITE_ROW) {
+    if (!select) {
+        return std::nullopt;
+    }
+    const int code = sqlite3_step(select.get());
+    if (code == SQLITE_ROW) {
         return Player{sqlite3_column_int64(select.get(), 0), ColumnText(select.get(), 1)};
+    }
+    if (code != SQLITE_DONE) {
+        Fail("the sign-in cannot be read");
     }
     return std::nullopt;
 }
 
 bool GamesStore::Remember(int64_t player, bool remembered) {
+    Start();
     if (!Begin()) {
         return false;
     }
@@ -353,6 +656,7 @@ bool GamesStore::Remember(int64_t player, bool remembered) {
 }
 
 bool GamesStore::ReportScore(int64_t player, const std::string& board, int64_t score, int64_t now) {
+    Start();
     if (!Begin()) {
         return false;
     }
@@ -377,6 +681,7 @@ bool GamesStore::ReportScore(int64_t player, const std::string& board, int64_t s
 
 GamesStore::Change GamesStore::Increment(int64_t player, const std::string& achievement,
                                          int32_t steps, int32_t totalSteps, int64_t now) {
+    Start();
     if (steps <= 0 || totalSteps <= 0) {
         return Change::None;
     }
@@ -444,13 +749,15 @@ GamesStore::Change GamesStore::Unlock(int64_t player, const std::string& achieve
 }
 
 std::map<std::string, GamesStore::Progress> GamesStore::Achievements(int64_t player) {
+    Start();
     std::map<std::string, Progress> out;
     Use select(Prepare("SELECT achievement, steps, unlocked FROM achievements WHERE player = ?1"));
     if (!select) {
         return out;
     }
     sqlite3_bind_int64(select.get(), 1, player);
-    while (sqlite3_step(select.get()) == SQLITE_ROW) {
+    int code;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
         Progress progress;
         progress.steps = static_cast<int32_t>(sqlite3_column_int64(select.get(), 1));
         if (sqlite3_column_type(select.get(), 2) != SQLITE_NULL) {
@@ -458,10 +765,15 @@ std::map<std::string, GamesStore::Progress> GamesStore::Achievements(int64_t pla
         }
         out[ColumnText(select.get(), 0)] = progress;
     }
+    if (code != SQLITE_DONE) {
+        Fail("the achievements cannot be read");
+        out.clear();
+    }
     return out;
 }
 
 std::vector<GamesStore::Row> GamesStore::Top(const std::string& board, int count) {
+    Start();
     std::vector<Row> rows;
     Use select(Prepare("SELECT (SELECT COUNT(*) FROM scores AS better WHERE better.board = s.board"
                        " AND better.value > s.value) + 1, s.player, p.name, s.value"
@@ -472,13 +784,19 @@ std::vector<GamesStore::Row> GamesStore::Top(const std::string& board, int count
     }
     BindText(select.get(), 1, board);
     sqlite3_bind_int(select.get(), 2, std::max(count, 0));
-    while (sqlite3_step(select.get()) == SQLITE_ROW) {
+    int code;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
         rows.push_back(BoardRow(select.get()));
+    }
+    if (code != SQLITE_DONE) {
+        Fail("a board cannot be read");
+        rows.clear();
     }
     return rows;
 }
 
 std::optional<GamesStore::Row> GamesStore::RowOf(const std::string& board, int64_t player) {
+    Start();
     Use select(Prepare("SELECT (SELECT COUNT(*) FROM scores AS better WHERE better.board = s.board"
                        " AND better.value > s.value) + 1, s.player, p.name, s.value"
                        " FROM scores AS s JOIN players AS p ON p.id = s.player"
@@ -488,8 +806,12 @@ std::optional<GamesStore::Row> GamesStore::RowOf(const std::string& board, int64
     }
     BindText(select.get(), 1, board);
     sqlite3_bind_int64(select.get(), 2, player);
-    if (sqlite3_step(select.get()) == SQLITE_ROW) {
+    const int code = sqlite3_step(select.get());
+    if (code == SQLITE_ROW) {
         return BoardRow(select.get());
+    }
+    if (code != SQLITE_DONE) {
+        Fail("a board cannot be read");
     }
     return std::nullopt;
 }

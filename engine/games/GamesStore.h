@@ -5,24 +5,39 @@
 //
 // The database runs in write-ahead-log mode with a busy timeout, so two copies of the game
 // can use it at once: every change is one immediate transaction (taken before anything is
-// read), and a copy that finds the other mid-write waits for it instead of failing. Queries are
-// prepared once per connection. The schema carries its version (SQLite's user_version) and is
-// brought up from any earlier version on opening.
+// read), and a copy that finds the other mid-write waits for it, up to the busy timeout. A
+// change that still finds the database busy fails with LastFailure() == Busy and has written
+// nothing, so it can be made again later (GamesWriter does). Queries are prepared once per
+// connection. The log is bounded: it is checkpointed every kCheckpointPages pages and cut back to
+// kLogLimitBytes when it starts over.
 //
-// A file that cannot be opened or fails SQLite's check is kept aside as
+// The schema is a table of tables, columns and indexes (kTables in the source). On opening it
+// is read and whatever is missing is added: a new database gets everything, an older one what
+// later versions brought, and one that lost a table, a column or an index gets it back with a
+// log line. Nothing is ever dropped or rewritten, so tables and columns of a newer version of the
+// game stay as they are. A new table (the online outbox, say) is one more row of that table and
+// one more schema version. SQLite's user_version carries the newest version that has opened the
+// file; a database of a newer schema than this game knows is left alone and not used.
+//
+// A file that cannot be opened, fails SQLite's check or has a table without the columns its
+// rows are keyed by (which cannot be added to a table) is kept aside as
 // games.db.unreadable-<UTC time> (with its log files) and a new database started, with a log
-// line; a database of a newer schema than this game knows is left alone and not used. Runtime
-// failures (a full disk, a lock held too long) are logged and reported as a failed call; they
-// never throw.
+// line. Runtime failures (a full disk, a lock held too long) are logged (a busy database is not:
+// it is expected and the caller retries) and reported as a failed call; they never throw.
+//
+// One store is used by one thread at a time.
 
+#include "engine/base/Log.h"
 #include "engine/base/Result.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -33,11 +48,30 @@ namespace engine {
 class GamesStore {
 public:
     static constexpr int kSchemaVersion = 2;
-    // How long a write waits for the other copy of the game, in milliseconds.
+    // How long a write waits for the other copy of the game, in milliseconds, by default.
     static constexpr int kBusyTimeoutMs = 5000;
+    // The log's bounds: a checkpoint every this many pages, and its size when it starts over.
+    static constexpr int kCheckpointPages = 64;
+    static constexpr int64_t kLogLimitBytes = 256 * 1024;
 
-    // Opens or creates the database; nullptr (logged) when no usable one can be had.
-    static std::unique_ptr<GamesStore> Open(const std::filesystem::path& file);
+    // Why the last call failed: the database was busy (held by another program or copy: try
+    // again later), or anything else.
+    enum class Failure { None, Busy, Other };
+
+    struct Options {
+        int busyTimeoutMs = kBusyTimeoutMs;
+        // Where the store's log lines go; the engine log when empty. A store used off the
+        // frame's thread hands them to the frame this way.
+        std::function<void(LogLevel, const std::string&)> log;
+    };
+
+    // Opens or creates the database; nullptr (logged) when no usable one can be had, with
+    // `failure` (when given) saying whether it was only busy, so opening again later may work.
+    static std::unique_ptr<GamesStore> Open(const std::filesystem::path& file,
+                                            const Options& options, Failure* failure = nullptr);
+    static std::unique_ptr<GamesStore> Open(const std::filesystem::path& file) {
+        return Open(file, Options{});
+    }
     ~GamesStore();
     GamesStore(const GamesStore&) = delete;
     GamesStore& operator=(const GamesStore&) = delete;
@@ -82,22 +116,39 @@ public:
     // The player's row on a board, or none when the player has no score there.
     std::optional<Row> RowOf(const std::string& board, int64_t player);
 
+    // Why the last call failed; None after one that did not. Reads fail too: an empty answer
+    // with a failure is not an empty board.
+    Failure LastFailure() const { return failure_; }
+
     // The schema version on disk (tests).
     int SchemaVersion();
 
 private:
-    explicit GamesStore(sqlite3* db) : db_(db) {}
-    // Opens, checks and brings the schema up to date; an error, with `damaged` set when the file
-    // is not a usable database.
-    static Result<sqlite3*> OpenChecked(const std::filesystem::path& file, bool* damaged);
-    static Outcome Migrate(sqlite3* db);
+    enum class OpenFailure { Busy, Damaged, Other };
+    struct OpenError {
+        OpenFailure kind;
+        std::string reason;
+    };
+    GamesStore(sqlite3* db, Options options) : db_(db), options_(std::move(options)) {}
+    // Opens, checks and brings the schema up to date and whole.
+    static std::variant<sqlite3*, OpenError> OpenChecked(const std::filesystem::path& file,
+                                                         const Options& options);
+    // Adds what the schema lacks; `mended` gets a line for each thing that should have been
+    // there already.
+    static std::optional<OpenError> Mend(sqlite3* db, std::vector<std::string>* mended);
+    static void Write(const Options& options, LogLevel level, const std::string& text);
+    // Starts a call: no failure yet.
+    void Start() { failure_ = Failure::None; }
     sqlite3_stmt* Prepare(const char* sql);
     bool Begin();
     bool Commit();
     void Rollback();
+    // Notes a failure of the last statement; logged unless the database was only busy.
     void Fail(const std::string& what);
 
     sqlite3* db_;
+    Options options_;
+    Failure failure_ = Failure::None;
     std::map<const char*, sqlite3_stmt*> statements_;
 };
 

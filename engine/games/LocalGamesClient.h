@@ -14,16 +14,25 @@
 // reported once, with the notice, and repeating it changes nothing. A score load gives the top
 // rows and the player's own entry with its rank and the score with thousands separators.
 //
-// Changes reach the database at the call, one transaction each; results reach their handlers
-// in Deliver(), the engine's delayed-call phase. Every call is noted as the scriptable fake
-// notes it, for the state line.
+// The database is read and written on the store's own thread (GamesWriter), one transaction per
+// change, in the order of the calls; a database held by another program makes the records wait
+// there, never the frame. Results come back to the frame's thread and reach the game in one
+// place only: Deliver(), which the engine calls in the delayed-call phase. That is where the
+// handlers run, where the sign-in state that IsSignedIn() reports changes (besides the player's
+// own sign-out on a screen), and where the screens and notices that a result opens appear, so
+// everything that reaches the game between two frames reaches it at a frame: a recorder in front
+// of this client (wrapping the handlers and IsSignedIn) notes each result on the frame it
+// arrived, and a replay needs nothing of the thread's timing. Every call is noted as the
+// scriptable fake notes it, for the state line.
 
 #include "engine/games/GamesCallNotes.h"
 #include "engine/games/GamesCatalog.h"
 #include "engine/games/GamesClient.h"
 #include "engine/games/GamesScreens.h"
 #include "engine/games/GamesStore.h"
+#include "engine/games/GamesWriter.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,29 +73,35 @@ public:
     CallRecorder* Notebook() override { return &calls_; }
 
     GamesScreens& Screens() { return screens_; }
-    bool HasStore() const { return store_ != nullptr; }
+    // Whether a usable database was opened; false until the store's thread says so.
+    bool HasStore() const { return hasStore_; }
+    // Waits until the store's thread has done everything asked of it so far, at most `limit`
+    // (tests and tools; the frame never waits). The results are delivered by the next Deliver().
+    bool Settle(std::chrono::milliseconds limit) { return writer_->WaitIdle(limit); }
     // The name the dialog offers now.
     std::string LocalName() const;
 
 private:
-    void Queue(std::function<void()> delivery) { queue_.push_back(std::move(delivery)); }
+    // Work on the store's thread, then `completion` on the frame's in Deliver().
+    void Post(GamesWriter::Work work, GamesWriter::Completion completion);
+    // Answers a handler in Deliver(), in its turn among the store's results.
     void Answer(SuccessHandler onResult, bool success);
-    void SignInAs(const std::string& name);
     void DialogAnswered(bool signIn);
     void SignOut();
     const GamesAchievement* Achievement(const std::string& id);
     void Unlocked(const GamesAchievement& achievement);
 
     GamesCatalog catalog_;
-    std::unique_ptr<GamesStore> store_;
     GamesScreens screens_;
     GamesCallNotes calls_;
     std::function<std::string()> nameSource_;
     std::optional<GamesStore::Player> player_;
     std::vector<SuccessHandler> waitingForDialog_;
-    std::vector<std::function<void()>> queue_;
     std::set<std::string> unknownLogged_;
     bool debugLogging_ = false;
+    bool hasStore_ = false;
+    // Last: its thread ends (finishing what is posted) before the rest is gone.
+    std::unique_ptr<GamesWriter> writer_;
 };
 
 } // namespace engine

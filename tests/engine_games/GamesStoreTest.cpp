@@ -1,6 +1,7 @@
 // The local games service's database: best scores and ranks, clamped increments and single
-// unlocks, what survives reopening, the schema brought up from its first version, damaged or
-// misplaced files kept aside, and two connections writing at the same time.
+// unlocks, what survives reopening, the schema brought up from its first version and mended when
+// a part of it is lost, damaged or misplaced files kept aside, two copies opening a new file and
+// writing at the same time, a busy database, and the log's size.
 
 #include "engine/games/GamesStore.h"
 #include "engine/base/Files.h"
@@ -13,12 +14,41 @@
 
 #include <fstream>
 #include <functional>
+#include <latch>
+#include <mutex>
 #include <thread>
 
 namespace {
 
 using engine::GamesStore;
 using Change = GamesStore::Change;
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void Sql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// A single integer answer of a query on the file.
+int64_t Number(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    int64_t answer = -1;
+    sqlite3_exec(
+        db, sql,
+        [](void* out, int, char** values, char**) {
+            *static_cast<int64_t*>(out) = values[0] ? std::atoll(values[0]) : -1;
+            return 0;
+        },
+        &answer, nullptr);
+    sqlite3_close(db);
+    return answer;
+}
 
 class GamesStoreTest : public testing::Test {
 protected:
@@ -168,6 +198,13 @@ TEST_F(GamesStoreTest, ADamagedOrMisplacedDatabaseIsKeptAsideAndStartedAnew) {
          }},
         {"a folder in its place",
          [](const auto& file) { std::filesystem::create_directories(file / "inside"); }},
+        // A key cannot be added to a table, and without it every score would be a new row.
+        {"a table without its key",
+         [](const auto& file) {
+             GamesStore::Open(file).reset();
+             Sql(file, "DROP TABLE scores; CREATE TABLE scores (board TEXT, player INTEGER,"
+                       " value INTEGER, updated INTEGER)");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +259,123 @@ TEST_F(GamesStoreTest, TwoConnectionsWritingAtOnceLoseNothing) {
     EXPECT_EQ(first->Achievements(me).at("many").steps, 2 * kEach);
     EXPECT_EQ(second->RowOf("high", me)->value, 10'000 + kEach - 1);
     EXPECT_TRUE(engine::Log::Pending().empty());
+}
+
+TEST_F(GamesStoreTest, ALostTableColumnOrIndexIsAddedAgainAndWhatThisVersionDoesNotKnowIsKept) {
+    struct Case {
+        const char* what;
+        const char* damage;
+        const char* lost; // as the log line names it
+    };
+    const Case cases[] = {
+        {"a table", "DROP TABLE achievements", "the table achievements"},
+        {"a column", "ALTER TABLE players DROP COLUMN remembered", "the column players.remembered"},
+        {"an index", "DROP INDEX scores_by_value", "the index scores_by_value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder folder;
+        const auto file = folder.Path() / "games.db";
+        int64_t me = 0;
+        {
+            auto store = GamesStore::Open(file);
+            me = store->PlayerNamed("me")->id;
+            store->ReportScore(me, "high", 1234, 1);
+        }
+        // What a newer version of the game might have added.
+        Sql(file, "CREATE TABLE outbox (id INTEGER PRIMARY KEY, body TEXT);"
+                  "INSERT INTO outbox (body) VALUES ('kept');"
+                  "ALTER TABLE scores ADD COLUMN replay TEXT DEFAULT 'run-1'");
+        Sql(file, c.damage);
+        engine::Log::Take();
+
+        auto store = GamesStore::Open(file);
+        ASSERT_TRUE(store);
+        const auto lines = engine::Log::Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(c.lost), std::string::npos) << lines[0].text;
+        EXPECT_TRUE(KeptAside().empty());
+        // Every kind of update is kept again, beside what was there.
+        EXPECT_TRUE(store->Remember(me, true));
+        EXPECT_EQ(store->RememberedPlayer()->id, me);
+        EXPECT_EQ(store->Increment(me, "ten", 3, 10, 1), Change::Advanced);
+        EXPECT_EQ(store->Achievements(me).at("ten").steps, 3);
+        EXPECT_TRUE(store->ReportScore(me, "high", 2000, 2));
+        EXPECT_EQ(store->RowOf("high", me)->value, 2000);
+        store.reset();
+        EXPECT_EQ(Number(file, "SELECT COUNT(*) FROM outbox WHERE body = 'kept'"), 1);
+        EXPECT_EQ(Number(file, "SELECT COUNT(*) FROM scores WHERE replay = 'run-1'"), 1);
+        // Mended once: the next start has nothing to say.
+        ASSERT_TRUE(GamesStore::Open(file));
+        EXPECT_TRUE(engine::Log::Take().empty());
+    }
+}
+
+TEST_F(GamesStoreTest, TwoCopiesOpeningANewDatabaseAtTheSameMomentBothGetIt) {
+    // The copies' log lines, gathered from both threads.
+    std::mutex mutex;
+    std::string lines;
+    GamesStore::Options options;
+    options.log = [&](engine::LogLevel, const std::string& text) {
+        std::lock_guard lock(mutex);
+        lines += text + "\n";
+    };
+    // Each try starts from no file, both copies released at once.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        SCOPED_TRACE(attempt);
+        testsupport::TempFolder folder;
+        const auto file = folder.Path() / "games.db";
+        std::unique_ptr<GamesStore> stores[2];
+        std::latch start(2);
+        auto open = [&](int which) {
+            start.arrive_and_wait();
+            stores[which] = GamesStore::Open(file, options);
+        };
+        std::thread a(open, 0);
+        std::thread b(open, 1);
+        a.join();
+        b.join();
+        ASSERT_TRUE(stores[0] && stores[1]) << lines;
+        EXPECT_TRUE(stores[1]->ReportScore(stores[0]->PlayerNamed("me")->id, "high", 1, 1));
+    }
+    EXPECT_EQ(lines, "");
+}
+
+TEST_F(GamesStoreTest, ABusyDatabaseFailsAChangeWithoutALogLineAndTheSameChangeWorksLater) {
+    auto store = Open();
+    const int64_t me = store->PlayerNamed("me")->id;
+    auto patient = GamesStore::Open(File(), GamesStore::Options{50, nullptr});
+    ASSERT_TRUE(patient);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(patient->ReportScore(me, "high", 700, 1));
+    EXPECT_EQ(patient->LastFailure(), GamesStore::Failure::Busy);
+    EXPECT_EQ(patient->Increment(me, "ten", 1, 10, 1), Change::Failed);
+    EXPECT_EQ(patient->LastFailure(), GamesStore::Failure::Busy);
+    // Reads go on while another program writes.
+    EXPECT_TRUE(patient->Achievements(me).empty());
+    EXPECT_EQ(patient->LastFailure(), GamesStore::Failure::None);
+    EXPECT_TRUE(engine::Log::Pending().empty());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(patient->ReportScore(me, "high", 700, 1));
+    EXPECT_EQ(patient->Increment(me, "ten", 1, 10, 1), Change::Advanced);
+    EXPECT_EQ(store->RowOf("high", me)->value, 700);
+    EXPECT_EQ(store->Achievements(me).at("ten").steps, 1) << "the failed one wrote nothing";
+}
+
+TEST_F(GamesStoreTest, TheLogStaysSmallBesideASmallDatabase) {
+    auto store = Open();
+    const int64_t me = store->PlayerNamed("me")->id;
+    // Thousands of small changes, as hours of play make them.
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(store->ReportScore(me, "board " + std::to_string(i % 40), i, i));
+    }
+    const auto log = std::filesystem::file_size(File().string() + "-wal");
+    EXPECT_LT(log, 1024u * 1024u) << "the log holds " << log << " bytes";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The local games service end to end on a temporary database: the sign-in dialog answered with
 // keys and clicks, the remembered sign-in and the sign-out, reports that need a signed-in player,
 // best scores, clamped increments and single unlocks with their notice, score pages with ranks
-// and separators, and the screens that take the input while they are up.
+// and separators, the screens that take the input while they are up, and a database held by
+// another program, at the start or in play, that holds no call and loses no report.
 
 #include "engine/games/LocalGamesClient.h"
 #include "engine/base/Log.h"
@@ -11,7 +12,9 @@
 #include "engine/render/NumberFormat.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,30 @@ constexpr const char* kCatalog = R"({"leaderboards": [
      "kind": "unlock"},
     {"constant": "achievement_play_10_games", "id": "a_ten", "title": "Ten", "kind": "increment",
      "steps": 10}]})";
+
+// Another program holding games.db with a write transaction open, until Release.
+class Holder {
+public:
+    explicit Holder(const std::filesystem::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~Holder() { Release(); }
+    void Release() {
+        if (db_) {
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A short, bounded look at the store's thread: while another program holds the database its
+// work cannot end, so this only ever returns false then.
+constexpr std::chrono::milliseconds kGlance{300};
 
 class LocalGamesClientTest : public testing::Test {
 protected:
@@ -56,9 +83,16 @@ protected:
         client_ = std::make_unique<LocalGamesClient>(
             dir_ / "games.db", engine::GamesCatalog::Parse(kCatalog, "test catalog"));
         client_->SetNameSource([name] { return name; });
+        Deliver();
         return *client_;
     }
     LocalGamesClient& client() { return *client_; }
+
+    // A frame's delayed-call phase once the store's thread has done what it was asked.
+    void Deliver() {
+        EXPECT_TRUE(client().Settle(std::chrono::seconds(10)));
+        client().Deliver();
+    }
 
     // One frame of input reaching the overlays.
     bool Frame() {
@@ -82,12 +116,12 @@ protected:
     std::optional<bool> SignIn(engine::InputKey answer = engine::InputKey::Enter) {
         std::optional<bool> result;
         client().SignIn([&](bool success) { result = success; });
+        Deliver();
         if (client().Screens().Current() == Showing::Dialog) {
-            client().Deliver();
             EXPECT_FALSE(result) << "no answer before the player answers";
             PressKey(answer);
         }
-        client().Deliver();
+        Deliver();
         return result;
     }
 
@@ -110,6 +144,7 @@ TEST_F(LocalGamesClientTest, TheDialogSignsInOnceUntilThePlayerSignsOut) {
     EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
 
     client().ShowAchievements();
+    Deliver();
     ASSERT_EQ(client().Screens().Current(), Showing::Achievements);
     Click(GamesScreens::SignOutButton(1920, 1080));
     EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
@@ -118,8 +153,10 @@ TEST_F(LocalGamesClientTest, TheDialogSignsInOnceUntilThePlayerSignsOut) {
     Start();
     EXPECT_FALSE(client().IsSignedIn());
     client().SignIn(nullptr);
+    Deliver();
     EXPECT_EQ(client().Screens().Current(), Showing::Dialog);
     Click(GamesScreens::DialogSignIn(1920, 1080));
+    Deliver();
     EXPECT_TRUE(client().IsSignedIn());
 }
 
@@ -168,7 +205,7 @@ TEST_F(LocalGamesClientTest, ReportsKeepTheBestScoreClampStepsAndUnlockOnceWithO
     auto note = [&](bool ok) { results.push_back(ok); };
     client().ReportScore(500, "lb_high", note); // nobody signed in: fails, keeps nothing
     client().IncrementAchievement("a_ten", 3, note);
-    client().Deliver();
+    Deliver();
     EXPECT_EQ(results, (std::vector<bool>{false, false}));
 
     ASSERT_EQ(SignIn(), true);
@@ -181,7 +218,7 @@ TEST_F(LocalGamesClientTest, ReportsKeepTheBestScoreClampStepsAndUnlockOnceWithO
     client().ReportProgress("a_first", 100, note);
     client().ReportProgress("a_first", 100, note);
     client().ReportScore(1, "lb_unknown", note); // not one of the service's boards
-    client().Deliver();
+    Deliver();
     EXPECT_EQ(results, (std::vector<bool>{true, true, true, true, true, true, true, false}));
     EXPECT_EQ(client().Screens().Notices(), (std::deque<std::string>{"Ten", "First"}));
 
@@ -189,6 +226,7 @@ TEST_F(LocalGamesClientTest, ReportsKeepTheBestScoreClampStepsAndUnlockOnceWithO
     client().LoadScores("lb_high", engine::ScoreStart::TopScores, 10,
                         engine::ScoreCollection::Public, engine::ScoreTimeSpan::AllTime,
                         [&](const engine::ScorePage& p) { page = p; });
+    EXPECT_TRUE(client().Settle(std::chrono::seconds(10)));
     EXPECT_FALSE(page) << "results arrive in the delayed-call phase";
     client().Deliver();
     ASSERT_TRUE(page && page->valid && page->player);
@@ -229,6 +267,7 @@ TEST_F(LocalGamesClientTest, TheLeaderboardsScreenRanksPlayersAndMarksTheLocalOn
     ASSERT_EQ(SignIn(), true);
     client().ReportScore(900, "lb_high");
     client().ShowAchievements();
+    Deliver();
     Click(GamesScreens::SignOutButton(1920, 1080));
     Start("Bob");
     ASSERT_EQ(SignIn(), true);
@@ -238,7 +277,7 @@ TEST_F(LocalGamesClientTest, TheLeaderboardsScreenRanksPlayersAndMarksTheLocalOn
     client().LoadScores("lb_high", engine::ScoreStart::TopScores, 10,
                         engine::ScoreCollection::Public, engine::ScoreTimeSpan::AllTime,
                         [&](const engine::ScorePage& p) { page = p; });
-    client().Deliver();
+    Deliver();
     ASSERT_TRUE(page);
     ASSERT_EQ(page->rows.size(), 2u);
     EXPECT_EQ(page->rows[0].userId, "Ann");
@@ -247,12 +286,14 @@ TEST_F(LocalGamesClientTest, TheLeaderboardsScreenRanksPlayersAndMarksTheLocalOn
     EXPECT_EQ(page->player->rank, 2);
 
     client().ShowLeaderboards();
+    Deliver();
     EXPECT_EQ(client().Screens().Current(), Showing::Leaderboards);
     EXPECT_TRUE(Frame()) << "the screen takes the input while it is up";
     PressKey(engine::InputKey::Escape);
     EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
     EXPECT_FALSE(Frame());
     client().ShowLeaderboards();
+    Deliver();
     Click(GamesScreens::CloseButton(1920, 1080));
     EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
     EXPECT_TRUE(client().IsSignedIn());
@@ -262,13 +303,118 @@ TEST_F(LocalGamesClientTest, WithoutAUsableDatabaseSignInFailsAndTheGameGoesOn) 
     std::ofstream(dir_ / "not-a-folder") << "x";
     client_ = std::make_unique<LocalGamesClient>(dir_ / "not-a-folder" / "games.db",
                                                  engine::GamesCatalog::Parse(kCatalog, "test"));
+    Deliver();
     EXPECT_FALSE(client().HasStore());
     EXPECT_EQ(engine::Log::Take().size(), 1u);
     std::optional<bool> result;
     client().SignIn([&](bool ok) { result = ok; });
-    client().Deliver();
+    Deliver();
     EXPECT_EQ(result, false);
     EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
+}
+
+TEST_F(LocalGamesClientTest, ADatabaseHeldInPlayHoldsNoCallAndEveryReportIsKeptOnceItIsFree) {
+    Start();
+    ASSERT_EQ(SignIn(), true);
+    client().ReportScore(100, "lb_high");
+    Deliver();
+
+    Holder holder(dir_ / "games.db");
+    std::vector<bool> results;
+    auto note = [&](bool ok) { results.push_back(ok); };
+    // Longer than a store would wait for the other copy of the game: the calls return at once
+    // and their results wait with the records.
+    for (int score : {500, 900, 700}) {
+        client().ReportScore(score, "lb_high", note);
+    }
+    for (int i = 0; i < 12; ++i) {
+        client().IncrementAchievement("a_ten", 1, note);
+    }
+    std::optional<engine::ScorePage> page;
+    client().LoadScores("lb_high", engine::ScoreStart::TopScores, 10,
+                        engine::ScoreCollection::Public, engine::ScoreTimeSpan::AllTime,
+                        [&](const engine::ScorePage& p) { page = p; });
+    EXPECT_FALSE(client().Settle(kGlance));
+    client().Deliver();
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(page) << "a page comes in its turn, after the reports before it";
+    EXPECT_TRUE(client().IsSignedIn());
+
+    holder.Release();
+    Deliver();
+    EXPECT_EQ(results, std::vector<bool>(15, true));
+    ASSERT_TRUE(page && page->player);
+    EXPECT_EQ(page->player->value, 900);
+    EXPECT_EQ(client().Screens().Notices(), (std::deque<std::string>{"Ten"}));
+    const auto lines = engine::Log::Take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].text.find("held by another program"), std::string::npos);
+    EXPECT_NE(lines[1].text.find("free again"), std::string::npos);
+}
+
+TEST_F(LocalGamesClientTest, ADatabaseHeldAtTheStartSignsInAndKeepsTheRecordsOnceItIsFree) {
+    struct Case {
+        const char* what;
+        bool existing; // a database of an earlier start, or a new file the other program made
+    };
+    for (const Case c : {Case{"an earlier start's database", true}, Case{"a new file", false}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        if (c.existing) {
+            Start();
+            ASSERT_EQ(SignIn(), true);
+            client_.reset();
+        }
+        auto holder = std::make_unique<Holder>(dir_ / "games.db");
+        client_ = std::make_unique<LocalGamesClient>(
+            dir_ / "games.db", engine::GamesCatalog::Parse(kCatalog, "test catalog"));
+        client().SetNameSource([] { return std::string("Ace"); });
+        // Reads go on while another program writes: an earlier sign-in is known at once.
+        EXPECT_EQ(client().Settle(kGlance), c.existing);
+        client().Deliver();
+        EXPECT_EQ(client().IsSignedIn(), c.existing);
+        std::optional<bool> signedIn;
+        client().SignIn([&](bool ok) { signedIn = ok; });
+        std::optional<bool> reported;
+        client().ReportScore(300, "lb_high", [&](bool ok) { reported = ok; });
+        EXPECT_FALSE(client().Settle(kGlance));
+        client().Deliver();
+        EXPECT_FALSE(reported);
+
+        holder.reset();
+        Deliver();
+        if (client().Screens().Current() == Showing::Dialog) {
+            PressKey(engine::InputKey::Enter);
+            Deliver();
+        }
+        EXPECT_EQ(signedIn, true);
+        // A report made while nobody was known to be signed in fails, as one of nobody does.
+        EXPECT_EQ(reported, c.existing);
+        client().ReportScore(400, "lb_high");
+        std::optional<engine::ScorePage> page;
+        client().LoadScores("lb_high", engine::ScoreStart::TopScores, 10,
+                            engine::ScoreCollection::Public, engine::ScoreTimeSpan::AllTime,
+                            [&](const engine::ScorePage& p) { page = p; });
+        Deliver();
+        ASSERT_TRUE(page && page->player);
+        EXPECT_EQ(page->player->value, 400);
+        client_.reset();
+        engine::Log::Take();
+    }
+}
+
+TEST_F(LocalGamesClientTest, ClosingWhileTheDatabaseStaysHeldEndsInBoundedTimeAndSaysWhatWasLost) {
+    Start();
+    ASSERT_EQ(SignIn(), true);
+    Holder holder(dir_ / "games.db");
+    client().ReportScore(500, "lb_high");
+    client().IncrementAchievement("a_ten", 1);
+    client_.reset();
+    const auto lines = engine::Log::Take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().text.find("2 records of this session were not kept"), std::string::npos)
+        << lines.back().text;
 }
 
 } // namespace
