@@ -166,16 +166,18 @@ TEST_F(LocalGamesClientTest, TheKeysAndThePadWorkTheDialogAndTheScreensThroughTh
     Start();
     std::optional<bool> answer;
     client().SignIn([&](bool success) { answer = success; });
+    Deliver();
     ASSERT_EQ(client().Screens().Current(), Showing::Dialog);
     // The first Right only shows the ring on "Sign in"; the next moves it to "Cancel", and
     // Space presses that. The keys' finger, held by Space, presses nothing on its own.
     PressKey(InputKey::Right);
     PressKey(InputKey::Right);
     PressKey(InputKey::Space);
-    client().Deliver();
+    Deliver();
     EXPECT_EQ(answer, false);
 
     client().SignIn(nullptr);
+    Deliver();
     auto pad = [&](GamepadButton b) {
         input_.PadButton(b, true);
         Frame();
@@ -185,17 +187,19 @@ TEST_F(LocalGamesClientTest, TheKeysAndThePadWorkTheDialogAndTheScreensThroughTh
     pad(GamepadButton::A); // shows the ring on "Sign in"
     EXPECT_EQ(client().Screens().Current(), Showing::Dialog);
     pad(GamepadButton::A);
-    client().Deliver();
+    Deliver();
     EXPECT_TRUE(client().IsSignedIn());
 
     client().ShowAchievements();
+    Deliver();
     pad(GamepadButton::B); // Back closes, ring or not
     EXPECT_EQ(client().Screens().Current(), Showing::Nothing);
     client().ShowAchievements();
+    Deliver();
     pad(GamepadButton::DpadDown); // ring on "Close" (top right), then down to "Sign out"
     pad(GamepadButton::DpadDown);
     pad(GamepadButton::A);
-    client().Deliver();
+    Deliver();
     EXPECT_FALSE(client().IsSignedIn());
 }
 
