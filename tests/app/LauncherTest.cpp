@@ -300,18 +300,33 @@ TEST_F(LauncherTest, TheLocalGamesServiceSignsInOnceAndRemembersThePlayerInItsDa
         }
         return seen;
     };
-    // The intro asks for a sign-in; the service's dialog comes up and the bot signs in.
-    const Result first = Launch("--services local --autopilot --seconds 2 --dump-every 1");
+    // The intro asks for a sign-in; the service's dialog comes up and the bot signs in. The store
+    // answers from its own thread in real time while headless play runs far faster, so the runs
+    // are long enough in play for its answers to arrive.
+    const Result first = Launch("--services local --autopilot --seconds 30 --dump-every 1");
     ASSERT_EQ(first.status, 0) << first.errors;
-    EXPECT_EQ(ops(first), (std::vector<std::string>{"configure", "setDebugLogging", "activate",
-                                                    "isSignedIn" + json(false).dump(), "signIn",
-                                                    "reportProgress"}));
+    const std::vector<std::string> signedIn = {"configure", "setDebugLogging",
+                                               "activate",  "isSignedIn" + json(false).dump(),
+                                               "signIn",    "reportProgress"};
+    auto seen = ops(first);
+    ASSERT_GE(seen.size(), signedIn.size());
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6), signedIn);
     EXPECT_TRUE(fs::exists(dir / "data" / "games.db"));
-    // The next start finds the player signed in: no dialog, no second sign-in.
-    const Result second = Launch("--services local --seconds 2 --dump-every 1");
+    // The next start finds the player signed in, with no dialog (nobody is there to answer it):
+    // signed in at the first question, or, when the store's answer comes after it, by the
+    // sign-in the intro asks for.
+    const Result second = Launch("--services local --seconds 30 --dump-every 1");
     ASSERT_EQ(second.status, 0) << second.errors;
-    EXPECT_EQ(ops(second), (std::vector<std::string>{"configure", "setDebugLogging", "activate",
-                                                     "isSignedIn" + json(true).dump()}));
+    seen = ops(second);
+    ASSERT_GE(seen.size(), 4u);
+    if (seen[3] == "isSignedIn" + json(true).dump()) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "signIn"), 0);
+    } else {
+        EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6), signedIn);
+    }
+    const auto store = engine::GamesStore::Open(dir / "data" / "games.db");
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Top("cs_lb_high_scores", 10).size(), 1u) << "one player, signed in twice";
 }
 
 // The intro signs in before the main menu loads the save: the saved pilot's name is offered
@@ -320,7 +335,9 @@ TEST_F(LauncherTest, TheFirstSignInTakesTheSavedPilotName) {
     PlayerData record;
     record.playername = "Zoë the Ace";
     ASSERT_TRUE(SaveSystem::SaveTo(dir / "data" / "player.fun", record));
-    const Result run = Launch("--services local --autopilot --seconds 2", "env -u USER");
+    // The store answers from its own thread, in real time, while headless play runs far faster:
+    // the run is long enough in play for the dialog to come up and be answered.
+    const Result run = Launch("--services local --autopilot --seconds 30", "env -u USER");
     ASSERT_EQ(run.status, 0) << run.errors;
     const auto store = engine::GamesStore::Open(dir / "data" / "games.db");
     ASSERT_NE(store, nullptr);
