@@ -331,7 +331,9 @@ void Launcher::FinishRun() {
             std::cerr << "chroma-strike: the replay was not saved: " << written.error().Message()
                       << "\n";
         } else {
-            engine::Log::Info("Replay saved to " + path.string());
+            engine::Log::Info("Replay saved to " + path.string() + " (score " +
+                              std::to_string(replay.score) + ", hash " +
+                              engine::HashHex(replay.finalHash) + ")");
         }
     }
     if (!options_.headless) {
@@ -339,7 +341,9 @@ void Launcher::FinishRun() {
         if (!kept) {
             engine::Log::Warning("The replay was not kept: " + kept.error().Message());
         } else {
-            engine::Log::Info("Replay kept as " + kept->string());
+            engine::Log::Info("Replay kept as " + kept->string() + " (score " +
+                              std::to_string(replay.score) + ", hash " +
+                              engine::HashHex(replay.finalHash) + ")");
         }
     }
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: with GCC (plain Debug, in
 # build-test/) and with clang under AddressSanitizer and UndefinedBehaviorSanitizer (in
-# build-fuzz/, the build the fuzzers use too), then fuzzes each libFuzzer target for a bounded
-# time (FUZZ_SECONDS per target, default 20), and last builds the Debian packages and checks them
-# (tools/package.sh, tools/check-package.sh). CI runs this on a clean clone (.ci/run).
+# build-fuzz/, the build the fuzzers use too), verifies replays recorded by the one build with
+# the other, then fuzzes each libFuzzer target for a bounded time (FUZZ_SECONDS per target,
+# default 20), and last builds the Debian packages and checks them (tools/package.sh,
+# tools/check-package.sh). CI runs this on a clean clone (.ci/run).
 # The games server's integration tests run against a real PostgreSQL: ctest starts a private
 # cluster in each build folder before them and removes it after (server/tests/pg-fixture.sh).
 set -euo pipefail
@@ -31,6 +32,20 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCHROMA_FUZZ=ON -DCHROMA_BENCH=OFF >/dev/null
 ninja -C build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+
+echo "== A replay recorded by the GCC build plays alike in the clang build"
+# Runs of the autopilot and of a script, recorded by one build and verified by the other: the
+# same code must give the same run whatever compiled it.
+mkdir -p "$scratch/cross"
+build-test/bin/chroma-strike --headless --data-dir "$scratch/cross/data" \
+    --config-dir "$scratch/cross/config" --scene Level01 --seed 21 --autopilot --seconds 120 \
+    --record "$scratch/cross/autopilot.csrp" >/dev/null
+build-test/bin/chroma-strike --headless --data-dir "$scratch/cross/data2" \
+    --config-dir "$scratch/cross/config2" --scene Level01 --seed 11 --seconds 16 \
+    --script tests/fixtures/replay/run.jsonl --record "$scratch/cross/script.csrp" >/dev/null
+for replay in "$scratch"/cross/*.csrp; do
+    build-fuzz/bin/chroma-strike replay verify "$replay" >/dev/null
+done
 
 tools/fuzz.sh "${FUZZ_SECONDS:-20}"
 
