@@ -184,6 +184,10 @@ const Canvas::Upload* Canvas::Find(const std::string& name) {
     }
     const Image* image = pictures_->Find(name);
     if (!image || image->Empty()) {
+        if (const PictureLibrary* remade = PictureLibrary::RemadeFor(*pictures_, name)) {
+            UsePictures(*remade);
+            return Find(name);
+        }
         if (missing_.insert(name).second) Log::Warning("picture not found: " + name);
         return nullptr;
     }

@@ -143,7 +143,9 @@ Result<PictureLibrary> PictureCache::Decode(const std::vector<uint8_t>& bytes,
 
 Result<PictureLibrary> PictureCache::Read(const std::filesystem::path& path,
                                           const std::string& key) {
-    auto bytes = Files::Read(path);
+    // Refused unread past its largest plausible size: a huge file in its place (a sparse one of
+    // 100 GB, say) would otherwise be read whole before its checksum could fail.
+    auto bytes = Files::Read(path, kMaxFileBytes);
     if (!bytes) return bytes.error();
     auto library = Decode(*bytes, key);
     if (!library) return Error{path.string(), "", library.error().reason};

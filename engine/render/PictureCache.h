@@ -22,6 +22,9 @@ namespace engine {
 
 class PictureCache {
 public:
+    // The game's pictures come to about 6 MB; a cache many times that is not one this game wrote.
+    static constexpr uint64_t kMaxFileBytes = 64ull << 20;
+
     // The key of the drawing code this build was made from: the engine's painting code and
     // every registered group of pictures (see PictureLibrary::Register).
     static std::string CodeKey();

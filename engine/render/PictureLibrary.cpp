@@ -49,15 +49,21 @@ PictureLibrary MakeBuiltin() {
 struct Built {
     PictureLibrary library;
     std::string note; // why the cache was not used, for the log; empty when it was or was absent
+    bool fromCache = false;
 };
 
 std::once_flag started;
 std::shared_future<Built> building;
 std::future<void> caching; // the cache write; waited for at exit
+std::string cachePath;     // the cache file Prepare was given
+
+// The pictures made from code after the cache turned out to lack one; made at most once.
+std::once_flag remaking;
+PictureLibrary remade;
 
 Built MakeOrRead(const std::string& cacheFile) {
     Built built;
-    built.library = PictureLibrary::ReadOrMake(cacheFile, &built.note);
+    built.library = PictureLibrary::ReadOrMake(cacheFile, &built.note, &built.fromCache);
     return built;
 }
 
@@ -74,12 +80,17 @@ std::string PictureLibrary::GroupsKey() {
     return key;
 }
 
-PictureLibrary PictureLibrary::ReadOrMake(const std::string& cacheFile, std::string* note) {
+PictureLibrary PictureLibrary::ReadOrMake(const std::string& cacheFile, std::string* note,
+                                          bool* fromCache) {
     if (note) note->clear();
+    if (fromCache) *fromCache = false;
     std::error_code ignored;
     if (!cacheFile.empty() && std::filesystem::exists(cacheFile, ignored)) {
         auto read = PictureCache::Read(cacheFile, PictureCache::CodeKey());
-        if (read) return std::move(read.value());
+        if (read) {
+            if (fromCache) *fromCache = true;
+            return std::move(read.value());
+        }
         if (note) *note = "pictures: cache not used, made again: " + read.error().Message();
     }
     return MakeBuiltin();
@@ -87,6 +98,7 @@ PictureLibrary PictureLibrary::ReadOrMake(const std::string& cacheFile, std::str
 
 void PictureLibrary::Prepare(const std::string& cacheFile) {
     std::call_once(started, [&cacheFile] {
+        cachePath = cacheFile;
         building = std::async(std::launch::async, MakeOrRead, cacheFile).share();
         if (cacheFile.empty()) return;
         // Written once the library is ready, beside the game's use of it (both only read it).
@@ -107,6 +119,21 @@ const PictureLibrary& PictureLibrary::Builtin() {
         Log::Info(built.note);
     }
     return built.library;
+}
+
+const PictureLibrary* PictureLibrary::RemadeFor(const PictureLibrary& lacking,
+                                                const std::string& name) {
+    if (!building.valid()) return nullptr;
+    const Built& built = building.get();
+    if (!built.fromCache || &lacking != &built.library) return nullptr;
+    std::call_once(remaking, [&name] {
+        Log::Info("pictures: the cache lacks the picture \"" + name +
+                  "\"; the pictures are made again and the cache written afresh");
+        remade = MakeBuiltin();
+        if (caching.valid()) caching.wait();
+        (void)PictureCache::Write(cachePath, remade, PictureCache::CodeKey());
+    });
+    return &remade;
 }
 
 void PictureLibrary::Merge(PictureLibrary&& other) {

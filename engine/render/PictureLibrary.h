@@ -38,8 +38,15 @@ public:
 
     // The builtin pictures read from the cache file when it holds this build's pictures, made
     // otherwise; `note` then says why a file that was there was not used (empty when it was, or
-    // when there was none). Nothing is written.
-    static PictureLibrary ReadOrMake(const std::string& cacheFile, std::string* note);
+    // when there was none), and `fromCache` whether it was. Nothing is written.
+    static PictureLibrary ReadOrMake(const std::string& cacheFile, std::string* note,
+                                     bool* fromCache = nullptr);
+
+    // A picture the game asks for is not in `lacking`. When that is the builtin library read
+    // from the cache, the cache was not this build's after all (a file crafted with the right
+    // key, say): the pictures are made from code (once), the cache is written afresh, and the
+    // made library is returned for the canvas to use instead. Nothing otherwise.
+    static const PictureLibrary* RemadeFor(const PictureLibrary& lacking, const std::string& name);
 
     // The picture of that name, or nullptr when there is none.
     const Image* Find(const std::string& name) const;

@@ -3,6 +3,8 @@
 
 #include "app/LaunchOptions.h"
 #include "engine/games/GamesStore.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/PictureLibrary.h"
 #include "state/SaveSystem.h"
 
 #include <gtest/gtest.h>
@@ -521,6 +523,50 @@ TEST_F(LauncherTest, ASecondCopyOnTheSameDataFolderIsRefusedAndChangesNothing) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Once the first copy is gone the folder is free again.
     EXPECT_EQ(Launch("--scene MainMenu --seconds 0.2").status, 0);
+}
+
+// A picture cache that cannot be this game's is not trusted: a huge one is refused unread (a
+// sparse 100 GB file once ended in bad_alloc), and one with the right key that lacks the
+// pictures the game asks for (once accepted at every start, drawing nothing) is made again. Both
+// are written afresh, so the next start reads a good one.
+TEST_F(LauncherTest, AHugePictureCacheOrOneLackingPicturesIsMadeAgain) {
+    const fs::path cache = dir / "cache" / "chroma-strike" / "pictures.bin";
+    struct Case {
+        std::string name;
+        std::function<void()> prepare;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"sparse 100 GB",
+         [&] {
+             std::ofstream{cache};
+             fs::resize_file(cache, uint64_t(100) << 30);
+         },
+         "larger than 67108864 bytes, so not read"},
+        {"right key, one stray picture",
+         [&] {
+             engine::PictureLibrary stray;
+             stray.Add("Stray", engine::Image(1, 1));
+             ASSERT_TRUE(
+                 engine::PictureCache::Write(cache, stray, engine::PictureCache::CodeKey()));
+         },
+         "the cache lacks the picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "cache");
+        fs::create_directories(cache.parent_path());
+        c.prepare();
+        const Result run =
+            Launch("--scene MainMenu --seconds 0.5",
+                   "SDL_VIDEODRIVER=dummy XDG_CACHE_HOME=" + (dir / "cache").string(), false);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find(c.note), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("picture not found"), std::string::npos) << run.errors;
+        const auto rewritten = engine::PictureCache::Read(cache, engine::PictureCache::CodeKey());
+        ASSERT_TRUE(rewritten) << rewritten.error().Message();
+        EXPECT_GT(rewritten->Size(), 10u);
+    }
 }
 
 TEST(LaunchOptionsTest, ReadsEveryOptionAndRefusesBadOnes) {
