@@ -7,7 +7,8 @@
 #                                      url=https://... and ca=FILE and returns
 #   tools/games-server.sh DIR --stop   stops the server and the cluster (DIR is kept)
 # Environment: GAMES_PORT (default 8443, or the next free port), CHROMA_GAMES_SERVER (the
-# server binary; default build/bin/chroma-games-server, then the one on PATH).
+# server binary; default build/bin/chroma-games-server, then the one on PATH, else a Release
+# build of the server and the game it verifies with is made in build-server/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir=${1:?usage: games-server.sh DIR [--stop]}
@@ -54,8 +55,12 @@ if [ -z "$server" ]; then
     fi
 fi
 if [ -z "$server" ] || [ ! -x "$server" ]; then
-    echo "games-server.sh: no chroma-games-server; build it first (cmake -B build && ninja -C build)" >&2
-    exit 1
+    echo "games-server.sh: building the server and the game in build-server/" >&2
+    "$root/tools/setup.sh"
+    cmake -S "$root" -B "$root/build-server" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCHROMA_TESTS=OFF -DCHROMA_BENCH=OFF >/dev/null
+    ninja -C "$root/build-server" chroma-games-server chroma-strike game_data >/dev/null
+    server="$root/build-server/bin/chroma-games-server"
 fi
 
 # The database: a cluster of its own on a free port of 127.0.0.1.
