@@ -44,6 +44,11 @@ start)
         chown postgres: "$dir"
     fi
     chmod 700 "$dir"
+    if ! as_owner test -x "$dir"; then
+        echo "pg-cluster.sh: the postgres user cannot reach $dir (a folder above it is closed);" \
+            "choose a folder under /tmp or /srv" >&2
+        exit 1
+    fi
     if [ ! -f "$dir/data/PG_VERSION" ]; then
         rm -rf "$dir/data"
         as_owner "$bindir/initdb" -D "$dir/data" -U postgres -A trust --auth-host=scram-sha-256 \

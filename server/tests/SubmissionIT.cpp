@@ -330,8 +330,7 @@ namespace {
 class OwnCluster {
 public:
     OwnCluster()
-        : folder_(std::string(CHROMA_TEST_OUTPUT_DIR) + "/test-pg-own-" +
-                  std::to_string(::getpid())) {
+        : folder_(std::string(CHROMA_TEST_SCRATCH_PG_DIR) + "-" + std::to_string(::getpid())) {
         started_ = Script("start") == 0;
     }
     ~OwnCluster() { Script("remove"); }

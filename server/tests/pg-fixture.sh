@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# The games server tests' fixture: `start BUILD_DIR` starts a private PostgreSQL cluster on a
-# Unix socket in BUILD_DIR/test-pg and makes the test certificates in BUILD_DIR/test-pg-tls;
-# `stop BUILD_DIR` removes the cluster. ctest runs it before and after the tests that need it.
+# The games server tests' fixture: `start PG_DIR TLS_DIR` starts a private PostgreSQL cluster on
+# a Unix socket in PG_DIR and makes the test certificates in TLS_DIR; `stop PG_DIR` removes the
+# cluster. ctest runs it before and after the tests that need it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-action=${1:?usage: pg-fixture.sh start|stop BUILD_DIR}
-build=${2:?usage: pg-fixture.sh start|stop BUILD_DIR}
+action=${1:?usage: pg-fixture.sh start PG_DIR TLS_DIR | stop PG_DIR}
+pg=${2:?usage: pg-fixture.sh start PG_DIR TLS_DIR | stop PG_DIR}
 case "$action" in
 start)
-    "$root/tools/pg-cluster.sh" remove "$build/test-pg"
-    "$root/tools/pg-cluster.sh" start "$build/test-pg"
-    "$root/tools/make-certs.sh" "$build/test-pg-tls"
+    "$root/tools/pg-cluster.sh" remove "$pg"
+    "$root/tools/pg-cluster.sh" start "$pg"
+    "$root/tools/make-certs.sh" "${3:?usage: pg-fixture.sh start PG_DIR TLS_DIR}"
     ;;
 stop)
-    "$root/tools/pg-cluster.sh" remove "$build/test-pg"
+    "$root/tools/pg-cluster.sh" remove "$pg"
     ;;
 esac
