@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
+#include "menus/MainMenu.h"
 #include "menus/Purchases.h"
 #include "state/GameSaveLoad.h"
 #include "state/Wrapping.h"
@@ -41,7 +42,8 @@ void AdButtons::Created() {
 void AdButtons::FirstTick() {
     InitializeIfNeeded();
     adTimer = 3;
-    ads = 0;
+    // Back from the showcase the visit goes on; its interstitial was considered already.
+    ads = MainMenu::VisitGoesOn(world()) ? 1 : 0;
     ShowPanel(NoticePanel, false);
     ShowPanel(CoinGem, false);
     ShowPanel(NetFail, false);

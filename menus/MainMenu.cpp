@@ -13,6 +13,9 @@ CHROMA_REGISTER(MainMenu, [](engine::ClassInfo<MainMenu>& c) {
 })
 
 void MainMenu::FirstTick() {
+    if (VisitGoesOn(world())) {
+        return;
+    }
     // Two emptyings: the second catches coins that a late save load or a reward put back.
     Invoke("EmptyCoins", 0.1f);
     Invoke("EmptyCoins", 1.0f);

@@ -507,6 +507,7 @@ Outcome World::LoadSceneNow(const std::string& name) {
         }
     }
     FlushDestroys();
+    previousSceneName_ = std::move(sceneName_);
     sceneName_ = name;
     (*build)(*this);
     // The source's scaffolding goes before anyone sees the scene.

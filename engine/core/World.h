@@ -120,6 +120,8 @@ public:
     // broken; the current entities stay then.
     Outcome LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
+    // The scene this world showed before the current one; empty for its first.
+    const std::string& PreviousSceneName() const { return previousSceneName_; }
     // While held, a scene asked for with LoadScene waits for TakePendingScene instead of loading
     // at the end of the frame, so the launcher can end a recorded run on the frame before.
     void HoldSceneLoads(bool hold) { holdSceneLoads_ = hold; }
@@ -244,6 +246,7 @@ private:
     uint64_t nextSerial_ = 1;
     uint64_t nextCallSequence_ = 1;
     std::string sceneName_;
+    std::string previousSceneName_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
     bool holdSceneLoads_ = false;

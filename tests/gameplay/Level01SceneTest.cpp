@@ -186,6 +186,27 @@ TEST_F(Level01SceneTest, EveryTemplateAFieldNamesLoadsSpawnsAndRunsCleanly) {
     }
 }
 
+TEST_F(Level01SceneTest, TheBordersLeaveTheShieldsAlone) {
+    // The ship flies in the top left corner of its area: the extra life's wave grows over the
+    // borders there and still lives its whole 1.6 s, and the shield bubble on the ship stays.
+    engine::Entity& ship = Named("Player");
+    for (int frame = 0; frame < 120; ++frame) { // the ship's entry flight
+        world_->Frame(1.0f / 60);
+    }
+    ship.SetPosition({-11, 5.5f, 0}); // held inside its area
+    engine::Entity& bubble = Named("ShieldObject");
+    bubble.SetActive(true);
+    engine::Entity* wave = world_->Spawn(engine::TemplateRef("Shield"), ship.Position());
+    ASSERT_NE(wave, nullptr);
+    const engine::EntityRef waveRef(wave);
+    const engine::EntityRef bubbleRef(&bubble);
+    for (int frame = 0; frame < 93; ++frame) {
+        world_->Frame(1.0f / 60);
+    }
+    EXPECT_NE(waveRef.Get(), nullptr) << "the wave went before its 1.6 s";
+    EXPECT_NE(bubbleRef.Get(), nullptr);
+}
+
 TEST_F(Level01SceneTest, HasWhatEachColourRowNames) {
     engine::Entity* shipEntity = world_->FindWithTag("Player");
     ASSERT_NE(shipEntity, nullptr);

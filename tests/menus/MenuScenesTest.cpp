@@ -5,6 +5,7 @@
 
 #include "ads/AdButtons.h"
 #include "ads/AdController.h"
+#include "engine/ads/FakeAdClient.h"
 #include "engine/audio/Synth.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
@@ -364,6 +365,41 @@ TEST_F(MenuScenesTest, TheRecordsPanelShowsThePlayersRankAndItsButtonsReachTheGa
     Run(0.1);
     EXPECT_TRUE(world_->FindByName("NetFail")->ActiveInScene());
     engine::GamesClient::Install(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuScenesTest, BackFromTheShowcaseTheMenuKeepsItsPurseAndAsksForNoSecondInterstitial) {
+    engine::FakeAdClient ads;
+    engine::AdClient::Install(&ads);
+    ASSERT_TRUE(ads.ApplyScript({{"initialized", true}, {"ready", {{"video", true}}}}));
+    auto shows = [&] {
+        int count = 0;
+        for (const auto& call : ads.TakeCalls()) {
+            count += call["op"] == "show" ? 1 : 0;
+        }
+        return count;
+    };
+    GameSaveLoad::GamesPlayed = 0;
+    Load("MainMenu");
+    Run(3.5);
+    EXPECT_EQ(shows(), 1);
+    GameSaveLoad::CValue = 500; // a finished coin video's coins
+    Load("ShipShowcase");
+    Run(1);
+    Load("MainMenu");
+    Run(3.5);
+    EXPECT_EQ(GameSaveLoad::CValue, 500);
+    EXPECT_EQ(shows(), 0);
+
+    // Any other way in is a new visit.
+    Load("MainMenu");
+    Run(3.5);
+    EXPECT_EQ(GameSaveLoad::CValue, 0);
+    EXPECT_EQ(shows(), 1);
+    engine::AdClient::Install(nullptr);
 }
 
 } // namespace
