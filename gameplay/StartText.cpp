@@ -25,6 +25,20 @@ const char* CountdownText(float remaining) {
 
 } // namespace
 
+engine::Color StartText::Readable(engine::Color colour) {
+    if (engine::Color::Contrast(colour, kBackdrop) >= kContrast) {
+        return colour;
+    }
+    float dull = 0, bright = 1;
+    for (int step = 0; step < 16; ++step) {
+        const float t = (dull + bright) / 2;
+        (engine::Color::Contrast(colour.Mix(engine::Color::White(), t), kBackdrop) >= kContrast
+             ? bright
+             : dull) = t;
+    }
+    return colour.Mix(engine::Color::White(), bright);
+}
+
 void StartText::Created() {
     textMesh = entity().GetInChildren<engine::Label>();
     if (auto* label = textMesh.Get()) {
@@ -40,7 +54,7 @@ void StartText::Tick(float dt) {
         const float r = engine::Random::Range(0.0f, 1.0f);
         const float g = engine::Random::Range(0.0f, 1.0f);
         const float b = engine::Random::Range(0.0f, 1.0f);
-        label->color = {r, g, b, 1};
+        label->color = Readable({r, g, b, 1});
     }
     destroytime -= dt;
     if (label) {

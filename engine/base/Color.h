@@ -19,6 +19,10 @@ struct Color {
     Color Mix(const Color& other, float t) const;
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     Color Scaled(float k) const { return {r * k, g * k, b * k, a}; }
+    // Relative luminance of the sRGB colour, 0 for black to 1 for white (alpha left out).
+    float Luminance() const;
+    // The contrast ratio of two colours, from 1 (alike) to 21 (black on white).
+    static float Contrast(const Color& a, const Color& b);
 
     static Color White() { return {1, 1, 1, 1}; }
     static Color Black() { return {0, 0, 0, 1}; }

@@ -82,6 +82,8 @@ TEST_F(CountdownTest, CountsThreeTwoOneStartOverFourSecondsThenRemovesItself) {
         flickers += label->color == previous ? 0 : 1;
         previous = label->color;
         EXPECT_FLOAT_EQ(label->color.a, 1);
+        EXPECT_GE(engine::Color::Contrast(label->color, StartText::kBackdrop), StartText::kContrast)
+            << tick;
     }
     EXPECT_EQ(first, "3");
     EXPECT_EQ(shown["3"], 64);
