@@ -56,9 +56,6 @@ constexpr const char* kIntroScene = "Intro";
 constexpr const char* kFallbackScene = "Sandbox";
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
-// The window draws the 16:9 reference picture, scaled and letterboxed.
-constexpr int kPictureWidth = 1920;
-constexpr int kPictureHeight = 1080;
 // The window's size and full-screen mode, remembered in the stored settings.
 constexpr const char* kWindowWidthKey = "WindowWidth";
 constexpr const char* kWindowHeightKey = "WindowHeight";
@@ -90,7 +87,8 @@ void Launcher::RememberWindow() {
     };
     remember(kFullscreenKey, fullscreen ? 1 : 0);
     if (!fullscreen) {
-        const auto [w, h] = window_->WindowSize();
+        // The size the window really has, not the one SDL was asked for.
+        const auto [w, h] = window_->ShownWindowSize();
         if (w > 0 && h > 0) {
             remember(kWindowWidthKey, w);
             remember(kWindowHeightKey, h);
@@ -197,7 +195,8 @@ bool Launcher::Setup() {
             std::cerr << "chroma-strike: no window could be opened (try --headless)\n";
             return false;
         }
-        window_->SetLogicalSize(kPictureWidth, kPictureHeight);
+        // The picture is drawn at the window's own pixel size, so text stays crisp at every
+        // size; the UI and the camera lay themselves out for it every frame.
         window_->SetFullscreen(engine::Settings::GetInt(kFullscreenKey, 0) == 1);
         width = window_->Width();
         height = window_->Height();

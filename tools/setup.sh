@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
+    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libx11-dev fonts-dejavu-core
     libbox2d-dev nlohmann-json3-dev libsqlite3-dev libunistring-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang-format

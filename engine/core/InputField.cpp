@@ -90,8 +90,11 @@ void InputField::Draw(Canvas& canvas, const DrawView&) const {
     const float pad = 16 * rect->ScreenScale();
     const bool empty = text.empty();
     const std::string shown = (empty ? placeholder : text) + (focused ? "|" : "");
-    canvas.DrawText(shown, box.left + pad, box.top, box.width - 2 * pad, box.height,
-                    fontSize * textScale, empty ? placeholderColor : color, TextAlign::Left);
+    const TextFit& fit =
+        fit_.Get(canvas, shown, fontSize * textScale, box.width - 2 * pad, box.height, false,
+                 focused ? TextFit::Cut::Start : TextFit::Cut::End);
+    canvas.DrawText(fit.text, box.left + pad, box.top, box.width - 2 * pad, box.height, fit.sizePx,
+                    empty ? placeholderColor : color, TextAlign::Left);
 }
 
 } // namespace engine

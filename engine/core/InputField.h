@@ -2,11 +2,13 @@
 // A UI text input field. A click focuses it; typed text is added while it has the focus, up
 // to `characterLimit` characters (0 for no limit) and only characters from `allowed` when that
 // is set; Backspace removes the last character, Enter or a click elsewhere ends the edit. The
-// placeholder shows while the text is empty.
+// placeholder shows while the text is empty. Text too wide for the field is drawn smaller and
+// then cut: at its start while it is being typed, so the end stays in view, else at its end.
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
 #include "engine/core/Drawable.h"
+#include "engine/render/TextFit.h"
 
 #include <string>
 
@@ -47,6 +49,9 @@ public:
 
     // The number of characters (code points) of the text.
     static size_t CharacterCount(const std::string& utf8);
+
+private:
+    mutable TextFitMemo fit_;
 };
 
 } // namespace engine

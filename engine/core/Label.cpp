@@ -14,7 +14,8 @@ void Label::Draw(Canvas& canvas, const DrawView&) const {
     }
     const UiBox box = rect->ScreenBox();
     const float textScale = rect->ScreenScale() * std::abs(rect->CombinedScale().y);
-    canvas.DrawText(text, box.left, box.top, box.width, box.height, fontSize * textScale, color,
+    const TextFit& fit = fit_.Get(canvas, text, fontSize * textScale, box.width, box.height, bold);
+    canvas.DrawText(fit.text, box.left, box.top, box.width, box.height, fit.sizePx, color,
                     TextAlignNamed(alignment), bold);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // A UI text label in its element's box: size in reference units, colour, alignment (left,
-// center or right; vertically centred), bold or regular.
+// center or right; vertically centred), bold or regular. A text too wide for the box is drawn
+// smaller and at last cut with an ellipsis (TextFit); the text itself stays as it is.
 
 #include "engine/base/Color.h"
 #include "engine/core/ColorTarget.h"
 #include "engine/core/Drawable.h"
+#include "engine/render/TextFit.h"
 
 #include <string>
 
@@ -30,6 +32,9 @@ public:
     void SetColor(Color c) override { color = c; }
 
     void Draw(Canvas& canvas, const DrawView& view) const override;
+
+private:
+    mutable TextFitMemo fit_;
 };
 
 } // namespace engine

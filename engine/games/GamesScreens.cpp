@@ -49,7 +49,11 @@ void Frame(Canvas& canvas, const GamesScreens::Box& box, Color fill, Color edge,
 
 void Text(Canvas& canvas, const std::string& text, const GamesScreens::Box& box, float size,
           Color color, TextAlign align, bool bold = false) {
-    canvas.DrawText(text, box.left, box.top, box.width, box.height, size, color, align, bold);
+    // Every text of the screens fits its box (a long title or player name shrinks, then ends
+    // in an ellipsis).
+    const TextFit fit = canvas.FitText(text, size, box.width, box.height, bold);
+    canvas.DrawText(fit.text, box.left, box.top, box.width, box.height, fit.sizePx, color, align,
+                    bold);
 }
 
 void ButtonBox(Canvas& canvas, const GamesScreens::Box& box, const std::string& label, Color fill,

@@ -6,6 +6,7 @@
 #include "engine/render/TextCache.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -128,10 +129,49 @@ bool Canvas::IsFullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void Canvas::SetFullscreen(bool fullscreen) {
-    if (window_ && fullscreen != IsFullscreen()) {
-        SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+bool Canvas::SetFullscreen(bool fullscreen) {
+    if (!window_ || fullscreen == IsFullscreen()) {
+        return true;
     }
+    const std::pair<int, int> before = ShownWindowSize();
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_DisplayMode desktop{};
+    if (!fullscreen ||
+        SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) {
+        return true;
+    }
+    // A window manager takes a moment to resize the window; a bare X server never does.
+    const std::pair<int, int> full{desktop.w, desktop.h};
+    for (int wait = 0; wait < 100 && ShownWindowSize() != full; ++wait) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    if (ShownWindowSize() == full || before == full) {
+        return true;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, before.first, before.second);
+    Log::Warning("window: full screen is not available here (nothing resized the window); it "
+                 "stays " +
+                 std::to_string(before.first) + "x" + std::to_string(before.second));
+    return false;
+}
+
+std::pair<int, int> Canvas::ShownWindowSize() const {
+    if (!window_) {
+        return {0, 0};
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+            return {attributes.width, attributes.height};
+        }
+    }
+#endif
+    return WindowSize();
 }
 
 std::pair<int, int> Canvas::WindowSize() const {
@@ -477,6 +517,13 @@ std::pair<int, int> Canvas::DrawText(const std::string& utf8, float left, float 
 std::pair<int, int> Canvas::MeasureText(const std::string& utf8, float sizePx, bool bold) {
     const TextCache::Entry& entry = text_->Get(utf8, PixelSize(sizePx), bold, TextAlign::Left);
     return {entry.width, entry.height};
+}
+
+TextFit Canvas::FitText(const std::string& utf8, float sizePx, float boxW, float boxH, bool bold,
+                        TextFit::Cut cut) {
+    return TextFit::Of(
+        utf8, sizePx, boxW, boxH,
+        [&](const std::string& text, int size) { return text_->Measure(text, size, bold); }, cut);
 }
 
 float Canvas::FittingTextSize(const std::string& utf8, float sizePx, float width, bool bold) {

@@ -13,6 +13,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextAlign.h"
+#include "engine/render/TextFit.h"
 
 #include <chrono>
 #include <filesystem>
@@ -57,7 +58,13 @@ public:
     // The window's own size in screen units, and full-screen mode (on the desktop's size).
     std::pair<int, int> WindowSize() const;
     bool IsFullscreen() const;
-    void SetFullscreen(bool fullscreen);
+    // Where no window manager carries a switch to full screen out (a bare X server), the window
+    // keeps its size: the switch is then taken back, so the game never draws for a size the
+    // window does not have, and false is returned.
+    bool SetFullscreen(bool fullscreen);
+    // The window's size as the window system shows it, in screen units. SDL takes a switch to
+    // full screen as done at once; on X11 the window itself is asked.
+    std::pair<int, int> ShownWindowSize() const;
     // The window, for the platform layer's events; nullptr offscreen.
     SDL_Window* Window() const { return window_; }
 
@@ -86,6 +93,9 @@ public:
                                  float boxH, float sizePx, Color color, TextAlign align,
                                  bool bold = false);
     std::pair<int, int> MeasureText(const std::string& utf8, float sizePx, bool bold = false);
+    // The text as it fits its box: smaller, then cut with an ellipsis (TextFit).
+    TextFit FitText(const std::string& utf8, float sizePx, float boxW, float boxH,
+                    bool bold = false, TextFit::Cut cut = TextFit::Cut::End);
     // The size, at most `sizePx`, at which the text's one line fits `width` pixels.
     float FittingTextSize(const std::string& utf8, float sizePx, float width, bool bold = false);
 

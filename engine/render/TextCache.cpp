@@ -121,6 +121,27 @@ TextCache::Entry TextCache::Render(const std::string& utf8, int sizePx, bool bol
     return entry;
 }
 
+std::pair<int, int> TextCache::Measure(const std::string& utf8, int sizePx, bool bold) {
+    if (utf8.empty()) return {0, 0};
+    TTF_Font* font = Font(sizePx, bold);
+    if (!font) return {0, 0};
+    int widest = 0, lines = 0;
+    std::string line;
+    for (size_t start = 0;;) {
+        const size_t end = utf8.find('\n', start);
+        line.assign(utf8, start, end == std::string::npos ? std::string::npos : end - start);
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) {
+            widest = std::max(widest, w);
+        }
+        ++lines;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    const int height = lines == 1 ? TTF_FontHeight(font) : lines * TTF_FontLineSkip(font);
+    return {widest, height};
+}
+
 const TextCache::Entry& TextCache::Get(const std::string& utf8, int sizePx, bool bold,
                                        TextAlign align) {
     if (utf8.empty()) return empty_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -37,6 +38,9 @@ public:
     // to text of several lines. The entry stays valid until the next call.
     const Entry& Get(const std::string& utf8, int sizePx, bool bold, TextAlign align);
     size_t Size() const { return entries_.size(); }
+    // The width and height the text would be drawn at, without drawing it: the widest line,
+    // and the lines' height.
+    std::pair<int, int> Measure(const std::string& utf8, int sizePx, bool bold);
 
     // Font files: DejaVu Sans in the usual places, bold falling back to regular. Empty when
     // none is found.
