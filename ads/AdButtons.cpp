@@ -4,6 +4,7 @@
 #include "engine/ads/AdConfig.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/UiImage.h"
 #include "engine/core/World.h"
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
@@ -157,6 +158,7 @@ void AdButtons::HandleCoinShowResult(engine::AdResult result) {
                                  " Coins");
         Invoke("CoinAnim", 1);
         AdCoinGemPanel();
+        ShowRewardPicture("coin");
     }
 }
 
@@ -194,6 +196,20 @@ void AdButtons::GemsResult() {
                              engine::NumberFormat::Thousands(Gems) + " Gems");
     Invoke("GemsAddition", 1);
     AdCoinGemPanel();
+    ShowRewardPicture("gem");
+}
+
+void AdButtons::ShowRewardPicture(const std::string& picture) {
+    const engine::Entity* panel = CoinGem.Get();
+    if (!panel) {
+        return;
+    }
+    for (engine::EntityId id : panel->Children()) {
+        const engine::Entity* child = world().Find(id);
+        if (auto* image = child ? child->Get<engine::UiImage>() : nullptr) {
+            image->picture = picture;
+        }
+    }
 }
 
 void AdButtons::CoinAnim() {

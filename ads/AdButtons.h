@@ -97,5 +97,7 @@ private:
     void HideNotice();
     void PlaySound(const std::string& name);
     static void ShowPanel(const engine::EntityRef& panel, bool shown);
+    // The message panel's pictures on either side of the text show the reward given.
+    void ShowRewardPicture(const std::string& picture);
     static void SetText(const engine::Ref<engine::Label>& label, const std::string& text);
 };

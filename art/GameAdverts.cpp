@@ -90,11 +90,16 @@ void ExtraLife(Canvas& c, const AdCard::Box& box, double t, float k) {
         c.DrawPicture("gem", gx, cy + 110 * k + Wave(t, 1.6, i * 0.3) * 8 * k, 80 * k, 80 * k, 0,
                       kWhite);
     }
-    c.DrawText("x1  x2  x4", cx + 150 * k, cy + 160 * k, 360 * k, 60 * k, 34 * k, kLabel,
-               TextAlign::Center, true);
+    // Each label sits centred under its gem.
+    const char* const kCounts[3] = {"x1", "x2", "x4"};
+    for (int i = 0; i < 3; ++i) {
+        const float gx = cx + (200 + i * 110) * k;
+        c.DrawText(kCounts[i], gx - 55 * k, cy + 160 * k, 110 * k, 60 * k, 34 * k, kLabel,
+                   TextAlign::Center, true);
+    }
 }
 
-// The sprite-pack showcase: multi-part ships in their selection frames.
+// The ship showcase: the fleet's ships in their selection frames.
 void Fleet(Canvas& c, const AdCard::Box& box, double t, float k) {
     Backdrop(c, box, k);
     const float cx = box.left + box.width / 2;
@@ -128,7 +133,7 @@ std::vector<engine::HouseAdvert> GameAdverts::Adverts() {
              "Each enemy breaks only under bullets of its own colour", Colours},
             {"ExtraLife", "One more life", "Lost your ship? Come back shielded for a few gems",
              ExtraLife},
-            {"Fleet", "Meet the fleet", "Multi-part ships in the sprite-pack showcase", Fleet}};
+            {"Fleet", "Meet the fleet", "Try every ship of the fleet in the showcase", Fleet}};
 }
 
 engine::AdvertisedApp GameAdverts::App() {

@@ -3,6 +3,7 @@
 #include "engine/ads/AdClient.h"
 #include "engine/ads/AdConfig.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/render/NumberFormat.h"
 #include "feedback/AudioManager.h"
@@ -11,6 +12,11 @@
 #include "shop/ShopRules.h"
 #include "state/GameSaveLoad.h"
 #include "state/Wrapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 CHROMA_REGISTER(PauseMenu, [](engine::ClassInfo<PauseMenu>& c) {
     c.Method("Pause", &PauseMenu::Pause);
@@ -174,7 +180,7 @@ void PauseMenu::Tick(float dt) {
             button->interactable = affordable;
         }
         if (!affordable) {
-            SetActive(UseGems, false);
+            HideUseGems();
         }
     }
 
@@ -236,8 +242,49 @@ void PauseMenu::EndRun() {
 }
 
 void PauseMenu::EndScreenUseGems() {
-    SetActive(UseGems, false);
+    HideUseGems();
     PlaySound("Button");
+}
+
+void PauseMenu::HideUseGems() {
+    engine::Entity* offer = UseGems.Get();
+    if (!offer || !offer->activeSelf()) {
+        return;
+    }
+    offer->SetActive(false);
+    engine::Entity* frame = offer->Parent();
+    engine::UiRect* frameRect = frame ? frame->Get<engine::UiRect>() : nullptr;
+    const engine::UiRect* offerRect = offer->Get<engine::UiRect>();
+    if (!frameRect || !offerRect) {
+        return;
+    }
+    // The rows below the offer rise by the distance from its top to the next row's top.
+    const engine::UiBox gone = offerRect->ReferenceBox();
+    std::vector<std::pair<engine::Entity*, float>> below;
+    float rise = 0;
+    for (engine::EntityId id : frame->Children()) {
+        engine::Entity* row = world().Find(id);
+        const engine::UiRect* rect = row ? row->Get<engine::UiRect>() : nullptr;
+        if (!rect || row == offer) {
+            continue;
+        }
+        const float top = rect->ReferenceBox().top;
+        if (top >= gone.top + gone.height) {
+            below.emplace_back(row, top);
+            rise = rise > 0 ? std::min(rise, top - gone.top) : top - gone.top;
+        }
+    }
+    if (below.empty()) {
+        return;
+    }
+    // Rows keep their place within the frame, which shrinks about its centre.
+    const float scale = std::abs(frame->LocalScale().y) > 0 ? std::abs(frame->LocalScale().y) : 1;
+    rise /= scale;
+    for (auto& [row, top] : below) {
+        const engine::Vec3 at = row->LocalPosition();
+        row->SetLocalPosition({at.x, at.y - rise, at.z});
+    }
+    frameRect->size.y -= rise;
 }
 
 void PauseMenu::MakeGemsTransaction() {

@@ -168,6 +168,9 @@ public:
     void Exit();
     // Declines the extra-life offer.
     void EndScreenUseGems();
+    // Takes the extra-life offer off the end screen: the rows below it move up into its place
+    // and the frame shrinks by as much, so no empty band is left where it was.
+    void HideUseGems();
     // Buys an extra life with gems (TransactionButton).
     void MakeGemsTransaction();
     // Brings up the end screen (the delayed call "EndGameNow", 6.2 s after the ship is lost).

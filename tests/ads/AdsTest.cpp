@@ -8,6 +8,7 @@
 #include "ads/AdController.h"
 #include "engine/ads/FakeAdClient.h"
 #include "engine/core/Label.h"
+#include "engine/core/UiImage.h"
 #include "engine/render/NumberFormat.h"
 #include "gameplay/PauseMenu.h"
 #include "menus/Purchases.h"
@@ -58,6 +59,9 @@ protected:
         engine::Entity& notice = world().CreateEntity("NoticePanel");
         engine::Entity& coinGem = world().CreateEntity("CoinGem", &notice);
         engine::Entity& netFail = world().CreateEntity("NetFail", &notice);
+        // The message's pictures on either side, as the menu first shows them.
+        world().CreateEntity("CoinGem Left", &coinGem).Add<engine::UiImage>()->picture = "coin";
+        world().CreateEntity("CoinGem Right", &coinGem).Add<engine::UiImage>()->picture = "gem";
         auto label = [&](const char* name, engine::Entity* parent = nullptr) {
             return world().CreateEntity(name, parent).Add<engine::Label>();
         };
@@ -86,6 +90,14 @@ protected:
         for (double t = 0; t < seconds - 1e-6; t += kFrame) {
             world().Frame(kFrame);
         }
+    }
+    // The pictures beside the reward message.
+    std::vector<std::string> RewardPictures() {
+        std::vector<std::string> pictures;
+        for (const char* side : {"CoinGem Left", "CoinGem Right"}) {
+            pictures.push_back(world().FindByName(side)->Get<engine::UiImage>()->picture);
+        }
+        return pictures;
     }
     std::string Text(const char* name) {
         engine::Entity* e = world().FindByName(name);
@@ -213,6 +225,7 @@ TEST_F(AdsTest, AFinishedCoinVideoPaysFiveStepsOfAHundredAfterItsMessage) {
     EXPECT_EQ(Played("Purchase"), 1);
     EXPECT_EQ(Text("CoinGemText"), "Well done!  You Earned 500 Coins");
     EXPECT_TRUE(Shown("NoticePanel") && Shown("CoinGem"));
+    EXPECT_EQ(RewardPictures(), (std::vector<std::string>{"coin", "coin"}));
     EXPECT_EQ(Text("Cointext"), "+500");
 
     // The purse label just before and just after each step lands (a delayed call runs on the
@@ -249,6 +262,7 @@ TEST_F(AdsTest, AFinishedGemVideoPaysTenGemsOneSecondLater) {
     buttons.ShowGemsAd();
     world().Frame(kFrame);
     EXPECT_EQ(Text("CoinGemText"), "Well done!  You Earned 10 Gems");
+    EXPECT_EQ(RewardPictures(), (std::vector<std::string>{"gem", "gem"}));
     EXPECT_EQ(Text("Gemtext"), "+10");
     Run(0.98);
     EXPECT_EQ(Text("gemstext"), "7");

@@ -207,6 +207,30 @@ TEST_F(Level01SceneTest, TheBordersLeaveTheShieldsAlone) {
     EXPECT_NE(bubbleRef.Get(), nullptr);
 }
 
+TEST_F(Level01SceneTest, DecliningTheExtraLifeLeavesNoGapOnTheEndScreen) {
+    Named("EndScreen").SetActive(true);
+    engine::Entity& frame = Named("EndFrame");
+    frame.SetLocalScale({1, 1}); // the frame's pop-in done
+    auto box = [&](const char* name) { return Named(name).Get<engine::UiRect>()->ReferenceBox(); };
+    const engine::UiBox offer = box("UseGems");
+    const engine::UiBox frameBefore = box("EndFrame");
+    const engine::UiBox rowBefore = box("Restart 2");
+    const float margin = frameBefore.top + frameBefore.height - (rowBefore.top + rowBefore.height);
+    ASSERT_GT(rowBefore.top, offer.top + offer.height);
+
+    ASSERT_TRUE(Named("EndScreenUseGems").Get<engine::Button>()->Click());
+    EXPECT_FALSE(Named("UseGems").activeSelf());
+    for (const char* row : {"Restart 2", "Exit 2"}) {
+        SCOPED_TRACE(row);
+        EXPECT_FLOAT_EQ(box(row).top, offer.top + (frameBefore.height - box("EndFrame").height) / 2)
+            << "the buttons take the offer's place";
+    }
+    const engine::UiBox frameAfter = box("EndFrame");
+    const engine::UiBox rowAfter = box("Restart 2");
+    EXPECT_FLOAT_EQ(frameAfter.top + frameAfter.height - (rowAfter.top + rowAfter.height), margin);
+    EXPECT_LT(frameAfter.height, frameBefore.height);
+}
+
 TEST_F(Level01SceneTest, HasWhatEachColourRowNames) {
     engine::Entity* shipEntity = world_->FindWithTag("Player");
     ASSERT_NE(shipEntity, nullptr);
