@@ -125,6 +125,61 @@ TEST_F(GamesStoreTest, IncrementsClampAtTheTotalAndAnUnlockHappensOnce) {
     EXPECT_EQ(progress.at("big").steps, 2'147'483'647);
 }
 
+TEST_F(GamesStoreTest, StepsUnlockAtTheTotalNotOneBeforeAndClampAtThe32BitLimit) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const int64_t me = store->PlayerNamed("me")->id;
+    struct Case {
+        const char* what;
+        int32_t before; // steps already taken
+        int32_t steps;
+        int32_t total;
+        Change change;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"one short of the total", 0, 9, 10, Change::Advanced, 9},
+        {"exactly the total", 9, 1, 10, Change::Unlocked, 10},
+        {"a single-step achievement", 0, 1, 1, Change::Unlocked, 1},
+        {"one short of the 32-bit limit", 0, 2'147'483'646, 2'147'483'647, Change::Advanced,
+         2'147'483'646},
+        {"past the 32-bit limit", 2'147'483'646, 2'147'483'647, 2'147'483'647, Change::Unlocked,
+         2'147'483'647},
+        {"a negative step", 3, -1, 10, Change::None, 3},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = "edge " + std::to_string(n++);
+        if (c.before > 0) {
+            ASSERT_EQ(store->Increment(me, id, c.before, c.total, 1), Change::Advanced);
+        }
+        EXPECT_EQ(store->Increment(me, id, c.steps, c.total, 2), c.change);
+        const auto progress = store->Achievements(me);
+        EXPECT_EQ(progress.count(id) ? progress.at(id).steps : 0, c.after);
+        EXPECT_EQ(progress.count(id) && progress.at(id).unlockedAt.has_value(),
+                  c.change == Change::Unlocked);
+    }
+}
+
+TEST_F(GamesStoreTest, AScoreEqualToTheBestKeepsItsTimeAndZeroIsAScore) {
+    auto store = Open();
+    const int64_t ann = store->PlayerNamed("Ann")->id;
+    const int64_t bob = store->PlayerNamed("Bob")->id;
+    EXPECT_TRUE(store->ReportScore(ann, "high", 0, 1));
+    EXPECT_EQ(store->RowOf("high", ann)->value, 0);
+    EXPECT_TRUE(store->ReportScore(bob, "high", 500, 2));
+    EXPECT_TRUE(store->ReportScore(ann, "high", 500, 3));
+    // Bob reports the same best again later: he keeps his earlier time, so his place.
+    EXPECT_TRUE(store->ReportScore(bob, "high", 500, 4));
+    const auto top = store->Top("high", 10);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].name, "Bob");
+    EXPECT_EQ(top[1].name, "Ann");
+    EXPECT_EQ(top[1].rank, 1);
+    EXPECT_TRUE(store->Top("high", 0).empty());
+}
+
 TEST_F(GamesStoreTest, AReopenedDatabaseKeepsScoresStepsAndTheRememberedPlayer) {
     {
         auto store = Open();

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ScreenOverlay.h"
 #include "engine/games/GamesScreens.h"
+#include "engine/games/GamesStore.h"
 #include "engine/platform/Input.h"
 #include "engine/render/NumberFormat.h"
 
@@ -264,6 +265,36 @@ TEST(GamesScreensTest, ProgressIsShownInTheTitlesCountNotInSteps) {
         view.goal = c.goal;
         EXPECT_EQ(GamesScreens::ProgressText(view), c.shown);
     }
+}
+
+TEST_F(LocalGamesClientTest, PartialProgressSetsWholeStepsNeverLowersThemAndOnlyAHundredUnlocks) {
+    Start();
+    ASSERT_EQ(SignIn(), true);
+    struct Case {
+        const char* achievement;
+        double progress;
+        int32_t steps; // stored after the report
+        bool unlocked;
+    };
+    const Case cases[] = {
+        {"a_ten", 49.99, 4, false}, {"a_ten", 50, 5, false},  {"a_ten", 30, 5, false},
+        {"a_ten", 99.99, 9, false}, {"a_ten", 100, 10, true}, {"a_first", 99.99, 0, false},
+        {"a_first", 100, 1, true},
+    };
+    auto store = engine::GamesStore::Open(dir_ / "games.db");
+    const int64_t me = store->PlayerNamed("Ace")->id;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.achievement) + " at " + std::to_string(c.progress));
+        std::optional<bool> result;
+        client().ReportProgress(c.achievement, c.progress, [&](bool ok) { result = ok; });
+        Deliver();
+        EXPECT_EQ(result, true);
+        const auto progress = store->Achievements(me);
+        const auto found = progress.find(c.achievement);
+        EXPECT_EQ(found == progress.end() ? 0 : found->second.steps, c.steps);
+        EXPECT_EQ(found != progress.end() && found->second.unlockedAt.has_value(), c.unlocked);
+    }
+    EXPECT_EQ(client().Screens().Notices(), (std::deque<std::string>{"Ten", "First"}));
 }
 
 TEST_F(LocalGamesClientTest, TheLeaderboardsScreenRanksPlayersAndMarksTheLocalOne) {
