@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian packages tools/package.sh left in dist/: lintian finds no error and no
 # warning in either; the game's AppStream metadata validates and its screenshots are shipped;
+# the server's systemd unit keeps its sandbox;
 # the game extracted into a scratch root finds its data there and plays a fixed-seed headless
 # run line for line as the build tree's game does; apt resolves the packages' dependencies
 # (simulated: nothing on this machine is installed or changed).
@@ -54,6 +55,15 @@ while read -r image; do
     size=$(printf '%s' "$image" | sed 's|.*width="\([0-9]*\)" height="\([0-9]*\)".*|\1 x \2|')
     file -b "$file" | grep -q "^PNG image data, $size," || fail "$file is not a $size PNG"
 done <<<"$shots"
+
+echo "== the server's unit"
+server_root="$scratch/server-root"
+dpkg-deb -x "${server_deb[0]}" "$server_root"
+# systemd's own measure of what the service could reach, 0 (nothing) to 10 (everything): the
+# unit's sandbox keeps it near 1; a loosened one fails here.
+systemd-analyze security --offline=yes --threshold=20 --root="$server_root" \
+    chroma-games-server.service >"$scratch/security" 2>&1 ||
+    fail "the server's unit is exposed beyond 2.0: $(tail -1 "$scratch/security")"
 
 echo "== the extracted game plays as the build tree's"
 play() {

@@ -8,7 +8,7 @@ packages=(
     libbox2d-dev nlohmann-json3-dev libsqlite3-dev libunistring-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang-format
-    lintian appstream dpkg-dev fakeroot file man-db
+    lintian appstream dpkg-dev fakeroot file man-db systemd
     postgresql libpqxx-dev libpq-dev libcpp-httplib-dev libssl-dev libsodium-dev openssl chromium
 )
 
