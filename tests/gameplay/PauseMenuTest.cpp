@@ -106,6 +106,15 @@ public: // the state table of the restart test reaches the helpers through the f
         world_->Frame(kFrame);
         return world_->time().time + kDeathSequence;
     }
+    // Runs frames until the next one would reach game time `due`. Bounded by the frames the
+    // wait needs: an end screen that comes early stops the game clock, and the wait then ends
+    // (and the test fails on what it finds) instead of running for ever.
+    void RunToJustBefore(double due) {
+        const double frames = (due - world_->time().time) / kFrame + 2;
+        for (int i = 0; i < frames && world_->time().time + kFrame < due; ++i) {
+            world_->Frame(kFrame);
+        }
+    }
     void ReachEndScreen() {
         LoseShip();
         Run(kDeathSequence + 0.1);
@@ -197,6 +206,20 @@ TEST_F(PauseMenuTest, PauseAndResumeOnEveryTickReachTheBannerOnlyOnAChange) {
     EXPECT_EQ(TimeScale(), 0);
 }
 
+// The pointer hint shows for the run's first 3 s of play: still there a frame before them, gone
+// on the tick after the one that used them up, and a pause does not count towards them.
+TEST_F(PauseMenuTest, ThePointerHintGoesAfterThreeSecondsOfPlay) {
+    StartRun(); // one frame played
+    Run(1);
+    PauseMenu::GameIsPaused = true;
+    Run(5);
+    PauseMenu::GameIsPaused = false;
+    Run(2 - 2 * kFrame);
+    EXPECT_TRUE(Named("Cursor").activeSelf());
+    Run(3 * kFrame);
+    EXPECT_FALSE(Named("Cursor").activeSelf());
+}
+
 TEST_F(PauseMenuTest, TheRunCountsAsPlayedOnceAfterAMinuteOfPlay) {
     GameSaveLoad::GamesPlayed = 5;
     ASSERT_TRUE(ads_.ApplyScript({{"initSucceeds", false}}));
@@ -263,9 +286,7 @@ TEST_F(PauseMenuTest, ALostShipLeavesAWreckAndTheEndScreenComesLater) {
     EXPECT_EQ(GameSaveLoad::timer, 1);
     EXPECT_EQ(Menu().DataTimer, 1);
 
-    while (world_->time().time + kFrame < due) {
-        world_->Frame(kFrame);
-    }
+    RunToJustBefore(due);
     EXPECT_FALSE(PauseMenu::GameEnded);
     EXPECT_FALSE(Named("EndScreen").activeSelf());
     world_->Frame(kFrame);
@@ -375,13 +396,7 @@ TEST_F(PauseMenuTest, RestartAndExitClearTheRunFromAnyState) {
         {"paused", [](PauseMenuTest& t) { t.Menu().Pause(), t.Run(0.5); }},
         {"dying", [](PauseMenuTest& t) { t.LoseShip(), t.Run(1); }},
         // The button lands in the frame in which the end screen falls due.
-        {"dying, end screen due",
-         [](PauseMenuTest& t) {
-             const double due = t.LoseShip();
-             while (t.world_->time().time + kFrame < due) {
-                 t.world_->Frame(kFrame);
-             }
-         }},
+        {"dying, end screen due", [](PauseMenuTest& t) { t.RunToJustBefore(t.LoseShip()); }},
         {"end screen", [](PauseMenuTest& t) { t.ReachEndScreen(); }},
         {"end screen, paused",
          [](PauseMenuTest& t) {

@@ -356,7 +356,8 @@ TEST_F(ScoreTest, PassingAStartOfRunBestAboveOneHundredCelebratesOnce) {
     EXPECT_FALSE(hud->activeSelf());
     const double start = world.time().time;
     int sparkles = 0;
-    while (world.time().time - start < 12) {
+    // Bounded in frames too: a clock that stopped would otherwise hold the loop for ever.
+    for (int frame = 0; frame < 13 * 64 && world.time().time - start < 12; ++frame) {
         world.Frame(kDt);
         sparkles = Count("Sparkle");
         if (world.time().time - start < 9.9) {

@@ -72,9 +72,10 @@ protected:
 TEST_F(ShopTest, AFreshRunSelectsRedAndShowsItsPriceFromTheSecondRefresh) {
     world_.Frame(kFrame);
     EXPECT_FALSE(PauseMenu::RedBullet);
-    while (!PauseMenu::RedBullet) {
+    for (int frame = 0; frame < 120 && !PauseMenu::RedBullet; ++frame) {
         world_.Frame(kFrame);
     }
+    ASSERT_TRUE(PauseMenu::RedBullet) << "red is never selected";
     EXPECT_NEAR(world_.time().time, 0.5, 2 * kFrame);
     EXPECT_TRUE(menu_->ButtonsTop[0]->activeSelf());
     EXPECT_FALSE(menu_->ButtonsTop[1]->activeSelf() || menu_->ButtonsTop[2]->activeSelf() ||

@@ -135,6 +135,20 @@ TEST_F(GameSaveLoadTest, SavesAskedForOnTheEndScreenLandAtTimeScaleZero) {
     EXPECT_EQ(OnDisk()->gems, 9);
 }
 
+// The end screen's save lands 0.2 s of real time after the screen opens, not before.
+TEST_F(GameSaveLoadTest, TheEndScreenSavesAFifthOfASecondAfterItOpens) {
+    ASSERT_TRUE(world->LoadSceneNow("Run"));
+    Run(1);
+    const int32_t before = OnDisk()->gems;
+    GameSaveLoad::Gem = before + 5;
+    PauseMenu::GameEnded = true;
+    world->time().timeScale = 0;
+    Run(0.15);
+    EXPECT_EQ(OnDisk()->gems, before);
+    Run(0.1);
+    EXPECT_EQ(OnDisk()->gems, before + 5);
+}
+
 TEST_F(GameSaveLoadTest, AnUnreadableFileKeepsMemoryAndIsKeptAsideOnce) {
     savetest::WriteBytes(SaveSystem::SavePath(), {0x00, 0x01, 0x02});
     GameSaveLoad::Gem = 4;
