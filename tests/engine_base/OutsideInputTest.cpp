@@ -94,6 +94,8 @@ TEST(JsonTextTest, WhatDoesNotFitIsAnErrorWithItsPlace) {
         {"{\"a\": " + std::string(30000, '[') + std::string(30000, ']') + "}", "1:134",
          "nested deeper than 128 levels"},
         {"[\"[[[\", " + std::string(200, '['), "1:136", "nested deeper than 128 levels"},
+        // An escaped quote does not end the string, so its brackets still count for nothing.
+        {"[\"\\\"[[[\", " + std::string(200, '['), "1:138", "nested deeper than 128 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));

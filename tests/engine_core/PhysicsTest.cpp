@@ -121,9 +121,16 @@ TEST(CollisionLayersTest, ALayerThatCannotBeDeclaredIsRefusedWithItsReason) {
     EXPECT_EQ(twice.error().reason, "layer \"ship\" is declared twice");
     EXPECT_FALSE(layers.Declare("", {}));
     EXPECT_EQ(layers, before);
-    for (size_t i = 1; i < CollisionLayers::kMaxLayers; ++i) {
+    // Box2D has 16 category bits: the sixteenth layer takes the last, the seventeenth none.
+    for (int i = 2; i <= 15; ++i) {
         ASSERT_TRUE(layers.Declare("layer" + std::to_string(i), {}));
     }
+    ASSERT_TRUE(layers.Declare("layer16", {"ship"}));
+    const auto sixteenth = layers.FilterOf("layer16");
+    ASSERT_TRUE(sixteenth);
+    EXPECT_EQ(sixteenth->category, 0x8000);
+    EXPECT_EQ(sixteenth->mask, 0x0001);
+    EXPECT_TRUE(layers.Meet("ship", "layer16"));
     const Outcome extra = layers.Declare("extra", {});
     ASSERT_FALSE(extra);
     EXPECT_EQ(extra.error().reason, "layer \"extra\" is one too many: at most 16 layers");

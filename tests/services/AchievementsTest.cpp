@@ -100,6 +100,34 @@ TEST_F(AchievementsTest, TheFlushReportsWholeBatchesAndCarriesTheRest) {
           {Ids::achievement_coin_collector_level_3, 10},
           {Ids::achievement_coin_collector_level_4, 1}},
          [](PauseMenu& run) { EXPECT_EQ(run.UpgradePurchases, 0); }},
+        {"a single coin",
+         [](PauseMenu&) { GameSaveLoad::CValue = 1; },
+         {{Ids::achievement_coin_collector_level_1, 1},
+          {Ids::achievement_coin_collector_level_2, 1}},
+         [](PauseMenu& run) {
+             EXPECT_EQ(run.C_Start1, 1);
+             EXPECT_EQ(run.C_Start2, 0);
+         }},
+        {"one coin short of a hundred",
+         [](PauseMenu&) { GameSaveLoad::CValue = 99; },
+         {{Ids::achievement_coin_collector_level_1, 99},
+          {Ids::achievement_coin_collector_level_2, 99},
+          {Ids::achievement_coin_collector_level_3, 9}},
+         [](PauseMenu& run) { EXPECT_EQ(run.C_Start3, 0); }},
+        // 2^32 - 1 coins: the single-coin steps stop at the largest 32-bit count.
+        {"a purse across the whole 32-bit range",
+         [](PauseMenu& run) {
+             run.C_Start1 = run.C_Start2 = run.C_Start3 = run.C_Start4 = run.C_Start5 =
+                 -2147483647 - 1;
+             GameSaveLoad::CValue = 2147483647;
+         },
+         {{Ids::achievement_coin_collector_level_1, 2147483647},
+          {Ids::achievement_coin_collector_level_2, 2147483647},
+          {Ids::achievement_coin_collector_level_3, 429496729},
+          {Ids::achievement_coin_collector_level_4, 42949672},
+          {Ids::achievement_coin_collector_level_5, 4294967},
+          {Ids::achievement_coin_collector_level_6, 429496}},
+         [](PauseMenu& run) { EXPECT_EQ(run.C_Start1, 2147483647); }},
         {"a purse that shrank is left alone",
          [](PauseMenu& run) {
              run.C_Start1 = run.C_Start2 = run.C_Start3 = run.C_Start4 = run.C_Start5 = 500;
@@ -164,8 +192,9 @@ TEST_F(AchievementsTest, TheScoreCheckUnlocksEveryThresholdReached) {
                             Ids::achievement_teenager, Ids::achievement_smart,
                             Ids::achievement_senior,   Ids::achievement_expert,
                             Ids::achievement_legend};
-    for (const Case& c : {Case{0, 0}, Case{4'999, 0}, Case{5'000, 1}, Case{10'000, 2},
-                          Case{99'999'999, 5}, Case{1'000'000'000, 7}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{4'999, 0}, Case{5'000, 1}, Case{9'999, 1}, Case{10'000, 2},
+          Case{99'999'999, 5}, Case{999'999'999, 6}, Case{1'000'000'000, 7}}) {
         SCOPED_TRACE(c.score);
         GameSaveLoad::scoreValue = c.score;
         PauseMenu().HighScore();

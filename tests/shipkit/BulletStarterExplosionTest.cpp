@@ -120,6 +120,11 @@ TEST_F(BulletStarterTest, SequenceFireTakesTheMuzzlesInTurnAndARepeatedStartChan
     starter.StopRepeatFire();
     Seconds(1.5f);
     EXPECT_EQ(Muzzles().size(), 5u) << "no volley follows a stop";
+    // A start after a stop begins again at the first muzzle, at once.
+    starter.StartRepeateFire();
+    EXPECT_EQ(Muzzles(), (std::vector<int>{0, 1, 2, 0, 1, 0}));
+    Seconds(0.75f);
+    EXPECT_EQ(Muzzles(), (std::vector<int>{0, 1, 2, 0, 1, 0, 1}));
 }
 
 TEST_F(BulletStarterTest, AllMuzzleRepeatFireAndAQuickRestartKeepOneVolleyPerDelay) {
@@ -266,6 +271,18 @@ TEST_F(ExplosionTest, ASubExplosionCanRemoveTheWholeShipThroughItsParent) {
     EXPECT_FALSE(Alive("Hull"));
     EXPECT_FALSE(Alive("Wing0"));
     EXPECT_TRUE(Alive("Ship"));
+}
+
+// A part's second removal, once it is gone, does nothing: no warning and no other part.
+TEST_F(ExplosionTest, RemovingAPartThatIsGoneDoesNothing) {
+    hull_->DestroyPart(1);
+    Frames(1);
+    EXPECT_FALSE(Alive("Wing1"));
+    hull_->DestroyPart(1);
+    hull_->DestroyPart(1);
+    Frames(1);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(Alive("Wing0") && Alive("Hull") && Alive("Turret"));
 }
 
 TEST_F(ExplosionTest, BadIndicesWarnForPartsOnlyAndRemoveNothing) {
