@@ -1,5 +1,6 @@
 #include "engine/core/InputField.h"
 
+#include "engine/base/PlayerName.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/render/Canvas.h"
 
@@ -60,7 +61,10 @@ void InputField::Type(const std::string& typed) {
         if (!allowed.empty() && allowed.find(character) == std::string::npos) {
             continue;
         }
-        if (characterLimit > 0 && CharacterCount(text) >= static_cast<size_t>(characterLimit)) {
+        // Counted as the rule for names counts: once normalised, so an accent typed after its
+        // letter joins it instead of taking a place of its own.
+        if (characterLimit > 0 && PlayerName::Characters(PlayerName::Normalised(text + character)) >
+                                      static_cast<size_t>(characterLimit)) {
             break;
         }
         text += character;

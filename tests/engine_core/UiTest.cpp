@@ -113,6 +113,15 @@ TEST_F(UiTest, EscapePressesTheTopmostCancelButtonThatAClickCouldReach) {
     EXPECT_EQ(menu->plays, 3);
 }
 
+// The limit counts characters once composed: an accent typed after the last letter that fits
+// joins it, and the next letter is one too many.
+TEST_F(UiTest, TheInputFieldsLimitCountsComposedCharacters) {
+    auto* field = world.CreateEntity("Name").Add<InputField>();
+    field->characterLimit = 5;
+    field->Type("abcde\xcc\x81x");
+    EXPECT_EQ(field->text, "abcde\xcc\x81");
+}
+
 TEST_F(UiTest, TheInputFieldTakesTypingWithinItsLimits) {
     Entity& e = world.CreateEntity("Name");
     auto rect = std::make_unique<UiRect>();
