@@ -297,6 +297,15 @@ TEST_F(MenuScenesTest, TheAchievementNoticeLeavesTheMenusButtonsClear) {
     EXPECT_EQ(covered, std::vector<std::string>{});
 }
 
+TEST_F(MenuScenesTest, ThePilotsNameEndsBeforeTheEditButton) {
+    // A long name is cut to its label's box: the box must leave the button clear.
+    Load("MainMenu");
+    const engine::UiBox name = world_->FindByName("P_Name")->Get<engine::UiRect>()->ReferenceBox();
+    const engine::UiBox edit =
+        world_->FindByName("EditButton")->Get<engine::UiRect>()->ReferenceBox();
+    EXPECT_LE(name.left + name.width, edit.left);
+}
+
 TEST_F(MenuScenesTest, ScenesNameOnlyPicturesAndSoundsThatExist) {
     const engine::PictureLibrary& pictures = engine::PictureLibrary::Builtin();
     const std::vector<std::string> soundNames = {
