@@ -1,5 +1,6 @@
 #include "engine/core/Entity.h"
 
+#include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 
 #include <cmath>
@@ -133,10 +134,12 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
     const bool wasActive = ActiveInScene();
     if (Entity* old = Parent()) {
         std::erase(old->children_, id_);
+        old->CountUiBelow(-int64_t(uiBelow_));
     }
     parent_ = parent ? parent->id_ : EntityId{};
     if (parent) {
         parent->children_.push_back(id_);
+        parent->CountUiBelow(uiBelow_);
     }
     if (keepWorld) {
         SetPosition(before.position);
@@ -145,6 +148,15 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
     const bool isActive = ActiveInScene();
     if (wasActive != isActive) {
         world_->ActivityChanged(*this, isActive);
+    }
+}
+
+void Entity::CountUiBelow(int64_t change) {
+    if (change == 0) {
+        return;
+    }
+    for (Entity* e = this; e; e = e->Parent()) {
+        e->uiBelow_ = static_cast<uint32_t>(int64_t(e->uiBelow_) + change);
     }
 }
 
@@ -175,6 +187,9 @@ Component* Entity::AddComponent(std::unique_ptr<Component> component) {
     added->entity_ = this;
     added->serial_ = world_->nextSerial_++;
     components_.push_back(std::move(component));
+    if (dynamic_cast<UiRect*>(added)) {
+        CountUiBelow(1);
+    }
     if (attached_) {
         world_->Activate(*this);
     }

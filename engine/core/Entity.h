@@ -82,6 +82,9 @@ public:
     // Destroyed at the end of the frame, with its children.
     bool DestroyPending() const { return destroyPending_; }
     bool IsTemplate() const { return template_; }
+    // Whether a UI element (UiRect) sits on this entity or anywhere below it, so a walk over the
+    // UI passes by the trees of the scene that hold none.
+    bool HoldsUi() const { return uiBelow_ != 0; }
     uint64_t serial() const { return serial_; }
 
 private:
@@ -89,6 +92,8 @@ private:
     friend class EntityTag;
     Entity() = default;
     void TagChanged(const std::string& before);
+    // Adds to the count of UI elements of this entity and of every entity above it.
+    void CountUiBelow(int64_t change);
 
     World* world_ = nullptr;
     EntityId id_;
@@ -99,6 +104,7 @@ private:
     bool kept_ = false;
     bool attached_ = false;
     bool ticking_ = false; // listed among the world's behaviour owners
+    uint32_t uiBelow_ = 0; // UI elements on this entity and its descendants
     Placement local_;
     EntityId parent_;
     std::vector<EntityId> children_;

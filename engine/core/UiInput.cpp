@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 void Collect(const World& world, Entity& e, std::vector<Entity*>& out) {
-    if (!e.activeSelf() || e.DestroyPending()) {
+    if (!e.activeSelf() || e.DestroyPending() || !e.HoldsUi()) {
         return;
     }
     if (e.Get<UiRect>()) {
@@ -73,7 +73,7 @@ FocusRing::Box RingBox(const Entity& e) {
 std::vector<Entity*> UiInput::DrawOrder(const World& world) {
     std::vector<Entity*> out;
     world.ForEachLive([&](Entity& e) {
-        if (!e.Parent() && e.activeSelf()) {
+        if (!e.Parent() && e.HoldsUi() && e.activeSelf()) {
             Collect(world, e, out);
         }
     });

@@ -9,6 +9,7 @@
 #include "engine/core/FrameService.h"
 #include "engine/core/SceneSource.h"
 #include "engine/core/UiInput.h"
+#include "engine/core/UiRect.h"
 #include "engine/core/WorldSystems.h"
 
 #include <algorithm>
@@ -269,6 +270,7 @@ void World::DestroyNow(Entity& root) {
     }
     if (Entity* parent = root.Parent()) {
         std::erase(parent->children_, root.id_);
+        parent->CountUiBelow(-int64_t(root.uiBelow_));
     }
     for (EntityId id : tree) {
         Slot& slot = slots_[id.index];
@@ -326,6 +328,9 @@ void World::CopyTree(const Entity& original, Entity* parent, std::map<uint64_t, 
         added->serial_ = nextSerial_++;
         copy.components_.push_back(std::move(cloned));
         components[component->serial_] = added;
+        if (dynamic_cast<UiRect*>(added)) {
+            copy.CountUiBelow(1);
+        }
     }
     const std::vector<EntityId> children = original.children_;
     for (EntityId child : children) {

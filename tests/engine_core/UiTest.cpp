@@ -190,3 +190,39 @@ TEST_F(UiTest, TheCameraConvertsBothWaysAndCanForceItsAspect) {
 }
 
 } // namespace
+
+TEST_F(UiTest, TheUiWalkFollowsElementsMovedCopiedAndDestroyed) {
+    // The walk passes by trees that hold no element, so each tree must know whether it holds
+    // one as elements are moved between trees, copied and destroyed.
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (Entity* e : UiInput::DrawOrder(world))
+            found.push_back(e->name);
+        return found;
+    };
+    Entity& left = world.CreateEntity("Left");
+    Entity& right = world.CreateEntity("Right");
+    Entity& holder = world.CreateEntity("Holder", &left);
+    Entity& label = world.CreateEntity("Label", &holder);
+    label.Add<UiRect>();
+    EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton", "Label"}));
+    EXPECT_TRUE(left.HoldsUi());
+
+    holder.SetParent(&right);
+    EXPECT_FALSE(left.HoldsUi());
+    EXPECT_TRUE(right.HoldsUi());
+    EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton", "Label"}));
+
+    Entity* copy = world.Clone(right);
+    ASSERT_NE(copy, nullptr);
+    copy->name = "Copy";
+    copy->SetParent(&left);
+    EXPECT_TRUE(left.HoldsUi());
+    EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton", "Label", "Label"}));
+
+    world.Destroy(holder);
+    world.Frame(0.016f);
+    EXPECT_FALSE(right.HoldsUi());
+    EXPECT_TRUE(left.HoldsUi());
+    EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton", "Label"}));
+}
