@@ -19,9 +19,24 @@ void WorldSystems::SetAudio(std::unique_ptr<AudioDevice> audio) {
     audio_ = audio ? std::move(audio) : AudioDevice::Silent();
 }
 
+std::optional<size_t> WorldSystems::EntryOf(EntityId entity) const {
+    if (entity.generation == 0 || entity.index >= bodyIndex_.size() ||
+        bodyIndex_[entity.index].generation != entity.generation) {
+        return std::nullopt;
+    }
+    return bodyIndex_[entity.index].entry;
+}
+
+void WorldSystems::SetEntry(EntityId entity, size_t entry) {
+    if (entity.index >= bodyIndex_.size()) {
+        bodyIndex_.resize(size_t(entity.index) + 1);
+    }
+    bodyIndex_[entity.index] = {entity.generation, static_cast<uint32_t>(entry)};
+}
+
 BodyId WorldSystems::BodyOf(EntityId entity) const {
-    auto found = bodyIndex_.find(entity.Packed());
-    return found == bodyIndex_.end() ? BodyId{} : bodies_[found->second].body;
+    const std::optional<size_t> entry = EntryOf(entity);
+    return entry ? bodies_[*entry].body : BodyId{};
 }
 
 void WorldSystems::BuildShapes(Entity& entity, BodyEntry& entry) {
@@ -62,9 +77,8 @@ void WorldSystems::SetCollisionLayers(CollisionLayers layers) {
 void WorldSystems::AttachPhysics(Entity& entity) {
     const uint64_t key = entity.id().Packed();
     const Body* body = entity.Get<Body>();
-    auto found = bodyIndex_.find(key);
-    if (found != bodyIndex_.end()) {
-        BodyEntry& entry = bodies_[found->second];
+    if (const std::optional<size_t> found = EntryOf(entity.id())) {
+        BodyEntry& entry = bodies_[*found];
         if (entry.dynamic == (body && body->IsDynamic())) {
             // Another collider joined an entity that already has its body.
             BuildShapes(entity, entry);
@@ -82,21 +96,21 @@ void WorldSystems::AttachPhysics(Entity& entity) {
     entry.body = physics_->CreateBody(key, entry.dynamic ? BodyKind::Dynamic : BodyKind::Static,
                                       entry.position);
     BuildShapes(entity, entry);
-    bodyIndex_[key] = bodies_.size();
+    SetEntry(entity.id(), bodies_.size());
     bodies_.push_back(entry);
 }
 
 void WorldSystems::DetachPhysics(Entity& entity) {
-    auto found = bodyIndex_.find(entity.id().Packed());
-    if (found == bodyIndex_.end()) {
+    const std::optional<size_t> found = EntryOf(entity.id());
+    if (!found) {
         return;
     }
-    const size_t index = found->second;
+    const size_t index = *found;
     physics_->DestroyBody(bodies_[index].body);
-    bodyIndex_.erase(found);
+    bodyIndex_[entity.id().index] = {};
     if (index + 1 != bodies_.size()) {
         bodies_[index] = bodies_.back();
-        bodyIndex_[bodies_[index].entity.Packed()] = index;
+        SetEntry(bodies_[index].entity, index);
     }
     bodies_.pop_back();
 }

@@ -10,8 +10,8 @@
 #include "engine/platform/Input.h"
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,7 +75,15 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<BodyEntry> bodies_;
-    std::unordered_map<uint64_t, size_t> bodyIndex_; // entity id -> index in bodies_
+    // Where each entity's body stands in bodies_, by the entity's slot: a plain array, since
+    // every moving enemy looks its body up a few times a step.
+    struct BodyIndex {
+        uint32_t generation = 0; // 0 while the slot's entity has no body
+        uint32_t entry = 0;
+    };
+    std::optional<size_t> EntryOf(EntityId entity) const;
+    void SetEntry(EntityId entity, size_t entry);
+    std::vector<BodyIndex> bodyIndex_;
     CollisionLayers layers_;
     std::vector<std::string> unknownLayers_; // already logged
 };
