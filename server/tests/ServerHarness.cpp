@@ -21,9 +21,16 @@ namespace games::test {
 
 namespace {
 
-// A server that closes a connection mid-request must fail the request, not kill the test.
-const bool kPipesIgnored = [] {
+// A server that closes a connection mid-request must fail the request, not kill the test. The
+// servers started here check for leaks under the sanitizers with the library's known leak
+// suppressed.
+const bool kPrepared = [] {
     ::signal(SIGPIPE, SIG_IGN);
+    const char* given = std::getenv("LSAN_OPTIONS");
+    const std::string options = std::string(given ? given : "") + (given && *given ? ":" : "") +
+                                "suppressions=" + CHROMA_LSAN_SUPPRESSIONS +
+                                ":print_suppressions=0";
+    ::setenv("LSAN_OPTIONS", options.c_str(), 1);
     return true;
 }();
 
