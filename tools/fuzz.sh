@@ -4,14 +4,15 @@
 # same one tools/test.sh runs the tests in), builds the targets, replays the inputs that once
 # crashed them (fuzz/regressions/), then fuzzes each on a copy of its seeds: its corpus folder,
 # and for the scenes every shipped scene and template. Exits non-zero on a finding, which is
-# left in build-fuzz/artifacts/; keep it in fuzz/regressions/ once mended.
+# left in build-fuzz/artifacts/; keep it in fuzz/regressions/ once mended. JOBS sets how many
+# compilers build at once (default nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCHROMA_FUZZ=ON -DCHROMA_BENCH=OFF >/dev/null
-ninja -C build-fuzz save_file_fuzz scene_loader_fuzz script_parser_fuzz replay_file_fuzz >/dev/null
+ninja -C build-fuzz -j "${JOBS:-$(nproc)}" save_file_fuzz scene_loader_fuzz script_parser_fuzz replay_file_fuzz >/dev/null
 mkdir -p build-fuzz/artifacts
 # The scene target writes nothing outside its own scratch folder.
 export XDG_DATA_HOME="${XDG_DATA_HOME:-/tmp/chroma-fuzz-data}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-/tmp/chroma-fuzz-config}"

@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, skipping those already present.
+# Installs the Debian packages that are missing, skipping those already present.
+#   tools/setup.sh play   what building and playing the game needs (tools/play.sh)
+#   tools/setup.sh test   that, and what the tests, the sanitizer and fuzz builds, the
+#                         benchmarks and the games server need (tools/test.sh); the default
 set -euo pipefail
 
-packages=(
-    g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
+what="${1:-test}"
+
+# Building the game and playing it.
+play_packages=(
+    g++ cmake ninja-build pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libx11-dev fonts-dejavu-core
-    libbox2d-dev nlohmann-json3-dev libsqlite3-dev libunistring-dev
+    libbox2d-dev nlohmann-json3-dev libsqlite3-dev libunistring-dev zlib1g-dev
+)
+# The tests, the clang sanitizer and fuzz builds, the benchmarks, the format check, the
+# screenshots under Xvfb, the Debian packages and their checks, and the games server with its
+# PostgreSQL and its page's browser test.
+test_packages=(
+    clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang-format
     lintian appstream dpkg-dev fakeroot file man-db systemd
     postgresql libpqxx-dev libpq-dev libcpp-httplib-dev libssl-dev libsodium-dev openssl chromium
 )
+
+case "$what" in
+play) packages=("${play_packages[@]}") ;;
+test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: tools/setup.sh [play|test] (not \"$what\")" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
