@@ -37,15 +37,18 @@ void ReplaysPanel::ReplaysOn() {
                 continue;
             }
             const bool shown = n < static_cast<int>(entries.size());
+            // A replay of another version of the game cannot be played by this one.
+            const bool playable = shown && entries[n].thisBuild;
             rows_[static_cast<size_t>(first + n)] =
-                shown ? entries[n].path : std::filesystem::path();
+                playable ? entries[n].path : std::filesystem::path();
             row->SetActive(shown);
             if (!shown) {
                 continue;
             }
             if (engine::Entity* text = world().FindByName(name + " Text")) {
                 if (auto* label = text->Get<engine::Label>()) {
-                    label->text = RowText(entries[n].date, entries[n].score, entries[n].seconds);
+                    label->text = RowText(entries[n].date, entries[n].score, entries[n].seconds) +
+                                  (playable ? "" : "   (old version)");
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Browser.h"
+#include "engine/replay/BuildId.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,7 +107,8 @@ std::vector<ReplayShelf::Entry> ReplayShelf::List(const std::filesystem::path& f
         // "2026-12-25_10-04-59" -> "2026-12-25 10:04"
         std::string date =
             s.stamp.substr(0, 10) + " " + s.stamp.substr(11, 2) + ":" + s.stamp.substr(14, 2);
-        entries.push_back({s.path, std::move(date), replay->score, replay->Seconds()});
+        entries.push_back({s.path, std::move(date), replay->score, replay->Seconds(),
+                           replay->build == BuildId::Get()});
     }
     return entries;
 }

@@ -24,6 +24,7 @@ public:
         std::string date; // "2026-12-25 10:04"
         int64_t score = 0;
         double seconds = 0;
+        bool thisBuild = true; // recorded by this build, so it can be played
     };
 
     // Files::DataDirectory() / "replays".

@@ -7,6 +7,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
+#include "engine/replay/BuildId.h"
 #include "engine/replay/ReplayShelf.h"
 #include "tests/support/GameFolders.h"
 
@@ -64,6 +65,7 @@ TEST_F(ReplaysPanelTest, AnEmptyShelfSaysSo) {
 
 TEST_F(ReplaysPanelTest, ListsTheLatestAndTheBestWithDateScoreAndLength) {
     engine::Replay replay;
+    replay.build = engine::BuildId::Get();
     replay.frames.assign(125 * 60, {1.0 / 60, {}});
     const std::time_t start = 1'800'000'000;
     // Twelve runs a minute apart whose scores rise to the sixth and fall after it.
@@ -86,6 +88,17 @@ TEST_F(ReplaysPanelTest, ListsTheLatestAndTheBestWithDateScoreAndLength) {
     EXPECT_NE(Text("Latest Replay 0").find("   400   2:05"), std::string::npos);
     EXPECT_NE(Text("Best Replay 0").find("   1000   "), std::string::npos);
     EXPECT_NE(Text("Best Replay 1").find("   900   "), std::string::npos);
+    EXPECT_EQ(Text("Best Replay 1").find("old version"), std::string::npos);
+}
+
+TEST_F(ReplaysPanelTest, AReplayOfAnotherVersionSaysSo) {
+    engine::Replay replay;
+    replay.build = "0000000000000000";
+    replay.frames.assign(60, {1.0 / 60, {}});
+    ASSERT_TRUE(engine::ReplayShelf::Keep(replay, 1'800'000'000));
+    Press("RecordsOn");
+    Press("ReplaysOn");
+    EXPECT_NE(Text("Latest Replay 0").find("(old version)"), std::string::npos);
 }
 
 } // namespace
