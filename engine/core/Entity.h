@@ -5,6 +5,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/EntityId.h"
 #include "engine/core/EntityTag.h"
 
@@ -65,7 +66,7 @@ public:
     // Components. Adding attaches at once when the entity is already active in the scene.
     template <class T> T* Get() const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get())) {
+            if (auto* typed = ComponentCast<T>(component.get())) {
                 return typed;
             }
         }

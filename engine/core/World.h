@@ -95,7 +95,7 @@ public:
         ForEachLive([&](Entity& e) {
             if (e.ActiveInScene()) {
                 for (const auto& c : e.Components()) {
-                    if (auto* typed = dynamic_cast<T*>(c.get())) {
+                    if (auto* typed = ComponentCast<T>(c.get())) {
                         found.push_back(typed);
                     }
                 }
