@@ -39,6 +39,7 @@
 #include "engine/replay/ReplayGamesClient.h"
 #include "engine/replay/ReplayShelf.h"
 #include "engine/replay/ReplayTape.h"
+#include "menus/ColourPaletteButton.h"
 #include "state/GameSaveLoad.h"
 #include "state/SaveSystem.h"
 
@@ -156,6 +157,7 @@ bool Launcher::TakeDataFolder() {
 
 bool Launcher::Setup() {
     engine::Settings::Reload();
+    ColourPaletteButton::Apply();
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
     }

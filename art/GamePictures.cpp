@@ -1,11 +1,15 @@
 #include "art/GamePictures.h"
 
+#include "art/Palette.h"
+#include "art/Tone.h"
 #include "engine/render/Painter.h"
 #include "engine/render/PictureLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <tuple>
 
 using engine::Color;
@@ -105,61 +109,57 @@ Image ShieldRing() {
     return p.Finish();
 }
 
-Image EnemyBall() {
+Image EnemyBall(const Tone& tone) {
     P p(128, 128);
-    p.Glow(P::Circle(64, 64, 54), Color::Hex(0xff3030, 0.45f), 9);
+    p.Glow(P::Circle(64, 64, 54), tone(0xff3030, 0.45f), 9);
     p.Fill(P::Circle(64, 64, 57), Outline);
     p.Fill(P::Circle(64, 64, 54),
-           P::Sphere([](float, float) { return Color::Hex(0xff3b3b); }, 64, 64, 54, 0.5f));
+           P::Sphere([&tone](float, float) { return tone(0xff3b3b); }, 64, 64, 54, 0.5f));
     // A dark core with a hot centre makes the ball read as an enemy rather than a pickup.
-    p.Fill(P::Ring(64, 64, 22, 3), Color::Hex(0x5a0b14, 0.75f));
-    p.Fill(P::Circle(64, 64, 10),
-           P::Radial(Color::Hex(0xfff0c0), Color::Hex(0xff8a3d), 64, 64, 10));
+    p.Fill(P::Ring(64, 64, 22, 3), tone(0x5a0b14, 0.75f));
+    p.Fill(P::Circle(64, 64, 10), P::Radial(tone(0xfff0c0), tone(0xff8a3d), 64, 64, 10));
     return p.Finish();
 }
 
-Image EnemySquare() {
+Image EnemySquare(const Tone& tone) {
     P p(128, 128);
-    p.Glow(P::Box(64, 64, 50, 50, 12), Color::Hex(0x3d7bff, 0.45f), 9);
+    p.Glow(P::Box(64, 64, 50, 50, 12), tone(0x3d7bff, 0.45f), 9);
     p.Fill(P::Box(64, 64, 54, 54, 14), Outline);
-    p.Fill(P::Box(64, 64, 51, 51, 12),
-           P::Vertical(Color::Hex(0x6aa0ff), Color::Hex(0x1c46c8), 13, 115));
-    p.Fill(P::Box(64, 64, 34, 34, 8),
-           P::Vertical(Color::Hex(0x2452d6), Color::Hex(0x5d95ff), 30, 98));
-    p.Fill(P::Outline(P::Box(64, 64, 34, 34, 8), 1.5f), Color::Hex(0xbcd4ff, 0.9f));
-    p.Fill(P::Box(64, 64, 10, 10, 3), Color::Hex(0xc9f4ff));
+    p.Fill(P::Box(64, 64, 51, 51, 12), P::Vertical(tone(0x6aa0ff), tone(0x1c46c8), 13, 115));
+    p.Fill(P::Box(64, 64, 34, 34, 8), P::Vertical(tone(0x2452d6), tone(0x5d95ff), 30, 98));
+    p.Fill(P::Outline(P::Box(64, 64, 34, 34, 8), 1.5f), tone(0xbcd4ff, 0.9f));
+    p.Fill(P::Box(64, 64, 10, 10, 3), tone(0xc9f4ff));
     p.Fill(P::Box(40, 24, 22, 4, 4), Color{1, 1, 1, 0.45f});
     return p.Finish();
 }
 
 // Points left, towards the ship.
-Image EnemyTriangle() {
+Image EnemyTriangle(const Tone& tone) {
     P p(128, 128);
     auto tri = P::Grow(P::Polygon({{18, 64}, {112, 14}, {112, 114}}), 6);
     auto inner = P::Grow(P::Polygon({{50, 64}, {100, 38}, {100, 90}}), 3);
-    p.Glow(tri, Color::Hex(0x3dff6a, 0.4f), 8);
+    p.Glow(tri, tone(0x3dff6a, 0.4f), 8);
     p.Fill(P::Grow(tri, 3), Outline);
-    p.Fill(tri, P::Vertical(Color::Hex(0x7dff8f), Color::Hex(0x12a83a), 8, 120));
-    p.Fill(inner, P::Vertical(Color::Hex(0x0f8a30), Color::Hex(0x49e36b), 34, 94));
-    p.Fill(P::Outline(inner, 1.3f), Color::Hex(0xd2ffd9, 0.85f));
-    p.Fill(P::Circle(84, 64, 7), Color::Hex(0xeaffc8));
+    p.Fill(tri, P::Vertical(tone(0x7dff8f), tone(0x12a83a), 8, 120));
+    p.Fill(inner, P::Vertical(tone(0x0f8a30), tone(0x49e36b), 34, 94));
+    p.Fill(P::Outline(inner, 1.3f), tone(0xd2ffd9, 0.85f));
+    p.Fill(P::Circle(84, 64, 7), tone(0xeaffc8));
     return p.Finish();
 }
 
 // Twice as wide as it is tall.
-Image EnemyRectangle() {
+Image EnemyRectangle(const Tone& tone) {
     P p(160, 80);
-    p.Glow(P::Box(80, 40, 70, 30, 10), Color::Hex(0xffd83d, 0.45f), 8);
+    p.Glow(P::Box(80, 40, 70, 30, 10), tone(0xffd83d, 0.45f), 8);
     p.Fill(P::Box(80, 40, 74, 34, 12), Outline);
-    p.Fill(P::Box(80, 40, 71, 31, 10),
-           P::Vertical(Color::Hex(0xfff07a), Color::Hex(0xe0a000), 9, 71));
+    p.Fill(P::Box(80, 40, 71, 31, 10), P::Vertical(tone(0xfff07a), tone(0xe0a000), 9, 71));
     // Hazard stripes across the middle.
     P::Shape stripes = [](float x, float y) {
         float u = std::fmod(x + y + 400.0f, 20.0f);
         return std::fabs(u - 10.0f) - 4.0f;
     };
-    p.Fill(P::Intersect(P::Box(80, 40, 52, 12, 4), stripes), Color::Hex(0x3a2a00, 0.8f));
-    p.Fill(P::Outline(P::Box(80, 40, 52, 12, 4), 1.5f), Color::Hex(0x5a4200));
+    p.Fill(P::Intersect(P::Box(80, 40, 52, 12, 4), stripes), tone(0x3a2a00, 0.8f));
+    p.Fill(P::Outline(P::Box(80, 40, 52, 12, 4), 1.5f), tone(0x5a4200));
     p.Fill(P::Box(54, 16, 36, 3, 3), Color{1, 1, 1, 0.5f});
     return p.Finish();
 }
@@ -402,15 +402,29 @@ void GamePictures::AddTo(PictureLibrary& library) {
     library.Add("muzzle_flash", MuzzleFlash());
     library.Add("debris", Debris());
     library.Add("shield_ring", ShieldRing());
-    library.Add("enemy_ball", EnemyBall());
-    library.Add("enemy_square", EnemySquare());
-    library.Add("enemy_triangle", EnemyTriangle());
-    library.Add("enemy_rectangle", EnemyRectangle());
+    // The colours' pictures, in each palette: the enemy shapes and the bullets that hurt them.
+    using Maker = Image (*)(const Tone&);
+    constexpr std::array<std::pair<const char*, Maker>, 4> enemies = {
+        {{"enemy_ball", EnemyBall},
+         {"enemy_square", EnemySquare},
+         {"enemy_triangle", EnemyTriangle},
+         {"enemy_rectangle", EnemyRectangle}}};
+    using BulletMaker = Image (*)(Color);
+    constexpr std::array<std::pair<const char*, BulletMaker>, 4> bullets = {
+        {{"bullet_red", BulletOrb},
+         {"bullet_blue", BulletDiamond},
+         {"bullet_green", BulletArrow},
+         {"bullet_yellow", BulletBeam}}};
+    for (size_t i = 0; i < kPaintedColours.size(); ++i) {
+        const PaintedColour& colour = kPaintedColours[i];
+        for (Palette palette : {Palette::Standard, Palette::ColourBlind}) {
+            const std::string suffix = palette == Palette::ColourBlind ? kColourBlindSuffix : "";
+            const uint32_t paint = colour.In(palette);
+            library.Add(enemies[i].first + suffix, enemies[i].second(Tone(colour.standard, paint)));
+            library.Add(bullets[i].first + suffix, bullets[i].second(Color::Hex(paint)));
+        }
+    }
     library.Add("bullet", Bullet(Color{1, 1, 1, 0.7f}));
-    library.Add("bullet_red", BulletOrb(Color::Hex(0xff3b3b)));
-    library.Add("bullet_blue", BulletDiamond(Color::Hex(0x3d8bff)));
-    library.Add("bullet_green", BulletArrow(Color::Hex(0x3dff6a)));
-    library.Add("bullet_yellow", BulletBeam(Color::Hex(0xffd83d)));
     library.Add("sparkle", Sparkle());
     library.Add("shockwave", Shockwave());
     library.Add("coin", Coin());

@@ -1,9 +1,11 @@
 #include "art/UiPictures.h"
 
+#include "art/Palette.h"
 #include "engine/render/Painter.h"
 #include "engine/render/PictureLibrary.h"
 
 #include <algorithm>
+#include <string>
 
 using engine::Color;
 using engine::Image;
@@ -63,6 +65,31 @@ Image Card(Color accent) {
     });
     p.Fill(P::Box(48, 20, 38, 10, 9), Color{1, 1, 1, 0.07f});
     p.Fill(P::Outline(P::Box(48, 48, 44, 44, 15), 1.8f), accent);
+    return p.Finish();
+}
+
+// A colour's mark: the shape of the enemy it hurts (a ball, a square, a triangle pointing left,
+// a bar) filled with the colour on a dark rim, so the mark tells the colour by shape as well.
+Image Mark(size_t row, Color colour) {
+    P p(64, 64);
+    P::Shape shape;
+    switch (row) {
+    case 0:
+        shape = P::Circle(32, 32, 24);
+        break;
+    case 1:
+        shape = P::Box(32, 32, 22, 22, 5);
+        break;
+    case 2:
+        shape = P::Grow(P::Polygon({{8, 32}, {56, 8}, {56, 56}}), 2);
+        break;
+    default:
+        shape = P::Box(32, 32, 27, 13, 5);
+        break;
+    }
+    p.Fill(P::Grow(shape, 4), Color::Hex(0x050918));
+    p.Fill(shape, P::Vertical(colour.Mix(Color::White(), 0.35f), colour, 8, 56));
+    p.Fill(P::Outline(shape, 1.4f), Color::White().Mix(colour, 0.4f));
     return p.Finish();
 }
 
@@ -199,10 +226,19 @@ void UiPictures::AddTo(PictureLibrary& library) {
     library.Add("button_purple",
                 Button(Color::Hex(0xc77dff), Color::Hex(0x7a25c8), Color::Hex(0xecd2ff)));
     library.Add("frame", Frame());
-    library.Add("card_red", Card(Color::Hex(0xff4a4a)));
-    library.Add("card_blue", Card(Color::Hex(0x3d8bff)));
-    library.Add("card_green", Card(Color::Hex(0x3dff6a)));
-    library.Add("card_yellow", Card(Color::Hex(0xffd83d)));
+    // The shop's cards and the colour marks, in each palette.
+    const char* const cards[4] = {"card_red", "card_blue", "card_green", "card_yellow"};
+    for (size_t i = 0; i < kPaintedColours.size(); ++i) {
+        const PaintedColour& colour = kPaintedColours[i];
+        // The red card is a touch lighter than the red bullet, so its rim reads on the dark face.
+        const uint32_t card = i == 0 ? 0xff4a4a : colour.standard;
+        library.Add(cards[i], Card(Color::Hex(card)));
+        library.Add(cards[i] + std::string(kColourBlindSuffix),
+                    Card(Color::Hex(colour.colourBlind)));
+        library.Add(colour.mark, Mark(i, Color::Hex(colour.standard)));
+        library.Add(colour.mark + std::string(kColourBlindSuffix),
+                    Mark(i, Color::Hex(colour.colourBlind)));
+    }
     library.Add("bar_track", BarTrack());
     library.Add("bar_fill", BarFill());
     library.Add("icon_play", Play());

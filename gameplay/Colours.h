@@ -1,11 +1,11 @@
 #pragma once
 // The game's colours, one row each: red, blue, green and yellow. Everything that makes a colour
-// stands in its row: the enemy kind it hurts and that kind's numbers, its bullet's class and
-// damage, its shop button and base price, the run's fields that select, level and tally it, the
-// lifetime kill counter and the kill achievements, and the names of its pictures. The enemy and
-// bullet classes are one template each, made once per row under the game's own class names
-// (enemies/ColourEnemy.h, gameplay/ColourBullet.h); the shop, the ship, the achievements and the
-// bot walk the rows.
+// stands in its row: its paint in each palette (art/Palette.h, which the pictures read), the enemy
+// kind it hurts and that kind's numbers, its bullet's class and damage, its shop button and base
+// price, the run's fields that select, level and tally it, the lifetime kill counter and the kill
+// achievements, and the names of its pictures. The enemy and bullet classes are one template each,
+// made once per row under the game's own class names (enemies/ColourEnemy.h,
+// gameplay/ColourBullet.h); the shop, the ship, the achievements and the bot walk the rows.
 //
 // The run's and the ship's fields of each colour keep their game names (PauseMenu.RedBullet,
 // PauseMenu.Red_1, Player's RedBullet template ...). They are declared here, beside the rows
@@ -13,6 +13,7 @@
 // classes' fields while this table needs neither class. A further colour is a row, its fields
 // below, its pictures and its scene data.
 
+#include "art/Palette.h"
 #include "engine/core/TemplateRef.h"
 #include "services/GamesServiceIds.h"
 #include "state/GameSaveLoad.h"
@@ -106,6 +107,8 @@ struct Colour {
 
     const char* enemyPicture;  // the enemy's picture, by name
     const char* bulletPicture; // the bullet's picture, by name
+    // How it is painted: its colour in the standard and the colour-blind palette, and its mark.
+    const PaintedColour* paint;
 };
 
 // Indexes of the rows, for the classes that carry a colour's game name.
@@ -141,6 +144,7 @@ inline constexpr std::array<Colour, 4> kColours = {{
                      GamesServiceIds::achievement_blast_300000_red_balls}},
         .enemyPicture = "enemy_ball",
         .bulletPicture = "bullet_red",
+        .paint = &kPaintedColours[0],
     },
     {
         .name = "Blue",
@@ -171,6 +175,7 @@ inline constexpr std::array<Colour, 4> kColours = {{
                      GamesServiceIds::achievement_blast_300000_blue_squares}},
         .enemyPicture = "enemy_square",
         .bulletPicture = "bullet_blue",
+        .paint = &kPaintedColours[1],
     },
     {
         .name = "Green",
@@ -207,6 +212,7 @@ inline constexpr std::array<Colour, 4> kColours = {{
                      GamesServiceIds::achievement_blast_300000_green_triangles}},
         .enemyPicture = "enemy_triangle",
         .bulletPicture = "bullet_green",
+        .paint = &kPaintedColours[2],
     },
     {
         .name = "Yellow",
@@ -244,6 +250,7 @@ inline constexpr std::array<Colour, 4> kColours = {{
                      GamesServiceIds::achievement_blast_300000_yellow_rectangles}},
         .enemyPicture = "enemy_rectangle",
         .bulletPicture = "bullet_yellow",
+        .paint = &kPaintedColours[3],
     },
 }};
 

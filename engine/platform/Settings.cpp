@@ -22,6 +22,7 @@ struct Store {
     bool loaded = false;
     fs::path path;
     std::map<std::string, int32_t, std::less<>> values;
+    std::map<std::string, std::string, std::less<>> texts; // the settings that are words
     // The file on disk holds something we could not take in; move it aside before writing.
     bool keepAside = false;
     // Memory holds a change that is not on disk yet (a write failed).
@@ -42,6 +43,7 @@ void Load(Store& s) {
     s.loaded = true;
     s.path = Files::ConfigDirectory() / "settings.json";
     s.values.clear();
+    s.texts.clear();
     s.keepAside = false;
     s.dirty = false;
 
@@ -75,6 +77,10 @@ void Load(Store& s) {
         return;
     }
     for (const auto& [key, value] : doc.items()) {
+        if (value.is_string()) {
+            s.texts[key] = value.get<std::string>();
+            continue;
+        }
         bool fits = false;
         if (value.is_number_unsigned())
             fits = value.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
@@ -83,7 +89,7 @@ void Load(Store& s) {
                    value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
         if (!fits) {
             Log::Warning("Stored setting " + Quoted(key) + " in " + s.path.string() +
-                         " is not a 32-bit whole number; ignored");
+                         " is neither a 32-bit whole number nor a word; ignored");
             s.keepAside = true;
             continue;
         }
@@ -124,6 +130,8 @@ bool Write(Store& s) {
     json doc = json::object();
     for (const auto& [key, value] : s.values)
         doc[key] = value;
+    for (const auto& [key, value] : s.texts)
+        doc[key] = value;
     const Outcome written = Files::WriteAtomically(s.path, doc.dump(2) + "\n");
     if (!written) {
         Log::Error("Cannot store the settings: " + written.error().Message());
@@ -161,26 +169,43 @@ bool Settings::SetInt(std::string_view key, int32_t value) {
     Store& s = Loaded();
     auto it = s.values.find(key);
     if (it != s.values.end() && it->second == value && !s.dirty) return true;
+    s.texts.erase(std::string(key));
     s.values.insert_or_assign(std::string(key), value);
+    return Write(s);
+}
+
+std::string Settings::GetText(std::string_view key, std::string_view defaultValue) {
+    Store& s = Loaded();
+    auto it = s.texts.find(key);
+    return std::string(it == s.texts.end() ? defaultValue : std::string_view(it->second));
+}
+
+bool Settings::SetText(std::string_view key, std::string_view value) {
+    if (!ValidKey(key) || !ValidKey(value)) return false;
+    Store& s = Loaded();
+    auto it = s.texts.find(key);
+    if (it != s.texts.end() && it->second == value && !s.dirty) return true;
+    s.values.erase(std::string(key));
+    s.texts.insert_or_assign(std::string(key), std::string(value));
     return Write(s);
 }
 
 bool Settings::HasKey(std::string_view key) {
     Store& s = Loaded();
-    return s.values.find(key) != s.values.end();
+    return s.values.find(key) != s.values.end() || s.texts.find(key) != s.texts.end();
 }
 
 bool Settings::DeleteKey(std::string_view key) {
     Store& s = Loaded();
-    auto it = s.values.find(key);
-    if (it == s.values.end()) return !s.dirty || Write(s);
-    s.values.erase(it);
+    const size_t erased = s.values.erase(std::string(key)) + s.texts.erase(std::string(key));
+    if (erased == 0) return !s.dirty || Write(s);
     return Write(s);
 }
 
 bool Settings::DeleteAll() {
     Store& s = Loaded();
     s.values.clear();
+    s.texts.clear();
     return Write(s);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Stored settings: small integers by key (the sound and hint switches, for example) that live
-// across restarts in Files::ConfigDirectory()/settings.json. Every change is written to disk at
-// once, atomically, so a switch flipped just before a crash is still there on the next start.
+// Stored settings: small integers and words by key (the sound and hint switches, for example) that
+// live across restarts in Files::ConfigDirectory()/settings.json. Every change is written to disk
+// at once, atomically, so a switch flipped just before a crash is still there on the next start.
 //
 // The file is read on first use. A file that cannot be read or parsed leaves the settings at
 // their defaults with a warning in the engine log; it is left in place until the next change,
@@ -27,8 +27,13 @@ public:
     // Stores the value and writes the file. Returns false when the file could not be written;
     // the value is still kept in memory and a later change or Save() tries again.
     static bool SetInt(std::string_view key, int32_t value);
+    // A setting that is a word (a palette's name, say): the stored word, or `defaultValue`
+    // when the key is absent or holds a number.
+    static std::string GetText(std::string_view key, std::string_view defaultValue = {});
+    // Stores the word (in place of a number of the same key) and writes the file.
+    static bool SetText(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
-    // Every stored key with its value, in key order.
+    // Every stored number with its key, in key order.
     static std::map<std::string, int32_t> All();
     // Removes the key (nothing happens when it is absent) and writes the file.
     static bool DeleteKey(std::string_view key);

@@ -218,11 +218,47 @@ void Canvas::DropTextures() {
     sizedBytes_ = 0;
 }
 
+namespace {
+
+struct Variant {
+    std::string suffix;
+    int changes = 0;
+};
+
+Variant& TheVariant() {
+    static Variant variant;
+    return variant;
+}
+
+} // namespace
+
+void Canvas::UsePictureVariant(const std::string& suffix) {
+    Variant& v = TheVariant();
+    if (v.suffix == suffix) return;
+    v.suffix = suffix;
+    ++v.changes;
+}
+
+const std::string& Canvas::PictureVariant() {
+    return TheVariant().suffix;
+}
+
+const Image* Canvas::Picture(const std::string& name) const {
+    const Variant& v = TheVariant();
+    if (!v.suffix.empty())
+        if (const Image* image = pictures_->Find(name + v.suffix)) return image;
+    return pictures_->Find(name);
+}
+
 const Canvas::Upload* Canvas::Find(const std::string& name) {
+    if (variantSeen_ != TheVariant().changes) {
+        DropTextures();
+        variantSeen_ = TheVariant().changes;
+    }
     if (auto it = textures_.find(name); it != textures_.end()) {
         return it->second.texture ? &it->second : nullptr;
     }
-    const Image* image = pictures_->Find(name);
+    const Image* image = Picture(name);
     if (!image || image->Empty()) {
         if (const PictureLibrary* remade = PictureLibrary::RemadeFor(*pictures_, name)) {
             UsePictures(*remade);
@@ -271,7 +307,7 @@ SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color
             SDL_DestroyTexture(texture);
         tinted_.clear();
     }
-    const Image* image = pictures_->Find(name);
+    const Image* image = Picture(name);
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, upload.width, upload.height);
     if (!texture || !image) {

@@ -72,6 +72,11 @@ public:
     // uploaded texture. The library must outlive the canvas.
     void UsePictures(const PictureLibrary& library);
     bool HasPicture(const std::string& name) const;
+    // Every canvas draws a picture's variant in its place: the picture named with `suffix`
+    // appended, where the library has one (a palette of the game's, say); "" draws the
+    // pictures as named. Process-wide; a change drops the canvases' uploaded textures.
+    static void UsePictureVariant(const std::string& suffix);
+    static const std::string& PictureVariant();
 
     void Clear(Color color);
     // The picture centred on (cx, cy), w by h pixels, turned counter-clockwise.
@@ -145,6 +150,8 @@ private:
     SDL_Texture* Sized(const std::string& name, Color tint, int w, int h, int border,
                        const std::function<void()>& paint);
     void DropTextures();
+    // The picture drawn for the name: its variant's, when the library has one.
+    const Image* Picture(const std::string& name) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -158,6 +165,7 @@ private:
     size_t sizedBytes_ = 0;
     std::vector<Drawn>* record_ = nullptr;
     std::set<std::string> missing_;
+    int variantSeen_ = 0; // the variant change the textures were uploaded after
     std::unique_ptr<TextCache> text_;
     std::chrono::steady_clock::time_point nextFrame_{};
 };

@@ -76,6 +76,29 @@ TEST_F(SettingsTest, ChangesSurviveARestart) {
     EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json::object());
 }
 
+TEST_F(SettingsTest, WordsSurviveARestartBesideNumbersAndTakeANumbersPlace) {
+    ASSERT_TRUE(Settings::SetInt("Mute", 200));
+    ASSERT_TRUE(Settings::SetText("ColourPalette", "colour-blind"));
+    ASSERT_TRUE(Settings::SetInt("TextSize", 1));
+    ASSERT_TRUE(Settings::SetText("TextSize", "large")); // the word replaces the number
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetText("ColourPalette"), "colour-blind");
+    EXPECT_EQ(Settings::GetText("TextSize"), "large");
+    EXPECT_EQ(Settings::GetInt("TextSize", -1), -1);
+    EXPECT_EQ(Settings::GetText("Mute", "none"), "none") << "a number is no word";
+    EXPECT_EQ(Settings::GetText("Absent", "standard"), "standard");
+    EXPECT_EQ(
+        nlohmann::json::parse(ReadFile(File())),
+        (nlohmann::json{{"Mute", 200}, {"ColourPalette", "colour-blind"}, {"TextSize", "large"}}));
+
+    ASSERT_TRUE(Settings::SetInt("ColourPalette", 3)); // and a number the word
+    ASSERT_TRUE(Settings::DeleteKey("TextSize"));
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetText("ColourPalette", "gone"), "gone");
+    EXPECT_EQ(Settings::GetInt("ColourPalette"), 3);
+    EXPECT_FALSE(Settings::HasKey("TextSize"));
+}
+
 TEST_F(SettingsTest, AFolderInTheFilesPlaceIsKeptAsideWithItsContents) {
     fs::create_directories(File());
     WriteFile(File() / "inside.txt", "mine");
@@ -141,7 +164,7 @@ TEST_F(SettingsTest, BrokenFileFallsBackToDefaultsAndIsKeptAside) {
 TEST_F(SettingsTest, BadEntriesAreSkippedAndAnEarlierBrokenFileIsNotOverwritten) {
     WriteFile(folder_.Path() / "settings.json.broken", "older");
     const std::string text =
-        R"({"Mute": 200, "HintsOnOff": "on", "Big": 3000000000, "Half": 1.5, "Neg": -5})";
+        R"({"Mute": 200, "HintsOnOff": true, "Big": 3000000000, "Half": 1.5, "Neg": -5})";
     WriteFile(File(), text);
     Settings::Reload();
 

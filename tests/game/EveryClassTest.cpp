@@ -89,6 +89,7 @@ TEST_F(EveryClassTest, TheOperationsAndFieldsReachedByNameAreThere) {
          {}},
         {"MuteVolume", {"Control", "VolumeUp", "VolumeDown"}, {"volume"}},
         {"Hints", {"Control"}, {}},
+        {"ColourPaletteButton", {"ColourPalette"}, {}},
     };
     const auto& registry = engine::ClassRegistry::Instance();
     for (const auto& c : cases) {

@@ -23,6 +23,7 @@
 #include "engine/games/GamesScreens.h"
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
+#include "menus/ColourPaletteButton.h"
 #include "menus/Hints.h"
 #include "menus/IntroScript.h"
 #include "menus/MainMenu.h"
@@ -152,9 +153,13 @@ TEST_F(MenuScenesTest, TheIntroCarriesItsTimerTheKeptManagersButNoRegistry) {
 TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     Load("MainMenu");
     std::vector<std::pair<const char*, engine::Component*>> owners = {
-        {"MainMenu", &Only<MainMenu>()},     {"Purchases", &Only<Purchases>()},
-        {"MuteVolume", &Only<MuteVolume>()}, {"Hints", &Only<Hints>()},
-        {"AdButtons", &Only<AdButtons>()},   {"G_Leaderboard_Data", &Only<G_Leaderboard_Data>()},
+        {"MainMenu", &Only<MainMenu>()},
+        {"Purchases", &Only<Purchases>()},
+        {"MuteVolume", &Only<MuteVolume>()},
+        {"Hints", &Only<Hints>()},
+        {"AdButtons", &Only<AdButtons>()},
+        {"G_Leaderboard_Data", &Only<G_Leaderboard_Data>()},
+        {"ColourPaletteButton", &Only<ColourPaletteButton>()},
     };
     size_t references = 0;
     for (auto [owner, component] : owners) {
@@ -168,8 +173,8 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     }
     // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text,
     // the advert offers' 4 labels and 4 notice parts, and the records panel's games line with
-    // its panel and sign-in button.
-    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u);
+    // its panel and sign-in button, and the colours switch's text.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u + 1u);
 
     const MuteVolume& mute = Only<MuteVolume>();
     EXPECT_EQ(mute.pic1, "icon_sound_on");

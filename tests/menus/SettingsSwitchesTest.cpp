@@ -1,11 +1,13 @@
-// The sound and hint switches: what a press does, what the stored settings keep, and what a
-// restart of the app restores.
+// The sound, hint and colours switches: what a press does, what the stored settings keep, and what
+// a restart of the app restores.
 
 #include "tests/support/MenuFixture.h"
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Label.h"
 #include "engine/core/UiImage.h"
+#include "engine/render/Canvas.h"
+#include "menus/ColourPaletteButton.h"
 #include "menus/Hints.h"
 #include "menus/MuteVolume.h"
 
@@ -161,3 +163,51 @@ TEST_F(HintsSwitchTest, TheSceneStartRestoresTheStoredChoice) {
 }
 
 } // namespace
+
+class PaletteSwitchTest : public menutest::MenuTest {
+protected:
+    ColourPaletteButton& AddSwitch() {
+        auto& text = world().CreateEntity("PaletteText");
+        auto* label = text.Add<engine::Label>();
+        label->text = "scene text";
+        auto* toggle = world().CreateEntity("ColourPalette").Add<ColourPaletteButton>();
+        toggle->PaletteText = label;
+        return *toggle;
+    }
+    void TearDown() override {
+        engine::Canvas::UsePictureVariant("");
+        MenuTest::TearDown();
+    }
+};
+
+TEST_F(PaletteSwitchTest, APressSwitchesThePaletteAndARestartKeepsIt) {
+    ColourPaletteButton* toggle = &AddSwitch();
+    Frames(1, 0.02f);
+    EXPECT_EQ(engine::Canvas::PictureVariant(), "");
+    EXPECT_EQ(toggle->PaletteText->text, "Colours: standard");
+
+    toggle->ColourPalette();
+    EXPECT_EQ(Settings::GetText("ColourPalette"), "colour-blind");
+    EXPECT_EQ(engine::Canvas::PictureVariant(), ".cb");
+    EXPECT_EQ(toggle->PaletteText->text, "Colours: colour-blind friendly");
+
+    engine::Canvas::UsePictureVariant("");
+    Restart();
+    ColourPaletteButton::Apply(); // as the game's start does
+    EXPECT_EQ(engine::Canvas::PictureVariant(), ".cb");
+    toggle = &AddSwitch();
+    Frames(1, 0.02f);
+    EXPECT_EQ(toggle->PaletteText->text, "Colours: colour-blind friendly");
+    toggle->ColourPalette();
+    EXPECT_EQ(Settings::GetText("ColourPalette"), "standard");
+    EXPECT_EQ(engine::Canvas::PictureVariant(), "");
+}
+
+TEST_F(PaletteSwitchTest, AnUnknownStoredWordIsTheStandardPalette) {
+    for (const char* stored : {"Colour-Blind", "", "deuteranopia"}) {
+        SCOPED_TRACE(stored);
+        Settings::SetText("ColourPalette", stored);
+        Restart();
+        EXPECT_EQ(ColourPaletteButton::Stored(), Palette::Standard);
+    }
+}
