@@ -220,11 +220,23 @@ const GamesAchievement* LocalGamesClient::Achievement(const std::string& id) {
     return achievement;
 }
 
-void LocalGamesClient::Unlocked(const GamesAchievement& achievement) {
-    screens_.Notify(achievement.title);
-    if (debugLogging_) {
-        Log::Info("Games: achievement unlocked: " + achievement.title);
-    }
+GamesWriter::Completion LocalGamesClient::Stored(std::shared_ptr<GamesStore::Change> change,
+                                                 std::string achievementId,
+                                                 SuccessHandler onResult) {
+    return [this, change = std::move(change), achievementId = std::move(achievementId),
+            onResult = std::move(onResult)] {
+        if (*change == GamesStore::Change::Unlocked) {
+            if (const GamesAchievement* unlocked = catalog_.AchievementById(achievementId)) {
+                screens_.Notify(unlocked->title);
+                if (debugLogging_) {
+                    Log::Info("Games: achievement unlocked: " + unlocked->title);
+                }
+            }
+        }
+        if (onResult) {
+            onResult(*change != GamesStore::Change::Failed);
+        }
+    };
 }
 
 void LocalGamesClient::ReportScore(int64_t score, const std::string& leaderboardId,
@@ -298,16 +310,7 @@ void LocalGamesClient::ReportProgress(const std::string& achievementId, double p
             }
             return Ended(store);
         },
-        [this, change, achievementId, onResult = std::move(onResult)] {
-            if (*change == GamesStore::Change::Unlocked) {
-                if (const GamesAchievement* unlocked = catalog_.AchievementById(achievementId)) {
-                    Unlocked(*unlocked);
-                }
-            }
-            if (onResult) {
-                onResult(*change != GamesStore::Change::Failed);
-            }
-        });
+        Stored(change, achievementId, std::move(onResult)));
 }
 
 void LocalGamesClient::IncrementAchievement(const std::string& achievementId, int32_t steps,
@@ -328,16 +331,7 @@ void LocalGamesClient::IncrementAchievement(const std::string& achievementId, in
                             : GamesStore::Change::Failed;
             return Ended(store);
         },
-        [this, change, achievementId, onResult = std::move(onResult)] {
-            if (*change == GamesStore::Change::Unlocked) {
-                if (const GamesAchievement* unlocked = catalog_.AchievementById(achievementId)) {
-                    Unlocked(*unlocked);
-                }
-            }
-            if (onResult) {
-                onResult(*change != GamesStore::Change::Failed);
-            }
-        });
+        Stored(change, achievementId, std::move(onResult)));
 }
 
 namespace {

@@ -89,7 +89,9 @@ private:
     void DialogAnswered(bool signIn);
     void SignOut();
     const GamesAchievement* Achievement(const std::string& id);
-    void Unlocked(const GamesAchievement& achievement);
+    // The frame's side of an achievement write: the unlock notice, then the handler's answer.
+    GamesWriter::Completion Stored(std::shared_ptr<GamesStore::Change> change,
+                                   std::string achievementId, SuccessHandler onResult);
 
     GamesCatalog catalog_;
     GamesScreens screens_;
