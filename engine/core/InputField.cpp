@@ -27,16 +27,6 @@ size_t SequenceLength(unsigned char lead) {
 }
 } // namespace
 
-size_t InputField::CharacterCount(const std::string& utf8) {
-    size_t count = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xc0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 void InputField::Type(const std::string& typed) {
     size_t i = 0;
     while (i < typed.size()) {

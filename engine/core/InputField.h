@@ -47,9 +47,6 @@ public:
     void Backspace();
     bool focused = false;
 
-    // The number of characters (code points) of the text.
-    static size_t CharacterCount(const std::string& utf8);
-
 private:
     mutable TextFitMemo fit_;
 };
