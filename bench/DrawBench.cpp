@@ -1,8 +1,9 @@
 // Drawing the busiest screens of the game at 1920x1080 with SDL's software renderer, offscreen:
-// play at its most crowded, the pause menu with the bullet shop, and the end screen, through the
-// engine and, for the yardstick, the same sprites through SDL2 alone (the table at the end
-// prints engine / raw per screen).
+// the main menu, play at its most crowded, the pause menu with the bullet shop, and the end
+// screen, through the engine (with the heap allocations a frame makes) and, for the yardstick, the
+// same sprites through SDL2 alone (the table at the end prints engine / raw per screen).
 
+#include "AllocationCount.h"
 #include "GameSession.h"
 
 #include "engine/core/SceneRenderer.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-enum class Screen { Play, Pause, End };
+enum class Screen { Menu, Play, Pause, End };
 
 // The autopilot's run, stopped on the frame of its first minute with the most entities.
 int BusiestFrame() {
@@ -52,8 +53,15 @@ int BusiestFrame() {
 }
 
 std::unique_ptr<GameSession> Prepare(Screen screen) {
+    if (screen == Screen::Menu) {
+        auto menu = std::make_unique<GameSession>("MainMenu", 1, false);
+        menu->Frames(150);
+        return menu;
+    }
     auto game = std::make_unique<GameSession>("Level01", 7, true);
     switch (screen) {
+    case Screen::Menu:
+        break;
     case Screen::Play:
         game->Frames(BusiestFrame());
         break;
@@ -93,9 +101,12 @@ void EngineDraw(benchmark::State& state, Screen screen, const std::string& name)
         engine::SceneRenderer::Draw(game->world(), *canvas);
     }
     SaveShot(*canvas, name);
+    const uint64_t before = allocation_count::Made();
     for (auto _ : state) {
         engine::SceneRenderer::Draw(game->world(), *canvas);
     }
+    state.counters["allocs"] = benchmark::Counter(double(allocation_count::Made() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // The same sprites through SDL2 alone, as a plain game loop would draw them: one software
@@ -235,8 +246,10 @@ const bool registered = [] {
     const struct {
         const char* name;
         Screen screen;
-    } screens[] = {
-        {"draw-play", Screen::Play}, {"draw-pause", Screen::Pause}, {"draw-end", Screen::End}};
+    } screens[] = {{"draw-menu", Screen::Menu},
+                   {"draw-play", Screen::Play},
+                   {"draw-pause", Screen::Pause},
+                   {"draw-end", Screen::End}};
     for (const auto& s : screens) {
         benchmark::RegisterBenchmark((std::string(s.name) + "/raw").c_str(), RawDraw, s.screen)
             ->Arg(kHeight)

@@ -343,7 +343,7 @@ std::string SizedKey(const std::string& name, Color tint, int w, int h, int bord
 } // namespace
 
 SDL_Texture* Canvas::Sized(const std::string& name, Color tint, int w, int h, int border,
-                           const std::function<void()>& paint) {
+                           const std::function<void()>& paint, uint32_t format) {
     if (!software_ || w <= 0 || h <= 0) return nullptr;
     const std::string key = SizedKey(name, tint, w, h, border);
     if (auto it = sized_.find(key); it != sized_.end()) return it->second;
@@ -362,7 +362,8 @@ SDL_Texture* Canvas::Sized(const std::string& name, Color tint, int w, int h, in
         sizedBytes_ = 0;
     }
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_CreateTexture(renderer_, format ? format : uint32_t(SDL_PIXELFORMAT_RGBA32),
+                          SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     int logicalW = 0, logicalH = 0;
@@ -445,6 +446,37 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
     }
     // SDL turns clockwise on screen.
     double angle = std::isfinite(rotationDeg) ? -double(rotationDeg) : 0.0;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const bool halfTurn = std::fmod(angle, 180.0) == 0 && std::fmod(angle, 360.0) != 0;
+    if (halfTurn && scaleX == 1 && scaleY == 1 && viewport.x == 0 && viewport.y == 0) {
+        // Half a turn (a far star field, say) is kept turned once: SDL's software renderer makes
+        // a turned copy of the whole picture for every draw otherwise. SDL places and sizes the
+        // turned picture in whole pixels cut from the float box, so a copy turned in a margin
+        // lands on the same pixels; it keeps the layout SDL turns a scaled picture in, so it
+        // blends onto the screen exactly as before.
+        constexpr int kMargin = 4;
+        const int cutW = int(w), cutH = int(h);
+        const bool rescaled = cutW != upload->width || cutH != upload->height;
+        SDL_Texture* turned = Sized(
+            name, tint, cutW + 2 * kMargin, cutH + 2 * kMargin, -2 - flip,
+            [&] {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                const SDL_FRect at{kMargin, kMargin, w, h};
+                SDL_RenderCopyExF(renderer_, texture, nullptr, &at, angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(flip));
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            },
+            rescaled ? uint32_t(SDL_PIXELFORMAT_ARGB8888) : uint32_t(SDL_PIXELFORMAT_RGBA32));
+        if (turned) {
+            const SDL_Rect at{int(dst.x) - kMargin, int(dst.y) - kMargin, cutW + 2 * kMargin,
+                              cutH + 2 * kMargin};
+            SDL_RenderCopy(renderer_, turned, nullptr, &at);
+            return;
+        }
+    }
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
 }

@@ -146,9 +146,9 @@ private:
     // backdrop, a panel, a button) is scaled once into a texture of that size, kept, and then
     // only blended, which costs a fraction of scaling it anew. `paint` draws the picture into
     // a w by h target from its top left (`border` -1 for a plain picture, else its slicing);
-    // nullptr when such a copy is not kept (yet).
+    // nullptr when such a copy is not kept (yet). `format` is the copy's pixel layout.
     SDL_Texture* Sized(const std::string& name, Color tint, int w, int h, int border,
-                       const std::function<void()>& paint);
+                       const std::function<void()>& paint, uint32_t format = 0);
     void DropTextures();
     // The picture drawn for the name: its variant's, when the library has one.
     const Image* Picture(const std::string& name) const;

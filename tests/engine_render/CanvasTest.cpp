@@ -255,6 +255,43 @@ TEST_F(CanvasTest, APictureKeptAtItsSizeDrawsAsItDidBefore) {
     EXPECT_LE(worst, 3);
 }
 
+// A picture turned half a circle is kept turned once; from the copy it must draw exactly as it
+// did turned on the spot, at whole and fractional places, mirrored or tinted.
+TEST_F(CanvasTest, APictureKeptTurnedDrawsExactlyAsItDidBefore) {
+    struct Case {
+        float cx, cy, w, h, rotation;
+        Color tint;
+    };
+    const Case cases[] = {
+        {60, 40, 90, 50, 180, Color::White()},
+        {60.4f, 39.6f, 91.3f, 50.7f, 180, {0.6f, 0.75f, 1, 0.35f}},
+        {59.5f, 40.5f, -70, 44, -180, Color::White()},
+        {61.7f, 40.2f, 80, -45.5f, 540, {1, 0.5f, 0.5f, 0.8f}},
+        {60, 40, 64, 36, 360, Color::White()},
+        {60, 40, 158.4f, 89.28f, 180, {0.6f, 0.75f, 1, 0.35f}},
+        {60, 40, 158.4f, 89.7f, 180, {0.6f, 0.75f, 1, 0.35f}},
+        {60, 40, 158.6f, 89.2f, 180, {0.6f, 0.75f, 1, 0.35f}},
+        {20.3f, 10.2f, 158.6f, 89.2f, 180, Color::White()},
+    };
+    for (const Case& c : cases) {
+        auto canvas = Canvas::Offscreen(120, 80);
+        ASSERT_NE(canvas, nullptr);
+        auto frame = [&] {
+            canvas->Clear(Color{0.1f, 0.2f, 0.3f, 1});
+            canvas->DrawPicture("coin", c.cx, c.cy, c.w, c.h, c.rotation, c.tint);
+            return canvas->Capture();
+        };
+        const Image before = frame();
+        for (int i = 0; i < 4; ++i)
+            frame();
+        const Image kept = frame();
+        EXPECT_NE(std::count(kept.rgba.begin(), kept.rgba.end(), kept.rgba.front()),
+                  std::ptrdiff_t(kept.rgba.size()));
+        EXPECT_TRUE(before.rgba == kept.rgba)
+            << c.cx << "," << c.cy << " " << c.w << "x" << c.h << " turned " << c.rotation;
+    }
+}
+
 TEST_F(CanvasTest, UnknownPictureDrawsNothingAndIsLoggedOnce) {
     auto canvas = Canvas::Offscreen(20, 20);
     ASSERT_NE(canvas, nullptr);
