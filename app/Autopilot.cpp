@@ -133,7 +133,7 @@ bool Autopilot::InMenu(engine::World& world, double now) {
     Lift(world);
     if (nextMenuPress_ < 0) {
         nextMenuPress_ = now + kMenuLook;
-    } else if (now >= nextMenuPress_) {
+    } else if (now >= nextMenuPress_ && (!mayPlay || mayPlay())) {
         Press(world, kPlayButton);
         nextMenuPress_ = now + kMenuLook;
     }
@@ -160,7 +160,7 @@ void Autopilot::Step(engine::World& world, double now) {
     if (Flag("PauseMenu.GameEnded")) {
         Lift(world);
         pendingColour_.clear();
-        if (now >= nextEndScreenPress_) {
+        if (now >= nextEndScreenPress_ && (!mayPlay || mayPlay())) {
             nextEndScreenPress_ = now + 0.5;
             // An extra life when the gems allow it, otherwise another run: every other time by
             // way of the main menu, so the whole app gets played.

@@ -25,6 +25,9 @@ public:
     void Step(engine::World& world, double now);
     // Told of each button the bot clicks, before the click (a recording keeps it).
     std::function<void(const std::string&)> onPress;
+    // Whether a new run may start now (the online service's run ticket is there, say); the bot
+    // waits on the menu and the end screen while it is false. Empty: always.
+    std::function<bool()> mayPlay;
 
 private:
     void Play(engine::World& world, double now);

@@ -48,8 +48,11 @@ const char* LaunchOptions::Usage() {
            "  --profile           print the frame cost by phase at exit (mean, p50, p99, max)\n"
            "  --screenshot FILE   save a PNG of the screen at the time given by --at\n"
            "  --at S              when to take the screenshot, in unscaled seconds\n"
-           "  --services KIND     local (the window's default) or fake (headless default):\n"
-           "                      the advertising and games services the game meets\n"
+           "  --services KIND     local (the window's default), online (the window's default\n"
+           "                      when config/games.json names a server) or fake (headless\n"
+           "                      default): the advertising and games services the game meets\n"
+           "  --games-server URL  the online games server (https://HOST:PORT)\n"
+           "  --games-ca FILE     the CA that signs the games server's certificate\n"
            "  --record FILE       record the run of Level01 as a replay (later runs of the\n"
            "                      session beside it, as FILE-2, FILE-3 ...)\n"
            "  --run-id ID         the games server's id of the run, kept in the replay\n"
@@ -159,10 +162,20 @@ engine::Result<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string
                 return fail("--script needs a file");
             }
         } else if (arg == "--services") {
-            if (!value(text) || (text != "local" && text != "fake")) {
-                return fail("--services needs local or fake");
+            if (!value(text) || (text != "local" && text != "fake" && text != "online")) {
+                return fail("--services needs local, fake or online");
             }
-            options.services = text == "local" ? ServiceKind::Local : ServiceKind::Fake;
+            options.services = text == "local"    ? ServiceKind::Local
+                               : text == "online" ? ServiceKind::Online
+                                                  : ServiceKind::Fake;
+        } else if (arg == "--games-server") {
+            if (!value(options.gamesServer) || options.gamesServer.rfind("https://", 0) != 0) {
+                return fail("--games-server needs an https:// address");
+            }
+        } else if (arg == "--games-ca") {
+            if (!value(options.gamesCa) || options.gamesCa.empty()) {
+                return fail("--games-ca needs a file");
+            }
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot) || options.screenshot.empty()) {
                 return fail("--screenshot needs a file");

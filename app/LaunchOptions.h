@@ -4,7 +4,8 @@
 //   chroma-strike [--headless] [--scene NAME] [--seed N] [--dt SECONDS] [--seconds S]
 //                 [--size WxH] [--data-dir DIR] [--config-dir DIR] [--script FILE]
 //                 [--dump-every S] [--autopilot] [--screenshot FILE --at S]
-//                 [--services local|fake] [--record FILE [--run-id ID]] [--replay FILE]
+//                 [--services local|fake|online] [--games-server URL] [--games-ca FILE]
+//                 [--record FILE [--run-id ID]] [--replay FILE]
 //                 [--build-id] [--help]
 //   chroma-strike save show FILE
 //   chroma-strike save write FILE
@@ -19,8 +20,9 @@
 #include <vector>
 
 // Which advertising and games services the game meets: the local ones a desktop player uses,
-// or the scriptable fakes of the tests.
-enum class ServiceKind { Local, Fake };
+// the local ones with the games service on an online games server, or the scriptable fakes of
+// the tests.
+enum class ServiceKind { Local, Fake, Online };
 
 struct LaunchOptions {
     bool headless = false;
@@ -47,7 +49,9 @@ struct LaunchOptions {
     std::vector<std::string> replayCommand;
     std::string record; // --record: the replay file of this session's run
     std::string runId;
-    std::string replay; // --replay: the replay to play
+    std::string gamesServer; // --games-server: https://HOST:PORT, over config/games.json's
+    std::string gamesCa;     // --games-ca: the CA the server's certificate is checked against
+    std::string replay;      // --replay: the replay to play
     bool buildId = false;
 
     // Reads the arguments (without the program name). On a bad one, an error with a one-line

@@ -28,6 +28,8 @@
 #include "engine/games/FakeGamesClient.h"
 #include "engine/games/GamesCatalog.h"
 #include "engine/games/LocalGamesClient.h"
+#include "engine/games/OnlineGamesClient.h"
+
 #include "engine/platform/Platform.h"
 #include "engine/platform/Script.h"
 #include "engine/platform/Settings.h"
@@ -42,6 +44,7 @@
 #include "menus/ColourPaletteButton.h"
 #include "state/GameSaveLoad.h"
 #include "state/SaveSystem.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -211,9 +214,11 @@ bool Launcher::Setup() {
         autopilot_->onPress = [this](const std::string& button) {
             Note(engine::ReplayEvent::Of(engine::ReplayEventType::Press, 0, 0, 0, 0, button));
         };
+        autopilot_->mayPlay = [this] { return !online_ || online_->TicketReady(); };
     }
     // Every run a player plays in a window is kept; --record keeps any run.
-    recordRuns_ = !options_.record.empty() || !options_.headless;
+    recordRuns_ =
+        !options_.record.empty() || !options_.headless || options_.services == ServiceKind::Online;
     MakeWorld(width, height);
 
     std::string scene = options_.scene;
@@ -280,6 +285,17 @@ bool Launcher::StartRun(const std::string& scene) {
     header.seed = options_.seed ? *options_.seed
                                 : std::random_device{}() * 0x100000000ULL + std::random_device{}();
     header.run = options_.runId;
+    // A run on the online service starts from the server's ticket, so its replay can be
+    // verified there; without a fresh one it stays on this machine, not verified.
+    if (online_ && !options_.seed && options_.runId.empty()) {
+        if (auto ticket = online_->TakeTicket()) {
+            header.seed = ticket->seed;
+            header.run = ticket->run;
+        } else if (!online_->AccountName().empty()) {
+            engine::Log::Info("Games: this run has no run ticket from the server; it is not "
+                              "verified and stays on this machine");
+        }
+    }
     header.width = width;
     header.height = height;
     header.start = RunState::CaptureFields();
@@ -322,6 +338,9 @@ void Launcher::FinishRun() {
         return;
     }
     ++runsRecorded_;
+    if (online_ && !replay.run.empty() && options_.runId.empty()) {
+        online_->SubmitRun(replay.run, replay.Encode());
+    }
     if (!options_.record.empty()) {
         std::filesystem::path path = options_.record;
         if (runsRecorded_ > 1) {
@@ -349,14 +368,62 @@ void Launcher::FinishRun() {
     }
 }
 
+namespace {
+
+// The online games server that config/games.json names ("server", "ca"), if any; the command
+// line's --games-server and --games-ca go over it.
+engine::OnlineGamesClient::Server ConfiguredServer(const LaunchOptions& options) {
+    engine::OnlineGamesClient::Server server;
+    if (auto text = engine::Files::ReadText(engine::GamesCatalog::ShippedPath(), 1 << 20)) {
+        const auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_object() && json.contains("server") && json["server"].is_string()) {
+            server.url = json["server"].get<std::string>();
+            if (json.contains("ca") && json["ca"].is_string()) {
+                server.ca = json["ca"].get<std::string>();
+            }
+        }
+    }
+    if (!options.gamesServer.empty()) {
+        server.url = options.gamesServer;
+    }
+    if (!options.gamesCa.empty()) {
+        server.ca = options.gamesCa;
+    }
+    return server;
+}
+
+} // namespace
+
 void Launcher::MakeServiceClients() {
-    if (options_.Services() == ServiceKind::Local) {
+    const engine::OnlineGamesClient::Server server = ConfiguredServer(options_);
+    ServiceKind kind = options_.Services();
+    if (!options_.services && !options_.headless && !server.url.empty()) {
+        kind = ServiceKind::Online;
+    }
+    if (kind == ServiceKind::Online && server.url.empty()) {
+        engine::Log::Warning("Games: no games server named (--games-server or config/games.json); "
+                             "the games service stays on this machine");
+        kind = ServiceKind::Local;
+    }
+    if (kind == ServiceKind::Local || kind == ServiceKind::Online) {
         // The local services, as a desktop player meets them. The games service keeps its
         // records beside the save file and offers the game's player name at sign-in.
         ads_ = std::make_unique<engine::LocalAdClient>();
-        auto games = std::make_unique<engine::LocalGamesClient>(
-            engine::Files::DataDirectory() / "games.db", engine::GamesCatalog::Shipped());
-        games->SetNameSource([] {
+        std::unique_ptr<engine::LocalGamesClient> games;
+        if (kind == ServiceKind::Online) {
+            auto online = std::make_unique<engine::OnlineGamesClient>(
+                engine::Files::DataDirectory(), engine::GamesCatalog::Shipped(), server);
+            online_ = online.get();
+            games = std::move(online);
+        } else {
+            games = std::make_unique<engine::LocalGamesClient>(
+                engine::Files::DataDirectory() / "games.db", engine::GamesCatalog::Shipped());
+        }
+        games->SetNameSource([online = online_] {
+            // Signed in to an account on the online service: its name is the player's there.
+            if (online && !online->AccountName().empty()) {
+                return online->AccountName();
+            }
             // The intro signs in before the main menu has loaded the save; until it has, the
             // name is the one in the save file.
             if (GameSaveLoad::PlayerName) {

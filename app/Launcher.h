@@ -24,6 +24,7 @@ class AdClient;
 class Canvas;
 class FakeAdClient;
 class FakeGamesClient;
+class OnlineGamesClient;
 class GamesClient;
 class ReplayAdClient;
 class ReplayGamesClient;
@@ -84,6 +85,8 @@ private:
     // The same clients when they are the fakes, else nullptr.
     engine::FakeAdClient* fakeAds_ = nullptr;
     engine::FakeGamesClient* fakeGames_ = nullptr;
+    // The games client when it is the online one (--services online).
+    engine::OnlineGamesClient* online_ = nullptr;
     std::unique_ptr<engine::Script> script_;
     size_t nextLine_ = 0;
     std::unique_ptr<engine::World> world_;

@@ -15,6 +15,12 @@ long long Number(const nlohmann::json& state, const char* field) {
                                     : found->get<long long>();
 }
 
+// Fields whose value at the start of a run does not matter: the run's scene sets them afresh as
+// it loads (the save's countdown, which the menu before it ran down), so any value is the game's.
+bool SetByTheRunsScene(const std::string& field) {
+    return field == "GameSaveLoad.timer";
+}
+
 long long Gain(const nlohmann::json& start, const nlohmann::json& final, const char* field) {
     return std::max(0LL, Number(final, field) - Number(start, field));
 }
@@ -108,6 +114,9 @@ Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, 
             continue;
         }
         const auto freshValue = fresh.find(field);
+        if (SetByTheRunsScene(field) && freshValue != fresh.end() && value.is_number()) {
+            continue;
+        }
         if (freshValue == fresh.end()) {
             return refuse("this build of the game has no such field");
         }

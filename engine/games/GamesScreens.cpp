@@ -307,6 +307,9 @@ void GamesScreens::DrawScreenFrame(Canvas& canvas, const std::string& title, flo
          TextAlign::Right);
     ButtonBox(canvas, fit.Map(1600, 80, 190, 70), "Close", kCancel, scale);
     ButtonBox(canvas, fit.Map(140, 940, 260, 64), "Sign out", kCancel, scale);
+    if (!status_.empty()) {
+        Text(canvas, status_, fit.Map(440, 944, 1340, 56), 26 * scale, kSoft, TextAlign::Right);
+    }
 }
 
 void GamesScreens::DrawLeaderboards(Canvas& canvas, float scale, float ox, float oy) {

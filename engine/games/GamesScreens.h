@@ -66,6 +66,10 @@ public:
     void ShowAchievements(std::vector<AchievementView> achievements, const std::string& playerName);
     void Notify(const std::string& achievementTitle);
     void Close();
+    // A line at the foot of the screens: when what they show was last updated, or that the
+    // service is offline. Empty for none.
+    void SetStatus(std::string status) { status_ = std::move(status); }
+    const std::string& Status() const { return status_; }
 
     Showing Current() const { return showing_; }
     // The notices waiting or on screen, oldest first.
@@ -104,6 +108,7 @@ private:
 
     Showing showing_ = Showing::Nothing;
     std::string playerName_;
+    std::string status_;
     std::vector<BoardView> boards_;
     std::vector<AchievementView> achievements_;
     std::deque<std::string> notices_;

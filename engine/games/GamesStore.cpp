@@ -80,6 +80,20 @@ const std::vector<Table>& Tables() {
           {"unlocked", "unlocked INTEGER", 1}},
          {{"achievement", "player"}},
          1},
+        // Reports and run submissions for the online service, sent oldest first and removed
+        // once the server has answered them.
+        {"outbox",
+         "CREATE TABLE outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
+         " path TEXT NOT NULL, request TEXT NOT NULL, body BLOB NOT NULL,"
+         " created INTEGER NOT NULL)",
+         {{"id", nullptr, 3},
+          {"kind", "kind TEXT NOT NULL DEFAULT ''", 3},
+          {"path", "path TEXT NOT NULL DEFAULT ''", 3},
+          {"request", "request TEXT NOT NULL DEFAULT ''", 3},
+          {"body", "body BLOB NOT NULL DEFAULT x''", 3},
+          {"created", "created INTEGER NOT NULL DEFAULT 0", 3}},
+         {{"id"}},
+         3},
     };
     return tables;
 }
@@ -814,6 +828,125 @@ std::optional<GamesStore::Row> GamesStore::RowOf(const std::string& board, int64
         Fail("a board cannot be read");
     }
     return std::nullopt;
+}
+
+std::optional<int64_t> GamesStore::OutboxAdd(const OutboxEntry& entry, int64_t limitBytes,
+                                             std::vector<OutboxEntry>* dropped) {
+    Start();
+    if (!Begin()) {
+        return std::nullopt;
+    }
+    Use insert(Prepare("INSERT INTO outbox (kind, path, request, body, created)"
+                       " VALUES (?1, ?2, ?3, ?4, ?5)"));
+    if (!insert) {
+        Rollback();
+        return std::nullopt;
+    }
+    sqlite3_bind_text(insert.get(), 1, entry.kind.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert.get(), 2, entry.path.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert.get(), 3, entry.requestId.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob64(insert.get(), 4, entry.body.data(), entry.body.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert.get(), 5, entry.created);
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+        Fail("a report cannot be kept for sending");
+        Rollback();
+        return std::nullopt;
+    }
+    const int64_t id = sqlite3_last_insert_rowid(db_);
+    // Past the limit the oldest replays go first (they are the big ones); the newest entry and
+    // the small reports stay.
+    Use total(Prepare("SELECT COALESCE(SUM(LENGTH(body)), 0) FROM outbox"));
+    Use oldest(Prepare("SELECT id, kind, path, request, LENGTH(body), created FROM outbox"
+                       " WHERE kind = 'replay' AND id <> ?1 ORDER BY id LIMIT 1"));
+    Use remove(Prepare("DELETE FROM outbox WHERE id = ?1"));
+    if (!total || !oldest || !remove) {
+        Rollback();
+        return std::nullopt;
+    }
+    for (int guard = 0; guard < 10000; ++guard) {
+        sqlite3_reset(total.get());
+        if (sqlite3_step(total.get()) != SQLITE_ROW) {
+            Fail("the outbox cannot be measured");
+            Rollback();
+            return std::nullopt;
+        }
+        if (sqlite3_column_int64(total.get(), 0) <= limitBytes) {
+            break;
+        }
+        sqlite3_reset(oldest.get());
+        sqlite3_bind_int64(oldest.get(), 1, id);
+        if (sqlite3_step(oldest.get()) != SQLITE_ROW) {
+            break;
+        }
+        OutboxEntry gone{sqlite3_column_int64(oldest.get(), 0),
+                         ColumnText(oldest.get(), 1),
+                         ColumnText(oldest.get(), 2),
+                         ColumnText(oldest.get(), 3),
+                         std::string(),
+                         sqlite3_column_int64(oldest.get(), 5)};
+        sqlite3_reset(remove.get());
+        sqlite3_bind_int64(remove.get(), 1, gone.id);
+        if (sqlite3_step(remove.get()) != SQLITE_DONE) {
+            Fail("the outbox cannot be trimmed");
+            Rollback();
+            return std::nullopt;
+        }
+        if (dropped) {
+            dropped->push_back(std::move(gone));
+        }
+    }
+    if (!Commit()) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::optional<GamesStore::OutboxEntry> GamesStore::OutboxFirst() {
+    Start();
+    Use select(
+        Prepare("SELECT id, kind, path, request, body, created FROM outbox ORDER BY id LIMIT 1"));
+    if (!select) {
+        return std::nullopt;
+    }
+    const int code = sqlite3_step(select.get());
+    if (code == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 4));
+        const int size = sqlite3_column_bytes(select.get(), 4);
+        return OutboxEntry{sqlite3_column_int64(select.get(), 0),
+                           ColumnText(select.get(), 1),
+                           ColumnText(select.get(), 2),
+                           ColumnText(select.get(), 3),
+                           bytes ? std::string(bytes, static_cast<size_t>(size)) : std::string(),
+                           sqlite3_column_int64(select.get(), 5)};
+    }
+    if (code != SQLITE_DONE) {
+        Fail("the outbox cannot be read");
+    }
+    return std::nullopt;
+}
+
+bool GamesStore::OutboxRemove(int64_t id) {
+    Start();
+    Use remove(Prepare("DELETE FROM outbox WHERE id = ?1"));
+    if (!remove) {
+        return false;
+    }
+    sqlite3_bind_int64(remove.get(), 1, id);
+    if (sqlite3_step(remove.get()) != SQLITE_DONE) {
+        Fail("a sent report cannot be removed from the outbox");
+        return false;
+    }
+    return true;
+}
+
+int64_t GamesStore::OutboxCount() {
+    Start();
+    Use count(Prepare("SELECT COUNT(*) FROM outbox"));
+    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
+        Fail("the outbox cannot be read");
+        return -1;
+    }
+    return sqlite3_column_int64(count.get(), 0);
 }
 
 int GamesStore::SchemaVersion() {

@@ -47,7 +47,7 @@ namespace engine {
 
 class GamesStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // How long a write waits for the other copy of the game, in milliseconds, by default.
     static constexpr int kBusyTimeoutMs = 5000;
     // The log's bounds: a checkpoint every this many pages, and its size when it starts over.
@@ -115,6 +115,26 @@ public:
     std::vector<Row> Top(const std::string& board, int count);
     // The player's row on a board, or none when the player has no score there.
     std::optional<Row> RowOf(const std::string& board, int64_t player);
+
+    // What waits to be sent to the online service, oldest first: a `kind` ("replay",
+    // "achievement"), the request's path, its request id (so a resend counts once) and body.
+    struct OutboxEntry {
+        int64_t id = 0;
+        std::string kind;
+        std::string path;
+        std::string requestId;
+        std::string body;
+        int64_t created = 0;
+    };
+    // Keeps an entry; when the outbox then holds more than `limitBytes` of bodies, the oldest
+    // replays other than this one are dropped (named in `dropped`). The new id, none on a
+    // failure.
+    std::optional<int64_t> OutboxAdd(const OutboxEntry& entry, int64_t limitBytes,
+                                     std::vector<OutboxEntry>* dropped);
+    std::optional<OutboxEntry> OutboxFirst();
+    bool OutboxRemove(int64_t id);
+    // Entries waiting; -1 on a failure.
+    int64_t OutboxCount();
 
     // Why the last call failed; None after one that did not. Reads fail too: an empty answer
     // with a failure is not an empty board.

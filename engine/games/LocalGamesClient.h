@@ -81,9 +81,14 @@ public:
     // The name the dialog offers now.
     std::string LocalName() const;
 
-private:
+protected:
     // Work on the store's thread, then `completion` on the frame's in Deliver().
     void Post(GamesWriter::Work work, GamesWriter::Completion completion);
+    // The player signed in on this machine, if any.
+    const std::optional<GamesStore::Player>& Player() const { return player_; }
+    const GamesCatalog& Catalog() const { return catalog_; }
+
+private:
     // Answers a handler in Deliver(), in its turn among the store's results.
     void Answer(SuccessHandler onResult, bool success);
     void DialogAnswered(bool signIn);

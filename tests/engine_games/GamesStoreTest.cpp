@@ -225,7 +225,7 @@ TEST_F(GamesStoreTest, ADatabaseOfTheFirstVersionIsBroughtUpWithItsRecords) {
 
     auto store = Open();
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->SchemaVersion(), 2);
+    EXPECT_EQ(store->SchemaVersion(), GamesStore::kSchemaVersion);
     EXPECT_EQ(store->PlayerNamed("old")->id, 7);
     EXPECT_EQ(store->RowOf("high", 7)->value, 4321);
     EXPECT_FALSE(store->RememberedPlayer());
@@ -338,8 +338,8 @@ TEST_F(GamesStoreTest, ALostTableColumnOrIndexIsAddedAgainAndWhatThisVersionDoes
             store->ReportScore(me, "high", 1234, 1);
         }
         // What a newer version of the game might have added.
-        Sql(file, "CREATE TABLE outbox (id INTEGER PRIMARY KEY, body TEXT);"
-                  "INSERT INTO outbox (body) VALUES ('kept');"
+        Sql(file, "CREATE TABLE friends (id INTEGER PRIMARY KEY, body TEXT);"
+                  "INSERT INTO friends (body) VALUES ('kept');"
                   "ALTER TABLE scores ADD COLUMN replay TEXT DEFAULT 'run-1'");
         Sql(file, c.damage);
         engine::Log::Take();
@@ -358,12 +358,50 @@ TEST_F(GamesStoreTest, ALostTableColumnOrIndexIsAddedAgainAndWhatThisVersionDoes
         EXPECT_TRUE(store->ReportScore(me, "high", 2000, 2));
         EXPECT_EQ(store->RowOf("high", me)->value, 2000);
         store.reset();
-        EXPECT_EQ(Number(file, "SELECT COUNT(*) FROM outbox WHERE body = 'kept'"), 1);
+        EXPECT_EQ(Number(file, "SELECT COUNT(*) FROM friends WHERE body = 'kept'"), 1);
         EXPECT_EQ(Number(file, "SELECT COUNT(*) FROM scores WHERE replay = 'run-1'"), 1);
         // Mended once: the next start has nothing to say.
         ASSERT_TRUE(GamesStore::Open(file));
         EXPECT_TRUE(engine::Log::Take().empty());
     }
+}
+
+TEST_F(GamesStoreTest, TheOutboxKeepsItsOrderAcrossOpeningsAndDropsTheOldestReplaysPastItsLimit) {
+    using Entry = GamesStore::OutboxEntry;
+    auto entry = [](const char* kind, const char* path, size_t bytes) {
+        return Entry{0, kind, path, std::string("id-") + path, std::string(bytes, 'x'), 1};
+    };
+    std::vector<Entry> dropped;
+    {
+        auto store = Open();
+        ASSERT_TRUE(store->OutboxAdd(entry("replay", "r1", 400), 1000, &dropped));
+        ASSERT_TRUE(store->OutboxAdd(entry("achievement", "a1", 10), 1000, &dropped));
+        ASSERT_TRUE(store->OutboxAdd(entry("replay", "r2", 400), 1000, &dropped));
+        EXPECT_TRUE(dropped.empty());
+    }
+    // Reopened (as after a restart of the game): the same entries, oldest first.
+    auto store = Open();
+    auto first = store->OutboxFirst();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->path, "r1");
+    EXPECT_EQ(first->requestId, "id-r1");
+    EXPECT_EQ(first->body.size(), 400u);
+    // Past the limit the oldest replay goes, never the report or the newest entry.
+    ASSERT_TRUE(store->OutboxAdd(entry("replay", "r3", 400), 1000, &dropped));
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].path, "r1");
+    EXPECT_EQ(store->OutboxCount(), 3);
+    std::vector<std::string> order;
+    for (int i = 0; i < 5; ++i) {
+        auto next = store->OutboxFirst();
+        if (!next) {
+            break;
+        }
+        order.push_back(next->path);
+        EXPECT_TRUE(store->OutboxRemove(next->id));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "r2", "r3"}));
+    EXPECT_EQ(store->OutboxCount(), 0);
 }
 
 TEST_F(GamesStoreTest, TwoCopiesOpeningANewDatabaseAtTheSameMomentBothGetIt) {

@@ -1,0 +1,587 @@
+#include "engine/games/OnlineGamesClient.h"
+
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
+#include "engine/render/NumberFormat.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ClockNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+// 128 random bits as hex: the request id that lets the server count a resend once.
+std::string NewRequestId() {
+    std::random_device random;
+    std::string id;
+    char part[9];
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+        id += part;
+    }
+    return id;
+}
+
+std::string ErrorCode(const std::string& body) {
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_object() && json.contains("error") && json["error"].is_string()) {
+        std::string code = json["error"].get<std::string>();
+        if (json.contains("message") && json["message"].is_string()) {
+            code += ": " + json["message"].get<std::string>();
+        }
+        return code;
+    }
+    return "refused";
+}
+
+} // namespace
+
+std::optional<OnlineGamesClient::Session> OnlineGamesClient::ReadSession(const fs::path& file) {
+    auto text = Files::ReadText(file, 64 * 1024);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object() || !json.contains("token") || !json["token"].is_string() ||
+        !json.contains("name") || !json["name"].is_string() || !json.contains("server") ||
+        !json["server"].is_string()) {
+        Log::Warning("Games: the saved sign-in " + file.string() + " is unreadable; sign in again");
+        return std::nullopt;
+    }
+    return Session{json["server"].get<std::string>(), json["name"].get<std::string>(),
+                   json["token"].get<std::string>()};
+}
+
+bool OnlineGamesClient::WriteSession(const fs::path& file, const Session& session) {
+    const std::string text =
+        nlohmann::json{{"server", session.server}, {"name", session.name}, {"token", session.token}}
+            .dump() +
+        "\n";
+    // Owner-only from the first byte: the temporary file is made 0600, then renamed over.
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+    const fs::path temporary = file.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    const bool written =
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+        ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+OnlineGamesClient::OnlineGamesClient(const fs::path& dataFolder, GamesCatalog catalog,
+                                     Server server)
+    : LocalGamesClient(dataFolder / "games.db", std::move(catalog)),
+      sessionFile_(dataFolder / kSessionFile), databaseFile_(dataFolder / "games.db"),
+      server_(std::move(server)) {
+    std::string rest = server_.url;
+    if (rest.rfind("https://", 0) == 0) {
+        rest = rest.substr(8);
+    }
+    if (const auto slash = rest.find('/'); slash != std::string::npos) {
+        rest = rest.substr(0, slash);
+    }
+    host_ = rest;
+    if (const auto colon = rest.rfind(':'); colon != std::string::npos) {
+        host_ = rest.substr(0, colon);
+        port_ = std::atoi(rest.c_str() + colon + 1);
+    }
+    if (auto session = ReadSession(sessionFile_); session && session->server == server_.url) {
+        session_ = std::move(session);
+    }
+    auto localSignOut = Screens().onSignOut;
+    Screens().onSignOut = [this, localSignOut] {
+        SignOutOnline();
+        if (localSignOut) {
+            localSignOut();
+        }
+    };
+    // A server that closes the connection mid-write must not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
+    thread_ = std::thread([this] { Run(); });
+}
+
+OnlineGamesClient::~OnlineGamesClient() {
+    // What the game has just reported gets a moment to reach the server, as long as it is
+    // reachable; the rest waits in the outbox for the next start.
+    const auto until = std::chrono::steady_clock::now() + kExitWait;
+    if (Settle(kExitWait)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        entriesRead_ = false;
+        while (!offline_ && session_ && (!entriesRead_ || waitingEntries_ > 0 || sending_) &&
+               std::chrono::steady_clock::now() < until) {
+            wake_.notify_all();
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            lock.lock();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        // A request on a stalled connection ends now rather than at its timeout.
+        if (inFlight_) {
+            inFlight_->stop();
+        }
+    }
+    wake_.notify_all();
+    thread_.join();
+    // What is still in the outbox is sent by the next start.
+}
+
+std::string OnlineGamesClient::AccountName() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return session_ ? session_->name : std::string();
+}
+
+std::optional<OnlineGamesClient::Ticket> OnlineGamesClient::TakeTicket() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!ticket_ ||
+        std::chrono::steady_clock::now() - ticketAt_ > std::chrono::seconds(kTicketSeconds)) {
+        return std::nullopt;
+    }
+    auto ticket = std::move(ticket_);
+    ticket_.reset();
+    wake_.notify_all();
+    return ticket;
+}
+
+bool OnlineGamesClient::TicketReady() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !session_ || offline_ ||
+           (ticket_ &&
+            std::chrono::steady_clock::now() - ticketAt_ < std::chrono::seconds(kTicketSeconds));
+}
+
+void OnlineGamesClient::SignOutOnline() {
+    std::optional<Session> session;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        session.swap(session_);
+        ticket_.reset();
+    }
+    if (!session) {
+        return;
+    }
+    std::error_code ignored;
+    fs::remove(sessionFile_, ignored);
+    // The server forgets the token too, when it can be reached.
+    const std::string token = session->token;
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back([this, token] {
+        httplib::SSLClient client(host_, port_);
+        client.set_ca_cert_path(server_.ca.c_str());
+        client.enable_server_certificate_verification(true);
+        client.set_connection_timeout(3);
+        client.set_read_timeout(5);
+        client.Delete("/v1/sessions/current", {{"Authorization", "Bearer " + token}});
+    });
+    wake_.notify_all();
+}
+
+void OnlineGamesClient::Later(std::function<void()> result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    results_.push_back(std::move(result));
+}
+
+void OnlineGamesClient::Queue(const std::string& kind, const std::string& path, std::string body) {
+    GamesStore::OutboxEntry entry{
+        0, kind, path, NewRequestId(), std::move(body), static_cast<int64_t>(std::time(nullptr))};
+    auto dropped = std::make_shared<std::vector<GamesStore::OutboxEntry>>();
+    Post(
+        [entry = std::move(entry), dropped](GamesStore* store) {
+            if (!store) {
+                return true;
+            }
+            store->OutboxAdd(entry, kOutboxLimitBytes, dropped.get());
+            return store->LastFailure() != GamesStore::Failure::Busy;
+        },
+        [dropped] {
+            for (const auto& gone : *dropped) {
+                Log::Warning("Games: the outbox is full; the unsent " + gone.kind + " " +
+                             gone.path + " was dropped");
+            }
+        });
+}
+
+void OnlineGamesClient::SubmitRun(const std::string& run, std::vector<uint8_t> replay) {
+    if (AccountName().empty()) {
+        return;
+    }
+    Queue("replay", "/v1/runs/" + run + "/replay", std::string(replay.begin(), replay.end()));
+}
+
+void OnlineGamesClient::ReportProgress(const std::string& achievementId, double progress,
+                                       SuccessHandler onResult) {
+    LocalGamesClient::ReportProgress(achievementId, progress, std::move(onResult));
+    if (progress >= 100 && Player() && !AccountName().empty() &&
+        Catalog().AchievementById(achievementId)) {
+        Queue("achievement", "/v1/achievements/" + achievementId,
+              nlohmann::json{{"unlock", true}}.dump());
+    }
+}
+
+void OnlineGamesClient::IncrementAchievement(const std::string& achievementId, int32_t steps,
+                                             SuccessHandler onResult) {
+    LocalGamesClient::IncrementAchievement(achievementId, steps, std::move(onResult));
+    const GamesAchievement* achievement = Catalog().AchievementById(achievementId);
+    if (steps > 0 && Player() && !AccountName().empty() && achievement &&
+        achievement->incremental) {
+        Queue("achievement", "/v1/achievements/" + achievementId,
+              nlohmann::json{{"steps", steps}}.dump());
+    }
+}
+
+void OnlineGamesClient::ShowLeaderboards() {
+    Session session;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!session_) {
+            LocalGamesClient::ShowLeaderboards();
+            return;
+        }
+        session = *session_;
+    }
+    std::vector<std::pair<std::string, std::string>> boards;
+    for (const GamesBoard& board : Catalog().Leaderboards()) {
+        boards.emplace_back(board.id, board.title);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back([this, session, boards] {
+        std::vector<GamesScreens::BoardView> views;
+        bool reached = true;
+        for (const auto& [id, title] : boards) {
+            const Reply reply = Send("GET", "/v1/boards/" + id + "?top=10", "", "", "");
+            const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+            if (reply.status != 200 || !json.is_object()) {
+                reached = false;
+                break;
+            }
+            GamesScreens::BoardView view;
+            view.title = title;
+            bool listed = false;
+            auto rowOf = [&](const nlohmann::json& row) {
+                GamesScreens::BoardRow out;
+                out.rank = row.value("rank", 0);
+                out.name = row.value("name", std::string());
+                out.value = NumberFormat::Thousands(row.value("value", int64_t{0}));
+                out.mine = out.name == session.name;
+                return out;
+            };
+            if (json.contains("rows") && json["rows"].is_array()) {
+                for (const auto& row : json["rows"]) {
+                    view.rows.push_back(rowOf(row));
+                    listed = listed || view.rows.back().mine;
+                }
+            }
+            if (!listed && json.contains("player") && json["player"].is_object()) {
+                view.mine = rowOf(json["player"]);
+                view.mine->mine = true;
+            }
+            views.push_back(std::move(view));
+        }
+        Later([this, views = std::move(views), reached, name = session.name]() mutable {
+            if (reached) {
+                lastBoards_ = std::move(views);
+                lastBoardsAt_ = ClockNow();
+                Screens().SetStatus("Updated " + lastBoardsAt_);
+            } else if (lastBoards_.empty()) {
+                Screens().SetStatus("offline");
+                LocalGamesClient::ShowLeaderboards();
+                return;
+            } else {
+                Screens().SetStatus("offline - last updated " + lastBoardsAt_);
+            }
+            Screens().ShowLeaderboards(lastBoards_, name);
+        });
+    });
+    wake_.notify_all();
+}
+
+void OnlineGamesClient::ShowAchievements() {
+    Session session;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!session_) {
+            LocalGamesClient::ShowAchievements();
+            return;
+        }
+        session = *session_;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back([this, session] {
+        const Reply reply = Send("GET", "/v1/achievements", "", "", "");
+        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        std::vector<GamesScreens::AchievementView> views;
+        const bool reached = reply.status == 200 && json.is_object() &&
+                             json.contains("achievements") && json["achievements"].is_array();
+        if (reached) {
+            for (const auto& a : json["achievements"]) {
+                GamesScreens::AchievementView view;
+                view.title = a.value("title", std::string());
+                view.incremental = a.value("kind", std::string()) == "increment";
+                view.steps = a.value("steps", 0);
+                view.total = std::max(1, a.value("totalSteps", 1));
+                view.goal = view.total;
+                if (a.value("unlocked", false)) {
+                    view.unlockedOn = "unlocked";
+                }
+                views.push_back(std::move(view));
+            }
+        }
+        Later([this, views = std::move(views), reached, name = session.name]() mutable {
+            if (reached) {
+                // The goals (the counts the titles name) are the catalogue's.
+                for (auto& view : views) {
+                    for (const GamesAchievement& known : Catalog().Achievements()) {
+                        if (known.title == view.title) {
+                            view.goal = known.goal;
+                        }
+                    }
+                }
+                lastAchievements_ = std::move(views);
+                lastAchievementsAt_ = ClockNow();
+                Screens().SetStatus("Updated " + lastAchievementsAt_);
+            } else if (lastAchievements_.empty()) {
+                Screens().SetStatus("offline");
+                LocalGamesClient::ShowAchievements();
+                return;
+            } else {
+                Screens().SetStatus("offline - last updated " + lastAchievementsAt_);
+            }
+            Screens().ShowAchievements(lastAchievements_, name);
+        });
+    });
+    wake_.notify_all();
+}
+
+void OnlineGamesClient::Deliver() {
+    LocalGamesClient::Deliver();
+    std::vector<std::function<void()>> results;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results.swap(results_);
+    }
+    for (auto& result : results) {
+        result();
+    }
+}
+
+OnlineGamesClient::Reply OnlineGamesClient::Send(const std::string& method, const std::string& path,
+                                                 const std::string& body, const std::string& type,
+                                                 const std::string& requestId) {
+    // One connection, kept open between requests (the network thread's alone).
+    if (!client_) {
+        client_ = std::make_unique<httplib::SSLClient>(host_, port_);
+        client_->set_ca_cert_path(server_.ca.c_str());
+        client_->enable_server_certificate_verification(true);
+        client_->set_keep_alive(true);
+        client_->set_connection_timeout(5);
+        client_->set_read_timeout(30);
+        client_->set_write_timeout(30);
+    }
+    httplib::SSLClient& client = *client_;
+    httplib::Headers headers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) {
+            return {};
+        }
+        if (session_) {
+            headers.emplace("Authorization", "Bearer " + session_->token);
+        }
+        inFlight_ = &client;
+    }
+    if (!requestId.empty()) {
+        headers.emplace("Request-Id", requestId);
+    }
+    httplib::Result result =
+        method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, type);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        inFlight_ = nullptr;
+    }
+    Reply reply;
+    if (!result) {
+        client_.reset();
+        reply.error = httplib::to_string(result.error());
+        if (result.error() == httplib::Error::SSLServerVerification) {
+            reply.error = "the server's certificate is not signed by " + server_.ca.string();
+        }
+        if (!offline_.exchange(true)) {
+            const std::string why = reply.error;
+            Later([why, url = server_.url] {
+                Log::Warning("Games: cannot reach " + url + " (" + why + "); playing offline");
+            });
+        }
+        return reply;
+    }
+    if (offline_.exchange(false)) {
+        Later([url = server_.url] { Log::Info("Games: " + url + " reached again"); });
+    }
+    reply.status = result->status;
+    reply.body = result->body;
+    return reply;
+}
+
+bool OnlineGamesClient::FetchTicket() {
+    const Reply reply = Send("POST", "/v1/runs", "{}", "application/json", "");
+    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    if (reply.status != 201 || !json.is_object() || !json.contains("run") ||
+        !json["run"].is_string() || !json.contains("seed") || !json["seed"].is_number_integer()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    ticket_ =
+        Ticket{json["run"].get<std::string>(), static_cast<uint64_t>(json["seed"].get<int64_t>())};
+    ticketAt_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool OnlineGamesClient::SendOldest(GamesStore& store, bool* sentAny) {
+    *sentAny = false;
+    const auto entry = store.OutboxFirst();
+    const int64_t waiting = store.OutboxCount();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waitingEntries_ = waiting;
+        entriesRead_ = true;
+        if (!entry || !session_) {
+            return true;
+        }
+        sending_ = true;
+    }
+    const bool replay = entry->kind == "replay";
+    const Reply reply =
+        Send("POST", entry->path, entry->body,
+             replay ? "application/octet-stream" : "application/json", entry->requestId);
+    bool delivered = true;
+    if (reply.status == 0 || reply.status >= 500 || reply.status == 429) {
+        delivered = false;
+    } else {
+        if (reply.status >= 400) {
+            // Refused for good: the run stays unverified on this machine.
+            const std::string code = ErrorCode(reply.body);
+            if (refusalSaid_ != code) {
+                refusalSaid_ = code;
+                const std::string what = replay ? "a run (it stays not verified)" : "a report";
+                Later([what, code, path = entry->path] {
+                    Log::Warning("Games: the server refused " + what + ": " + code + " (" + path +
+                                 ")");
+                });
+            }
+        }
+        store.OutboxRemove(entry->id);
+        *sentAny = true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    sending_ = false;
+    if (*sentAny) {
+        waitingEntries_ = std::max<int64_t>(0, waiting - 1);
+    }
+    return delivered;
+}
+
+void OnlineGamesClient::Run() {
+    GamesStore::Options options;
+    options.busyTimeoutMs = GamesWriter::kBusyTimeoutMs;
+    options.log = [this](LogLevel level, const std::string& text) {
+        Later([level, text] { Log::Write(level, text); });
+    };
+    std::unique_ptr<GamesStore> store;
+    auto pause = kFirstRetry;
+    auto nextSend = std::chrono::steady_clock::now();
+    auto nextTicket = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        if (!requests_.empty()) {
+            auto request = std::move(requests_.front());
+            requests_.pop_front();
+            lock.unlock();
+            request();
+            lock.lock();
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const bool wantTicket =
+            session_ && (!ticket_ || now - ticketAt_ > std::chrono::seconds(kTicketSeconds - 30));
+        lock.unlock();
+        if (!store) {
+            store = GamesStore::Open(databaseFile_, options);
+        }
+        bool failed = false;
+        if (wantTicket && now >= nextTicket) {
+            // A refused ticket (a revoked sign-in, say) is asked for again only now and then.
+            const bool got = FetchTicket();
+            failed = offline_;
+            nextTicket = now + (got ? std::chrono::milliseconds(0) : failed ? pause : kLastRetry);
+        }
+        bool sentAny = false;
+        if (store && !failed && now >= nextSend) {
+            failed = !SendOldest(*store, &sentAny);
+            if (failed) {
+                nextSend = now + pause;
+            }
+        }
+        pause = failed ? std::min(pause * 2, kLastRetry) : kFirstRetry;
+        lock.lock();
+        if (!sentAny) {
+            wake_.wait_for(lock, failed ? pause : std::chrono::milliseconds(200));
+        }
+    }
+}
+
+bool OnlineGamesClient::WaitSent(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    if (!Settle(limit)) {
+        return false;
+    }
+    while (std::chrono::steady_clock::now() < until) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (waitingEntries_ == 0 && !sending_) {
+                // Read once more, in case an entry came after the last look.
+            }
+        }
+        auto store = GamesStore::Open(databaseFile_);
+        if (store && store->OutboxCount() == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!sending_) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+} // namespace engine
