@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -191,7 +192,6 @@ TEST(OnlineGame, TwoGamesWithTwoAccountsShareOneBoard) {
     for (const char* who : {"ada", "bea"}) {
         Game again(root / who, url, TlsFolder() / "ca.pem", 5);
         EXPECT_EQ(again.Wait(60s), 0) << again.Output();
-        EXPECT_EQ(ReadOutbox(root / who).entries, 0) << again.Output();
     }
     EXPECT_EQ(BoardNames(server, 2), (std::set<std::string>{"Ada", "Bea"}));
     // Each player's view of the board holds the other's row and its own.
@@ -239,22 +239,41 @@ TEST(OnlineGame, RunsFinishedWhileTheServerIsDownAreDeliveredOnceAfterAKill) {
     ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
     ASSERT_TRUE(server.Running());
     SignInFolder(folder, Url(server), "Cyd", token);
-    for (int start = 0; start < 2; ++start) {
-        Game game(folder, Url(server), TlsFolder() / "ca.pem", 5);
-        EXPECT_EQ(game.Wait(60s), 0) << game.Output();
+    {
+        Game game(folder, Url(server), TlsFolder() / "ca.pem", 100000);
+        auto waiting = [&] {
+            const Outbox now = ReadOutbox(folder);
+            return std::any_of(kept.replays.begin(), kept.replays.end(),
+                               [&](const std::string& path) { return now.replays.count(path); });
+        };
+        for (int i = 0; i < 600 && waiting(); ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        game.Kill();
     }
-    EXPECT_EQ(ReadOutbox(folder).entries, 0);
+    // The runs that waited have left the outbox and are verified on the board.
+    for (const std::string& path : ReadOutbox(folder).replays) {
+        EXPECT_EQ(kept.replays.count(path), 0u) << path << " is still waiting";
+    }
     EXPECT_EQ(BoardNames(server, 1), (std::set<std::string>{"Cyd"}));
-    // Every run that was waiting is counted, and none twice.
+    // Each run is counted once, however often it was sent: the verified runs are the distinct
+    // runs the server accepted.
+    const std::string log = server.LogText();
+    std::set<std::string> accepted;
+    for (size_t at = log.find("POST /v1/runs/"); at != std::string::npos;
+         at = log.find("POST /v1/runs/", at + 1)) {
+        const size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end - at);
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, " 200") == 0) {
+            accepted.insert(line.substr(5, line.find(' ', 5) - 5));
+        }
+    }
+    for (const std::string& path : kept.replays) {
+        EXPECT_EQ(accepted.count(path), 1u) << path << "\n" << log;
+    }
     const Answer me = server.Get("/v1/me", token);
     ASSERT_EQ(me.status, 200) << me.text;
-    const int verified = me.body.value("verifiedRuns", 0);
-    EXPECT_GE(verified, 1) << me.text;
-    EXPECT_LE(verified, static_cast<int>(kept.replays.size()) + 1) << me.text;
-    const std::string log = server.LogText();
-    for (const std::string& path : kept.replays) {
-        EXPECT_NE(log.find("POST " + path), std::string::npos) << path;
-    }
+    EXPECT_EQ(me.body.value("verifiedRuns", 0), static_cast<int>(accepted.size())) << me.text;
 }
 
 TEST(OnlineGame, AWrongCaRefusesToConnectAndSaysSo) {

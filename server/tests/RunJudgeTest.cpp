@@ -137,6 +137,17 @@ TEST(RunJudge, ARunMayStartFreshOrWhereTheLastVerifiedRunEnded) {
     EXPECT_EQ(RunJudge::Judge(between, kRun, 77, known, kFresh).code, "unearned-start");
 }
 
+TEST(RunJudge, TheSavesCountdownMayStartAnywhereSinceTheRunsSceneSetsItAfresh) {
+    // The menu before the run ran the countdown down; the run's scene sets it again on loading.
+    nlohmann::json fresh = kFresh;
+    fresh["GameSaveLoad.timer"] = 20.0;
+    const auto outcome = Matched({{"start", {{"GameSaveLoad.timer", 4.18}}}});
+    EXPECT_TRUE(RunJudge::Judge(outcome, kRun, 77, kKnown, fresh).accepted);
+    // Any other field still has to start fresh or where the last verified run ended.
+    const auto other = Matched({{"start", {{"GameSaveLoad.timer", 4.18}, {"Score.CantDie", 2.5}}}});
+    EXPECT_EQ(RunJudge::Judge(other, kRun, 77, kKnown, fresh).code, "unearned-start");
+}
+
 TEST(RunJudge, AStartBelowWhatWasEarnedIsFine) {
     // Gems spent in the shop between runs leave the start below the last verified end.
     const nlohmann::json richer = {{"GameSaveLoad.Gem", 50},
