@@ -6,13 +6,22 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 action=${1:?usage: pg-fixture.sh start PG_DIR TLS_DIR | stop PG_DIR}
 pg=${2:?usage: pg-fixture.sh start PG_DIR TLS_DIR | stop PG_DIR}
+# A test that restarts PostgreSQL runs a cluster of its own in PG_DIR-own-PID; one whose test
+# was killed before it could remove it is removed here.
+remove_all() {
+    for cluster in "$pg" "$pg"-own-*; do
+        if [ -d "$cluster" ]; then
+            "$root/tools/pg-cluster.sh" remove "$cluster"
+        fi
+    done
+}
 case "$action" in
 start)
-    "$root/tools/pg-cluster.sh" remove "$pg"
+    remove_all
     "$root/tools/pg-cluster.sh" start "$pg"
     "$root/tools/make-certs.sh" "${3:?usage: pg-fixture.sh start PG_DIR TLS_DIR}"
     ;;
 stop)
-    "$root/tools/pg-cluster.sh" remove "$pg"
+    remove_all
     ;;
 esac
