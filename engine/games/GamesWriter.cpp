@@ -48,11 +48,6 @@ bool GamesWriter::WaitIdle(std::chrono::milliseconds limit) {
     return idle_.wait_for(lock, limit, [this] { return jobs_.empty(); });
 }
 
-size_t GamesWriter::Waiting() const {
-    std::lock_guard lock(mutex_);
-    return jobs_.size();
-}
-
 void GamesWriter::LogLater(LogLevel level, const std::string& text) {
     std::lock_guard lock(mutex_);
     if (stopping_) {

@@ -28,7 +28,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -66,8 +65,6 @@ public:
     // Waits until every piece of work posted so far has ended, at most `limit`; whether it
     // has. For tests and tools: the frame never calls it.
     bool WaitIdle(std::chrono::milliseconds limit);
-    // Work posted and not yet ended.
-    size_t Waiting() const;
 
 private:
     struct Job {
@@ -86,7 +83,7 @@ private:
     void LogLater(LogLevel level, const std::string& text);
 
     const std::filesystem::path file_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Job> jobs_;
