@@ -7,6 +7,7 @@
 #include "pickups/DriftingPickup.h"
 #include "pickups/Gems.h"
 #include "state/GameSaveLoad.h"
+#include "tests/support/PickupWorld.h"
 
 #include "engine/core/Body.h"
 #include "engine/core/CircleCollider.h"
@@ -28,33 +29,10 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 64;
+using pickuptest::kDt;
 
-class PickupWorld : public testing::Test {
+class PickupWorld : public pickuptest::PickupWorld {
 protected:
-    void SetUp() override {
-        engine::ClassRegistry::Instance().ResetStatics();
-        world.time().fixedDeltaTime = 0.02f;
-        auto manager = std::make_unique<AudioManager>();
-        for (const char* name : {"CoinPick", "Shield", "Bomb", "Button"}) {
-            Sound entry;
-            entry.name = name;
-            entry.clip = name;
-            manager->sounds.push_back(entry);
-        }
-        audio = static_cast<AudioManager*>(
-            world.CreateEntity("AudioManager").AddComponent(std::move(manager)));
-    }
-    void TearDown() override { engine::ClassRegistry::Instance().ResetStatics(); }
-
-    engine::Entity& Ship(engine::Vec3 at = {}) {
-        engine::Entity& ship = world.CreateEntity("Player");
-        ship.tag = "Player";
-        ship.SetPosition(at);
-        ship.Add<engine::Body>();
-        ship.Add<engine::CircleCollider>(); // radius 0.5
-        return ship;
-    }
     template <class T> T* Pickup(const std::string& name, engine::Vec3 at, float rotation = 0) {
         engine::Entity& e = world.CreateEntity(name);
         e.SetPosition(at);
@@ -65,25 +43,11 @@ protected:
         e.AddComponent(std::move(collider));
         return e.Add<T>();
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world.Frame(kDt);
-        }
-    }
-    // The sounds played since the last call.
-    std::vector<std::string> Heard() {
-        std::vector<std::string> heard;
-        heard.swap(world.systems().soundsPlayed);
-        return heard;
-    }
     int Count(const std::string& name) {
         int count = 0;
         world.ForEachLive([&](engine::Entity& e) { count += e.name == name ? 1 : 0; });
         return count;
     }
-
-    engine::World world{engine::SceneLoader::Files()};
-    AudioManager* audio = nullptr;
 };
 
 // Coins ---------------------------------------------------------------------------------------

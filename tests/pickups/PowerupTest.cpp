@@ -8,6 +8,7 @@
 #include "pickups/FollowingShield.h"
 #include "pickups/Shield.h"
 #include "state/GameSaveLoad.h"
+#include "tests/support/PickupWorld.h"
 
 #include "engine/core/Body.h"
 #include "engine/core/CircleCollider.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 64;
+using pickuptest::kDt;
 
 enum class Kind { Doubler, Shield, Freeze };
 
@@ -43,38 +44,14 @@ const char* NameOf(Kind kind) {
     return "";
 }
 
-class PowerupTest : public testing::Test {
+class PowerupTest : public pickuptest::PickupWorld {
 protected:
     void SetUp() override {
-        engine::ClassRegistry::Instance().ResetStatics();
-        world.time().fixedDeltaTime = 0.02f;
-        auto manager = std::make_unique<AudioManager>();
-        for (const char* name : {"CoinPick", "Shield", "Bomb", "Button"}) {
-            Sound entry;
-            entry.name = name;
-            entry.clip = name;
-            manager->sounds.push_back(entry);
-        }
-        audio = static_cast<AudioManager*>(
-            world.CreateEntity("AudioManager").AddComponent(std::move(manager)));
+        PickupWorld::SetUp();
         announcementText = world.CreateTemplate("Announcement").Add<engine::WorldText>();
         world.CreateTemplate("FreezeEffect");
     }
-    void TearDown() override { engine::ClassRegistry::Instance().ResetStatics(); }
 
-    engine::Entity& Body(const std::string& name, const std::string& tag, engine::Vec3 at,
-                         float radius) {
-        engine::Entity& e = world.CreateEntity(name);
-        e.tag = tag;
-        e.SetPosition(at);
-        e.Add<engine::Body>();
-        // The shape is made when the collider is attached, so its size is set before.
-        auto collider = std::make_unique<engine::CircleCollider>();
-        collider->radius = radius;
-        e.AddComponent(std::move(collider));
-        return e;
-    }
-    engine::Entity& Ship(engine::Vec3 at = {}) { return Body("Player", "Player", at, 0.5f); }
     engine::Entity& Enemy(engine::Vec3 at) { return Body("Enemy", "Enemy", at, 0.3f); }
 
     // A pickup of the kind, wired to the announcement and effect templates.
@@ -103,16 +80,6 @@ protected:
     }
     engine::Body* BodyOf(engine::Entity& e) { return e.Get<engine::Body>(); }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world.Frame(kDt);
-        }
-    }
-    std::vector<std::string> Heard() {
-        std::vector<std::string> heard;
-        heard.swap(world.systems().soundsPlayed);
-        return heard;
-    }
     std::vector<engine::Entity*> Live(const std::string& name) {
         std::vector<engine::Entity*> found;
         world.ForEachLive([&](engine::Entity& e) {
@@ -123,8 +90,6 @@ protected:
         return found;
     }
 
-    engine::World world{engine::SceneLoader::Files()};
-    AudioManager* audio = nullptr;
     engine::WorldText* announcementText = nullptr;
 };
 
