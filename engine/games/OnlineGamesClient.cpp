@@ -399,40 +399,53 @@ void OnlineGamesClient::Deliver() {
 OnlineGamesClient::Reply OnlineGamesClient::Send(const std::string& method, const std::string& path,
                                                  const std::string& body, const std::string& type,
                                                  const std::string& requestId) {
-    // One connection, kept open between requests (the network thread's alone).
-    if (!client_) {
-        client_ = std::make_unique<httplib::SSLClient>(host_, port_);
-        client_->set_ca_cert_path(server_.ca.c_str());
-        client_->enable_server_certificate_verification(true);
-        client_->set_keep_alive(true);
-        client_->set_connection_timeout(5);
-        client_->set_read_timeout(30);
-        client_->set_write_timeout(30);
-    }
-    httplib::SSLClient& client = *client_;
     httplib::Headers headers;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) {
-            return {};
-        }
-        if (session_) {
-            headers.emplace("Authorization", "Bearer " + session_->token);
-        }
-        inFlight_ = &client;
-    }
     if (!requestId.empty()) {
         headers.emplace("Request-Id", requestId);
     }
-    httplib::Result result =
-        method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, type);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        inFlight_ = nullptr;
+    httplib::Result result(nullptr, httplib::Error::Unknown);
+    // A connection kept from before may have been closed by the server (idle too long): then
+    // one more try on a new one before the game counts as offline. A request id keeps a
+    // repeated submission once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool reused = client_ != nullptr;
+        if (!client_) {
+            auto client = std::make_unique<httplib::SSLClient>(host_, port_);
+            client->set_ca_cert_path(server_.ca.c_str());
+            client->enable_server_certificate_verification(true);
+            client->set_keep_alive(true);
+            client->set_connection_timeout(5);
+            client->set_read_timeout(30);
+            client->set_write_timeout(30);
+            client_ = std::move(client);
+        }
+        httplib::SSLClient& client = *client_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) {
+                return {};
+            }
+            headers.erase("Authorization");
+            if (session_) {
+                headers.emplace("Authorization", "Bearer " + session_->token);
+            }
+            inFlight_ = &client;
+        }
+        result =
+            method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, type);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inFlight_ = nullptr;
+            if (!result) {
+                client_.reset();
+            }
+        }
+        if (result || !reused || result.error() == httplib::Error::SSLServerVerification) {
+            break;
+        }
     }
     Reply reply;
     if (!result) {
-        client_.reset();
         reply.error = httplib::to_string(result.error());
         if (result.error() == httplib::Error::SSLServerVerification) {
             reply.error = "the server's certificate is not signed by " + server_.ca.string();
