@@ -13,6 +13,6 @@ public:
 
     void Fields(engine::FieldVisitor& v) override { v("camAnim", camAnim); }
 
-    // Fires the animation trigger "Shake" on camAnim.
+    // Fires the animation trigger "Shake" on camAnim, unless motion is reduced.
     void CamShake();
 };

@@ -3,6 +3,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
+#include "feedback/ReducedMotion.h"
 
 CHROMA_REGISTER(StartText)
 
@@ -54,7 +55,9 @@ void StartText::Tick(float dt) {
         const float r = engine::Random::Range(0.0f, 1.0f);
         const float g = engine::Random::Range(0.0f, 1.0f);
         const float b = engine::Random::Range(0.0f, 1.0f);
-        label->color = Readable({r, g, b, 1});
+        // With reduced motion the digits stay white; the colours are drawn all the same, so the
+        // run's random numbers do not depend on the setting.
+        label->color = ReducedMotion::On() ? engine::Color::White() : Readable({r, g, b, 1});
     }
     destroytime -= dt;
     if (label) {

@@ -1,15 +1,23 @@
 // The play scene's look: effects that remove themselves after their lifetime, the camera shake
-// started through the camera's animation controller, and the camera forced to 16:9.
+// started through the camera's animation controller, what reduced motion leaves out, and the
+// camera forced to 16:9.
 
+#include "engine/base/Files.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
+#include "engine/platform/Settings.h"
 #include "feedback/CameraResolution.h"
+#include "feedback/ReducedMotion.h"
 #include "feedback/RemoveEffect.h"
+#include "feedback/ScreenFlash.h"
 #include "feedback/Shake.h"
+#include "gameplay/StartText.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +99,43 @@ TEST_F(ScreenEffectsTest, EveryShakeRequestStartsTheShakeClip) {
     engine::Entity& bare = world_.CreateEntity("Bare");
     bare.Add<Shake>()->CamShake();
     world_.Frame(kFrame);
+}
+
+TEST_F(ScreenEffectsTest, ReducedMotionDropsTheShakeTheFlashesAndTheFlickerButNotThePopups) {
+    testsupport::TempFolder config;
+    engine::Files::SetConfigDirectory(config.Path());
+    engine::Settings::Reload();
+    const char* scene = R"({"entities": [{"name": "Main Camera",
+        "components": [{"type": "Animator", "clips": [{"name": "CamShake", "trigger": "Shake",
+                "length": 0.3, "tracks": []}]},
+            {"type": "Shake", "camAnim": "Main Camera"}]},
+        {"name": "Countdown", "components": [{"type": "Label", "text": ""}, {"type": "StartText"}]}]})";
+    const engine::Outcome loaded = engine::SceneLoader::InstantiateText(world_, "calm", scene);
+    ASSERT_TRUE(loaded) << loaded.error().Message();
+    auto* shake = world_.FindByName("Main Camera")->Get<Shake>();
+    auto* animator = world_.FindByName("Main Camera")->Get<engine::Animator>();
+    auto* countdown = world_.FindByName("Countdown")->Get<engine::Label>();
+
+    for (bool reduced : {true, false}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        ReducedMotion::Set(reduced);
+        EXPECT_EQ(engine::Settings::GetInt("ReducedMotion", -1), reduced ? 1 : 0);
+        shake->CamShake();
+        world_.Frame(kFrame);
+        EXPECT_EQ(animator->IsPlaying(), !reduced);
+        engine::Entity* explosion = world_.Spawn(engine::TemplateRef("Explosion"), {});
+        ASSERT_NE(explosion, nullptr);
+        EXPECT_EQ(explosion->FindChild("Flash")->activeSelf(), !reduced);
+        EXPECT_TRUE(explosion->FindChild("Smoke")->activeSelf()) << "the rest of it shows";
+        bool coloured = false;
+        for (int i = 0; i < 20; ++i) {
+            world_.Frame(kFrame);
+            coloured = coloured || !(countdown->color == engine::Color::White());
+        }
+        EXPECT_EQ(coloured, !reduced) << "the countdown flickers only in full motion";
+        EXPECT_FALSE(countdown->text.empty());
+    }
+    engine::Files::SetConfigDirectory({});
 }
 
 struct ScreenCase {

@@ -90,6 +90,7 @@ TEST_F(EveryClassTest, TheOperationsAndFieldsReachedByNameAreThere) {
         {"MuteVolume", {"Control", "VolumeUp", "VolumeDown"}, {"volume"}},
         {"Hints", {"Control"}, {}},
         {"ColourPaletteButton", {"ColourPalette"}, {}},
+        {"MotionButton", {"Motion"}, {}},
     };
     const auto& registry = engine::ClassRegistry::Instance();
     for (const auto& c : cases) {

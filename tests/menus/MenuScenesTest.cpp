@@ -27,6 +27,7 @@
 #include "menus/Hints.h"
 #include "menus/IntroScript.h"
 #include "menus/MainMenu.h"
+#include "menus/MotionButton.h"
 #include "menus/MuteVolume.h"
 #include "menus/Purchases.h"
 #include "services/G_Leaderboard_Data.h"
@@ -160,6 +161,7 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
         {"AdButtons", &Only<AdButtons>()},
         {"G_Leaderboard_Data", &Only<G_Leaderboard_Data>()},
         {"ColourPaletteButton", &Only<ColourPaletteButton>()},
+        {"MotionButton", &Only<MotionButton>()},
     };
     size_t references = 0;
     for (auto [owner, component] : owners) {
@@ -173,8 +175,8 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     }
     // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text,
     // the advert offers' 4 labels and 4 notice parts, and the records panel's games line with
-    // its panel and sign-in button, and the colours switch's text.
-    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u + 1u);
+    // its panel and sign-in button, and the colours and motion switches' texts.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u + 2u);
 
     const MuteVolume& mute = Only<MuteVolume>();
     EXPECT_EQ(mute.pic1, "icon_sound_on");
