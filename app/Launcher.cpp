@@ -42,6 +42,7 @@
 #include "engine/replay/ReplayShelf.h"
 #include "engine/replay/ReplayTape.h"
 #include "menus/ColourPaletteButton.h"
+#include "menus/TextSizeButton.h"
 #include "state/GameSaveLoad.h"
 #include "state/SaveSystem.h"
 #include <nlohmann/json.hpp>
@@ -161,6 +162,7 @@ bool Launcher::TakeDataFolder() {
 bool Launcher::Setup() {
     engine::Settings::Reload();
     ColourPaletteButton::Apply();
+    TextSizeButton::Apply();
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
     }

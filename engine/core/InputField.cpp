@@ -1,4 +1,5 @@
 #include "engine/core/InputField.h"
+#include "engine/core/Label.h"
 
 #include "engine/base/PlayerName.h"
 #include "engine/core/ClassRegistry.h"
@@ -78,7 +79,8 @@ void InputField::Draw(Canvas& canvas, const DrawView&) const {
         return;
     }
     const UiBox box = rect->ScreenBox();
-    const float textScale = rect->ScreenScale() * std::abs(rect->CombinedScale().y);
+    const float textScale =
+        rect->ScreenScale() * std::abs(rect->CombinedScale().y) * Label::TextSize();
     canvas.DrawPictureSliced(picture, box.left, box.top, box.width, box.height, kSliceBorder,
                              {1, 1, 1, 1});
     const float pad = 16 * rect->ScreenScale();

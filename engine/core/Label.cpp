@@ -7,13 +7,25 @@
 
 namespace engine {
 
+namespace {
+float textSize = 1;
+} // namespace
+
+void Label::SetTextSize(float factor) {
+    textSize = std::isfinite(factor) && factor > 0 ? factor : 1;
+}
+
+float Label::TextSize() {
+    return textSize;
+}
+
 void Label::Draw(Canvas& canvas, const DrawView&) const {
     const UiRect* rect = Rect();
     if (!rect) {
         return;
     }
     const UiBox box = rect->ScreenBox();
-    const float textScale = rect->ScreenScale() * std::abs(rect->CombinedScale().y);
+    const float textScale = rect->ScreenScale() * std::abs(rect->CombinedScale().y) * textSize;
     const TextFit& fit = fit_.Get(canvas, text, fontSize * textScale, box.width, box.height, bold);
     canvas.DrawText(fit.text, box.left, box.top, box.width, box.height, fit.sizePx, color,
                     TextAlignNamed(alignment), bold);

@@ -91,6 +91,7 @@ TEST_F(EveryClassTest, TheOperationsAndFieldsReachedByNameAreThere) {
         {"Hints", {"Control"}, {}},
         {"ColourPaletteButton", {"ColourPalette"}, {}},
         {"MotionButton", {"Motion"}, {}},
+        {"TextSizeButton", {"TextSize"}, {}},
     };
     const auto& registry = engine::ClassRegistry::Instance();
     for (const auto& c : cases) {

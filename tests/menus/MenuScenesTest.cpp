@@ -30,6 +30,7 @@
 #include "menus/MotionButton.h"
 #include "menus/MuteVolume.h"
 #include "menus/Purchases.h"
+#include "menus/TextSizeButton.h"
 #include "services/G_Leaderboard_Data.h"
 #include "services/GamesServicesScript.h"
 #include "state/GameSaveLoad.h"
@@ -162,6 +163,7 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
         {"G_Leaderboard_Data", &Only<G_Leaderboard_Data>()},
         {"ColourPaletteButton", &Only<ColourPaletteButton>()},
         {"MotionButton", &Only<MotionButton>()},
+        {"TextSizeButton", &Only<TextSizeButton>()},
     };
     size_t references = 0;
     for (auto [owner, component] : owners) {
@@ -175,8 +177,8 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     }
     // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text,
     // the advert offers' 4 labels and 4 notice parts, and the records panel's games line with
-    // its panel and sign-in button, and the colours and motion switches' texts.
-    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u + 2u);
+    // its panel and sign-in button, and the colours, motion and text size switches' texts.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u + 3u);
 
     const MuteVolume& mute = Only<MuteVolume>();
     EXPECT_EQ(mute.pic1, "icon_sound_on");

@@ -1,5 +1,5 @@
-// The sound, hint and colours switches: what a press does, what the stored settings keep, and what
-// a restart of the app restores.
+// The sound, hint, colours and text size switches: what a press does, what the stored settings
+// keep, and what a restart of the app restores.
 
 #include "tests/support/MenuFixture.h"
 
@@ -10,6 +10,7 @@
 #include "menus/ColourPaletteButton.h"
 #include "menus/Hints.h"
 #include "menus/MuteVolume.h"
+#include "menus/TextSizeButton.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,7 @@ protected:
     }
     void TearDown() override {
         engine::Canvas::UsePictureVariant("");
+        engine::Label::SetTextSize(1);
         MenuTest::TearDown();
     }
 };
@@ -210,4 +212,27 @@ TEST_F(PaletteSwitchTest, AnUnknownStoredWordIsTheStandardPalette) {
         Restart();
         EXPECT_EQ(ColourPaletteButton::Stored(), Palette::Standard);
     }
+}
+
+TEST_F(PaletteSwitchTest, TheTextSizeSwitchEnlargesEveryLabelAndARestartKeepsIt) {
+    auto& text = world().CreateEntity("SizeText");
+    auto* label = text.Add<engine::Label>();
+    auto* toggle = world().CreateEntity("TextSize").Add<TextSizeButton>();
+    toggle->SizeText = label;
+    Frames(1, 0.02f);
+    EXPECT_EQ(label->text, "Text size: normal");
+    EXPECT_FLOAT_EQ(engine::Label::TextSize(), 1);
+
+    toggle->TextSize();
+    EXPECT_EQ(Settings::GetText("TextSize"), "large");
+    EXPECT_EQ(label->text, "Text size: large");
+    EXPECT_FLOAT_EQ(engine::Label::TextSize(), 1.25f);
+
+    engine::Label::SetTextSize(1);
+    Restart();
+    TextSizeButton::Apply(); // as the game's start does
+    EXPECT_FLOAT_EQ(engine::Label::TextSize(), 1.25f);
+    Settings::SetText("TextSize", "huge");
+    TextSizeButton::Apply();
+    EXPECT_FLOAT_EQ(engine::Label::TextSize(), 1) << "an unknown size is normal";
 }
