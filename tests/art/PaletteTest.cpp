@@ -30,40 +30,6 @@ std::array<uint32_t, 4> PaletteColours(Palette palette) {
     return out;
 }
 
-// A picture's core colour: the per-channel median of its brightest clearly coloured pixels
-// (opaque, at least 40% saturated, at least half as bright as the brightest such pixel's value),
-// which leaves out dark rims and faces, white hot spots and soft glows, as 0xRRGGBB.
-uint32_t CoreColour(const Image& image) {
-    struct Pixel {
-        uint32_t r, g, b, hi;
-    };
-    std::vector<Pixel> coloured;
-    uint32_t brightest = 0;
-    for (uint32_t pixel : image.rgba) {
-        if (Image::Alpha(pixel) < 250) continue;
-        const uint32_t r = pixel & 0xff, g = (pixel >> 8) & 0xff, b = (pixel >> 16) & 0xff;
-        const uint32_t hi = std::max({r, g, b}), lo = std::min({r, g, b});
-        if (hi == 0 || (hi - lo) * 10 < hi * 4) continue;
-        coloured.push_back({r, g, b, hi});
-        brightest = std::max(brightest, hi);
-    }
-    std::array<std::vector<uint32_t>, 3> channels;
-    for (const Pixel& p : coloured) {
-        if (p.hi * 2 < brightest) continue;
-        channels[0].push_back(p.r);
-        channels[1].push_back(p.g);
-        channels[2].push_back(p.b);
-    }
-    uint32_t rgb = 0;
-    for (int c = 0; c < 3; ++c) {
-        auto& v = channels[c];
-        if (v.empty()) return 0;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        rgb |= v[v.size() / 2] << (8 * (2 - c));
-    }
-    return rgb;
-}
-
 std::string Figures(const std::array<uint32_t, 4>& colours) {
     std::string out;
     for (Vision v : kVisions) {

@@ -10,9 +10,13 @@
 //   "The CIEDE2000 color-difference formula: implementation notes, supplementary test data,
 //   and mathematical observations"; their 34 test pairs check it (PaletteTest).
 
+#include "engine/render/Image.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace colourvision {
 
@@ -137,6 +141,47 @@ template <size_t N> double WeakestPair(const std::array<uint32_t, N>& colours, V
         for (size_t j = i + 1; j < N; ++j)
             weakest = std::fmin(weakest, DeltaE00(Seen(colours[i], v), Seen(colours[j], v)));
     return weakest;
+}
+
+// A picture's core colour (or that of the box from left, top to right, bottom in it): the
+// per-channel median of its brightest clearly coloured pixels (opaque, at least 40% saturated, at
+// least half as bright as the brightest such pixel's value), which leaves out dark rims and faces,
+// white hot spots and soft glows, as 0xRRGGBB.
+inline uint32_t CoreColour(const engine::Image& image, int left = 0, int top = 0, int right = -1,
+                           int bottom = -1) {
+    using engine::Image;
+    if (right < 0) right = image.width;
+    if (bottom < 0) bottom = image.height;
+    struct Pixel {
+        uint32_t r, g, b, hi;
+    };
+    std::vector<Pixel> coloured;
+    uint32_t brightest = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t pixel = image.At(x, y);
+            if (Image::Alpha(pixel) < 250) continue;
+            const uint32_t r = pixel & 0xff, g = (pixel >> 8) & 0xff, b = (pixel >> 16) & 0xff;
+            const uint32_t hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (hi == 0 || (hi - lo) * 10 < hi * 4) continue;
+            coloured.push_back({r, g, b, hi});
+            brightest = std::max(brightest, hi);
+        }
+    std::array<std::vector<uint32_t>, 3> channels;
+    for (const Pixel& p : coloured) {
+        if (p.hi * 2 < brightest) continue;
+        channels[0].push_back(p.r);
+        channels[1].push_back(p.g);
+        channels[2].push_back(p.b);
+    }
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        auto& v = channels[c];
+        if (v.empty()) return 0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        rgb |= v[v.size() / 2] << (8 * (2 - c));
+    }
+    return rgb;
 }
 
 } // namespace colourvision
