@@ -86,9 +86,9 @@ void InputField::Draw(Canvas& canvas, const DrawView&) const {
     const float pad = 16 * rect->ScreenScale();
     const bool empty = text.empty();
     const std::string shown = (empty ? placeholder : text) + (focused ? "|" : "");
-    const TextFit& fit =
-        fit_.Get(canvas, shown, fontSize * textScale, box.width - 2 * pad, box.height, false,
-                 focused ? TextFit::Cut::Start : TextFit::Cut::End);
+    const TextFit& fit = fit_.Get(
+        canvas, shown, fontSize * textScale, box.width - 2 * pad, box.height, false,
+        focused ? TextFit::Cut::Start : TextFit::Cut::End, TextFit::kSmallest / Label::TextSize());
     canvas.DrawText(fit.text, box.left + pad, box.top, box.width - 2 * pad, box.height, fit.sizePx,
                     empty ? placeholderColor : color, TextAlign::Left);
 }

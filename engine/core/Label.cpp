@@ -26,7 +26,10 @@ void Label::Draw(Canvas& canvas, const DrawView&) const {
     }
     const UiBox box = rect->ScreenBox();
     const float textScale = rect->ScreenScale() * std::abs(rect->CombinedScale().y) * textSize;
-    const TextFit& fit = fit_.Get(canvas, text, fontSize * textScale, box.width, box.height, bold);
+    // Larger text may shrink back as far as the normal size's smallest, so a box that held its
+    // text before still holds it.
+    const TextFit& fit = fit_.Get(canvas, text, fontSize * textScale, box.width, box.height, bold,
+                                  TextFit::Cut::End, TextFit::kSmallest / textSize);
     canvas.DrawText(fit.text, box.left, box.top, box.width, box.height, fit.sizePx, color,
                     TextAlignNamed(alignment), bold);
 }

@@ -34,7 +34,8 @@ public:
     void Draw(Canvas& canvas, const DrawView& view) const override;
 
     // Every label and text field is drawn this much larger than its font size says (1 by
-    // default; a larger text setting raises it), still fitted to its box. Process-wide.
+    // default; a larger text setting raises it), still fitted to its box, where it may shrink
+    // as far as the normal size's smallest. Process-wide.
     static void SetTextSize(float factor);
     static float TextSize();
 

@@ -588,10 +588,11 @@ std::pair<int, int> Canvas::MeasureText(const std::string& utf8, float sizePx, b
 }
 
 TextFit Canvas::FitText(const std::string& utf8, float sizePx, float boxW, float boxH, bool bold,
-                        TextFit::Cut cut) {
+                        TextFit::Cut cut, float smallest) {
     return TextFit::Of(
         utf8, sizePx, boxW, boxH,
-        [&](const std::string& text, int size) { return text_->Measure(text, size, bold); }, cut);
+        [&](const std::string& text, int size) { return text_->Measure(text, size, bold); }, cut,
+        smallest);
 }
 
 float Canvas::FittingTextSize(const std::string& utf8, float sizePx, float width, bool bold) {

@@ -100,7 +100,8 @@ public:
     std::pair<int, int> MeasureText(const std::string& utf8, float sizePx, bool bold = false);
     // The text as it fits its box: smaller, then cut with an ellipsis (TextFit).
     TextFit FitText(const std::string& utf8, float sizePx, float boxW, float boxH,
-                    bool bold = false, TextFit::Cut cut = TextFit::Cut::End);
+                    bool bold = false, TextFit::Cut cut = TextFit::Cut::End,
+                    float smallest = TextFit::kSmallest);
     // The size, at most `sizePx`, at which the text's one line fits `width` pixels.
     float FittingTextSize(const std::string& utf8, float sizePx, float width, bool bold = false);
 

@@ -83,16 +83,17 @@ TextFit TextFit::Of(const std::string& utf8, float sizePx, float boxW, float box
 }
 
 const TextFit& TextFitMemo::Get(Canvas& canvas, const std::string& utf8, float sizePx, float boxW,
-                                float boxH, bool bold, TextFit::Cut cut) {
+                                float boxH, bool bold, TextFit::Cut cut, float smallest) {
     if (utf8 != text_ || sizePx != sizePx_ || boxW != boxW_ || boxH != boxH_ || bold != bold_ ||
-        cut != cut_) {
+        cut != cut_ || smallest != smallest_) {
+        smallest_ = smallest;
         text_ = utf8;
         sizePx_ = sizePx;
         boxW_ = boxW;
         boxH_ = boxH;
         bold_ = bold;
         cut_ = cut;
-        fit_ = canvas.FitText(utf8, sizePx, boxW, boxH, bold, cut);
+        fit_ = canvas.FitText(utf8, sizePx, boxW, boxH, bold, cut, smallest);
     }
     return fit_;
 }

@@ -38,13 +38,15 @@ struct TextFit {
 class TextFitMemo {
 public:
     const TextFit& Get(Canvas& canvas, const std::string& utf8, float sizePx, float boxW,
-                       float boxH, bool bold, TextFit::Cut cut = TextFit::Cut::End);
+                       float boxH, bool bold, TextFit::Cut cut = TextFit::Cut::End,
+                       float smallest = TextFit::kSmallest);
 
 private:
     std::string text_;
     float sizePx_ = -1, boxW_ = 0, boxH_ = 0;
     bool bold_ = false;
     TextFit::Cut cut_ = TextFit::Cut::End;
+    float smallest_ = TextFit::kSmallest;
     TextFit fit_;
 };
 
