@@ -2,6 +2,7 @@
 
 #include "app/ReplayPlayer.h"
 
+#include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/FieldJson.h"
@@ -62,6 +63,12 @@ nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) 
     }
     // The game's own log lines would drown the one line verify prints.
     engine::Log::SetEcho(false);
+    // The run's saves land in a folder thrown away afterwards: no need to wait for the disk.
+    struct Undurable {
+        bool was = engine::Files::Durable();
+        Undurable() { engine::Files::SetDurable(false); }
+        ~Undurable() { engine::Files::SetDurable(was); }
+    } undurable;
     nlohmann::json outcome;
     {
         ReplayPlayer player(replay);

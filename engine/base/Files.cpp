@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,10 @@ fs::path& DataOverride() {
 fs::path& ConfigOverride() {
     static fs::path p;
     return p;
+}
+std::atomic<bool>& DurableWrites() {
+    static std::atomic<bool> durable{true};
+    return durable;
 }
 fs::path& GameDataOverride() {
     static fs::path p;
@@ -160,6 +165,14 @@ int Files::ClearStaleTemporaries(const fs::path& path) {
     return removed;
 }
 
+void Files::SetDurable(bool durable) {
+    DurableWrites().store(durable);
+}
+
+bool Files::Durable() {
+    return DurableWrites().load();
+}
+
 Outcome Files::WriteAtomically(const fs::path& path, const void* data, size_t size) {
     auto fail = [&](const std::string& what) -> Outcome {
         return Error{path.string(), "", what + ": " + std::strerror(errno)};
@@ -174,7 +187,9 @@ Outcome Files::WriteAtomically(const fs::path& path, const void* data, size_t si
     std::string temp = path.string() + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail("cannot create a temporary file beside it");
-    bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+    const bool durable = Durable();
+    bool ok =
+        WriteAll(fd, static_cast<const uint8_t*>(data), size) && (!durable || ::fsync(fd) == 0);
     int savedErrno = errno;
     if (::close(fd) != 0) ok = false;
     if (!ok) {
@@ -190,7 +205,7 @@ Outcome Files::WriteAtomically(const fs::path& path, const void* data, size_t si
         return fail("cannot replace");
     }
     // Flush the folder entry too, so the rename itself survives a power cut.
-    if (!folder.empty()) {
+    if (durable && !folder.empty()) {
         int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
         if (dir >= 0) {
             ::fsync(dir);

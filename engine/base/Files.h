@@ -42,6 +42,11 @@ public:
     static Outcome WriteAtomically(const std::filesystem::path& path, const std::string& text);
     static Outcome WriteAtomically(const std::filesystem::path& path,
                                    const std::vector<uint8_t>& bytes);
+    // Whether atomic writes also flush the file and its folder to the disk, so they outlive a
+    // power cut (the default). A run played into a throwaway folder, such as a replay being
+    // checked, turns it off: its writes stay atomic, they only skip the wait for the disk.
+    static void SetDurable(bool durable);
+    static bool Durable();
 
     // Moves a damaged file (or whatever stands in its place) out of the way, to a free name
     // beside it: PATH.unreadable-<UTC time>, then -2, -3 ... up to -100, so an earlier one is
