@@ -52,16 +52,48 @@ bool Pressable(const Button& b) {
     return b.interactable && b.enabled;
 }
 
-bool IsTarget(const std::vector<Entity*>& order, Entity* e) {
-    if (const Button* b = e->Get<Button>()) {
-        // A button with nothing to do (a panel's see-through blocker) is no target.
-        return b->focusable && !b->onClick.empty() && Pressable(*b) && Reachable(order, e);
+// The buttons and input fields of a draw order, topmost first, with their boxes on the screen:
+// worked out once for a walk that changes nothing, rather than once per element it asks about.
+class PressMap {
+public:
+    explicit PressMap(const std::vector<Entity*>& order) {
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            Entity* e = *it;
+            if (e->Get<Button>() || e->Get<InputField>()) {
+                top_.push_back({e, e->Get<UiRect>()->ScreenBox()});
+            }
+        }
     }
-    if (const InputField* f = e->Get<InputField>()) {
-        return f->enabled && Reachable(order, e);
+
+    // As TopAt and Reachable above, on the boxes as they stood when the map was made.
+    bool Reachable(Entity* e) const {
+        const UiBox box = e->Get<UiRect>()->ScreenBox();
+        if (box.width <= 0 || box.height <= 0) {
+            return false;
+        }
+        const Vec2 centre{box.left + box.width / 2, box.top + box.height / 2};
+        for (const auto& [entity, at] : top_) {
+            if (at.Contains(centre)) {
+                return entity == e;
+            }
+        }
+        return false;
     }
-    return false;
-}
+
+    bool IsTarget(Entity* e) const {
+        if (const Button* b = e->Get<Button>()) {
+            // A button with nothing to do (a panel's see-through blocker) is no target.
+            return b->focusable && !b->onClick.empty() && Pressable(*b) && Reachable(e);
+        }
+        if (const InputField* f = e->Get<InputField>()) {
+            return f->enabled && Reachable(e);
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<Entity*, UiBox>> top_;
+};
 
 FocusRing::Box RingBox(const Entity& e) {
     const UiBox b = e.Get<UiRect>()->ScreenBox();
@@ -136,8 +168,9 @@ void UiInput::RoutePointer(World& world, Input& input) {
 void UiInput::RouteFocus(World& world, Input& input, const std::vector<Entity*>& order,
                          bool typing) {
     std::vector<Entity*> targets;
+    const PressMap presses(order);
     for (Entity* e : order) {
-        if (IsTarget(order, e)) {
+        if (presses.IsTarget(e)) {
             targets.push_back(e);
         }
     }
