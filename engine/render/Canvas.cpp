@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace engine {
@@ -333,11 +334,17 @@ SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color
 
 namespace {
 
-// The key of a picture under a tint at a size.
-std::string SizedKey(const std::string& name, Color tint, int w, int h, int border) {
-    return name + "|" + std::to_string(Byte(tint.r)) + "," + std::to_string(Byte(tint.g)) + "," +
-           std::to_string(Byte(tint.b)) + "," + std::to_string(Byte(tint.a)) + "|" +
-           std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(border);
+// The key of a picture under a tint at a size, written into `key` so that a frame's lookups
+// reuse its storage instead of allocating.
+void SizedKey(std::string& key, const std::string& name, Color tint, int w, int h, int border) {
+    key.assign(name);
+    const int parts[] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a), w, h, border};
+    char digits[16];
+    for (int part : parts) {
+        key.push_back('|');
+        const int n = std::snprintf(digits, sizeof digits, "%d", part);
+        key.append(digits, size_t(n));
+    }
 }
 
 } // namespace
@@ -345,7 +352,8 @@ std::string SizedKey(const std::string& name, Color tint, int w, int h, int bord
 SDL_Texture* Canvas::Sized(const std::string& name, Color tint, int w, int h, int border,
                            const std::function<void()>& paint, uint32_t format) {
     if (!software_ || w <= 0 || h <= 0) return nullptr;
-    const std::string key = SizedKey(name, tint, w, h, border);
+    std::string& key = sizedKey_;
+    SizedKey(key, name, tint, w, h, border);
     if (auto it = sized_.find(key); it != sized_.end()) return it->second;
     // Only sizes asked for again are kept: a panel growing in draws each size once.
     constexpr int kAskedBeforeKept = 3;

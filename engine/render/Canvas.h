@@ -163,6 +163,7 @@ private:
     std::unordered_map<std::string, SDL_Texture*> tinted_; // picture name + tint bytes
     std::unordered_map<std::string, SDL_Texture*> sized_;  // tinted_'s key + size (+ slicing)
     std::unordered_map<std::string, int> sizedAsked_;      // how often each was asked for
+    std::string sizedKey_;                                 // the key being looked up
     size_t sizedBytes_ = 0;
     std::vector<Drawn>* record_ = nullptr;
     std::set<std::string> missing_;
