@@ -353,7 +353,7 @@ void OnlineGamesClient::ShowAchievements() {
                 view.total = std::max(1, a.value("totalSteps", 1));
                 view.goal = view.total;
                 if (a.value("unlocked", false)) {
-                    view.unlockedOn = "unlocked";
+                    view.unlockedOn = ""; // the server gives no date: "Unlocked" alone
                 }
                 views.push_back(std::move(view));
             }
