@@ -57,38 +57,13 @@ void RunState::SettleSave() {
         }
         return;
     }
-    const PlayerData& record = **loaded;
-    GameSaveLoad::CValue = record.coins;
-    GameSaveLoad::Gem = record.gems;
-    GameSaveLoad::GamesPlayed = record.gamesplayed;
-    GameSaveLoad::LifeTimeCoinsL = record.lifetimecoinsL;
-    GameSaveLoad::highScoreL = record.highscoreL;
-    GameSaveLoad::RedBallsL = record.redballsL;
-    GameSaveLoad::BlueSquaresL = record.bluesquaresL;
-    GameSaveLoad::GreenTrianglesL = record.greentrianglesL;
-    GameSaveLoad::YellowRectanglesL = record.yellowrectanglesL;
-    GameSaveLoad::PowerUps = record.powerups;
-    GameSaveLoad::PlayerName = record.playername;
-    GameSaveLoad::MaxLevel = record.maxlevel;
-    GameSaveLoad::TotalUpgrades = record.totalupgrades;
+    GameSaveLoad::TakeRecord(**loaded);
 }
 
 engine::Outcome RunState::WriteSave(bool withName) {
-    PlayerData record;
-    record.coins = GameSaveLoad::CValue;
-    record.gems = GameSaveLoad::Gem;
-    record.gamesplayed = GameSaveLoad::GamesPlayed;
-    record.lifetimecoinsL = GameSaveLoad::LifeTimeCoinsL;
-    record.highscoreL = GameSaveLoad::highScoreL;
-    record.redballsL = GameSaveLoad::RedBallsL;
-    record.bluesquaresL = GameSaveLoad::BlueSquaresL;
-    record.greentrianglesL = GameSaveLoad::GreenTrianglesL;
-    record.yellowrectanglesL = GameSaveLoad::YellowRectanglesL;
-    record.powerups = GameSaveLoad::PowerUps;
-    record.maxlevel = GameSaveLoad::MaxLevel;
-    record.totalupgrades = GameSaveLoad::TotalUpgrades;
-    if (withName) {
-        record.playername = GameSaveLoad::PlayerName;
+    PlayerData record = GameSaveLoad::RegistryRecord();
+    if (!withName) {
+        record.playername.reset();
     }
     return SaveSystem::SavePlayer(record);
 }

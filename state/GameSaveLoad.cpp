@@ -84,6 +84,40 @@ void GameSaveLoad::CopyRegistryToMirrors() {
     totalupgrades = TotalUpgrades;
 }
 
+void GameSaveLoad::TakeRecord(const PlayerData& record) {
+    CValue = record.coins;
+    Gem = record.gems;
+    GamesPlayed = record.gamesplayed;
+    LifeTimeCoinsL = record.lifetimecoinsL;
+    highScoreL = record.highscoreL;
+    RedBallsL = record.redballsL;
+    BlueSquaresL = record.bluesquaresL;
+    GreenTrianglesL = record.greentrianglesL;
+    YellowRectanglesL = record.yellowrectanglesL;
+    PowerUps = record.powerups;
+    PlayerName = record.playername;
+    MaxLevel = record.maxlevel;
+    TotalUpgrades = record.totalupgrades;
+}
+
+PlayerData GameSaveLoad::RegistryRecord() {
+    PlayerData record;
+    record.coins = CValue;
+    record.gems = Gem;
+    record.gamesplayed = GamesPlayed;
+    record.lifetimecoinsL = LifeTimeCoinsL;
+    record.highscoreL = highScoreL;
+    record.redballsL = RedBallsL;
+    record.bluesquaresL = BlueSquaresL;
+    record.greentrianglesL = GreenTrianglesL;
+    record.yellowrectanglesL = YellowRectanglesL;
+    record.powerups = PowerUps;
+    record.playername = PlayerName;
+    record.maxlevel = MaxLevel;
+    record.totalupgrades = TotalUpgrades;
+    return record;
+}
+
 void GameSaveLoad::LoadData() {
     const auto loaded = SaveSystem::LoadPlayer();
     if (!loaded) {
@@ -97,19 +131,8 @@ void GameSaveLoad::LoadData() {
         Invoke("LoadData", 0.4f);
         return;
     }
-    coins = CValue = record->coins;
-    gems = Gem = record->gems;
-    gamesplayed = GamesPlayed = record->gamesplayed;
-    lifetimecoinsL = LifeTimeCoinsL = record->lifetimecoinsL;
-    highscoreL = highScoreL = record->highscoreL;
-    redballsL = RedBallsL = record->redballsL;
-    bluesquaresL = BlueSquaresL = record->bluesquaresL;
-    greentrianglesL = GreenTrianglesL = record->greentrianglesL;
-    yellowrectanglesL = YellowRectanglesL = record->yellowrectanglesL;
-    powerups = PowerUps = record->powerups;
-    playername = PlayerName = record->playername;
-    maxlevel = MaxLevel = record->maxlevel;
-    totalupgrades = TotalUpgrades = record->totalupgrades;
+    TakeRecord(*record);
+    CopyRegistryToMirrors();
 }
 
 void GameSaveLoad::SaveData() {

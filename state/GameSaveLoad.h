@@ -9,6 +9,7 @@
 // nothing earned or changed since the last periodic save is lost to the next scene's load.
 
 #include "engine/core/Behaviour.h"
+#include "state/PlayerData.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,11 @@ public:
     void Created() override;
     void Tick(float dt) override;
     void Destroyed() override;
+
+    // The registry's saved fields from a save file's record, and the record they make (for code
+    // that reads or writes the save file without a registry behaviour, such as a replay).
+    static void TakeRecord(const PlayerData& record);
+    static PlayerData RegistryRecord();
 
     // Loads the registry from the save file (also the delayed call "LoadData").
     void LoadData();
