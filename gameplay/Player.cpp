@@ -83,9 +83,9 @@ void Player::FixedTick(float dt) {
     const engine::Input& input = world().systems().input();
     if (!PlayerMoveEnabled) {
         tou = 0;
-    } else if (input.TouchCount() > 0) {
+    } else if (input.FixedTouchCount() > 0) {
         tou = 1;
-        const engine::Touch touch = input.FirstTouch();
+        const engine::Touch touch = input.FirstFixedTouch();
         if (const engine::Camera* camera = engine::Camera::Main(world())) {
             const engine::Vec2 point = camera->ScreenToWorld({touch.position.x, touch.position.y});
             touchPosition = {point.x, point.y, 0};

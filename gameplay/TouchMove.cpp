@@ -32,10 +32,10 @@ void TouchMove::FixedTick(float dt) {
     self.SetPosition(held);
 
     const engine::Input& input = world().systems().input();
-    if (!RunFlags::GameEnded && input.TouchCount() > 0) {
+    if (!RunFlags::GameEnded && input.FixedTouchCount() > 0) {
         moveSpeed = kGain;
         tou = 1;
-        const engine::Touch touch = input.FirstTouch();
+        const engine::Touch touch = input.FirstFixedTouch();
         if (const engine::Camera* camera = engine::Camera::Main(world())) {
             const engine::Vec2 point = camera->ScreenToWorld({touch.position.x, touch.position.y});
             touchPosition = {point.x, point.y, 0};

@@ -20,14 +20,14 @@ void TouchMoveNew::FixedTick(float) {
                       std::clamp(here.y, PlayArea::kBottom, PlayArea::kTop), 0});
 
     const engine::Input& input = world().systems().input();
-    if (RunFlags::GameEnded || input.TouchCount() == 0) {
+    if (RunFlags::GameEnded || input.FixedTouchCount() == 0) {
         return;
     }
     const engine::Camera* camera = engine::Camera::Main(world());
     if (!camera) {
         return;
     }
-    const engine::Touch touch = input.FirstTouch();
+    const engine::Touch touch = input.FirstFixedTouch();
     const engine::Vec2 point = camera->ScreenToWorld({touch.position.x, touch.position.y});
     if (touch.phase == engine::TouchPhase::Began) {
         TouchStart = {point.x, point.y, 0};

@@ -653,6 +653,8 @@ void World::Frame(float realDeltaTime) {
     // Sounds whose clips were still being made start as soon as they are.
     systems_->audio().Update();
     if (ServiceHoldsFrame(real)) {
+        // What the fingers did on the service's screen is none of the game's next fixed steps.
+        systems_->input().FixedStepsDone();
         return;
     }
 
@@ -690,6 +692,10 @@ void World::Frame(float realDeltaTime) {
     }
     if (steps == kMaxFixedStepsPerFrame && accumulator_ >= step) {
         accumulator_ = std::fmod(accumulator_, step);
+    }
+    // The touches the fixed ticks read hold what the frames without a step saw, until now.
+    if (steps > 0) {
+        systems_->input().FixedStepsDone();
     }
 
     // 4. First ticks, then ticks: behaviours see this frame's contacts and input.

@@ -31,6 +31,19 @@ bool IsDown(TouchPhase phase) {
            phase == TouchPhase::Stationary;
 }
 
+// What a fixed tick is told a touch did since the last fixed steps, `before` having been
+// told for the frames before this one and `now` being this frame's phase: an end, a cancel or a
+// new press stands; otherwise a press or a move not yet read stays.
+TouchPhase LatchedPhase(TouchPhase before, TouchPhase now) {
+    if (!IsDown(now) || now == TouchPhase::Began || !IsDown(before)) {
+        return now;
+    }
+    if (before == TouchPhase::Began) {
+        return TouchPhase::Began;
+    }
+    return before == TouchPhase::Moved ? TouchPhase::Moved : now;
+}
+
 } // namespace
 
 Input::TapScope::TapScope(Input& input, const InputFeed& feed)
@@ -466,6 +479,7 @@ void Input::BeginFrame(double dtSeconds) {
         touches_.push_back(
             {c->position, c->phase, c->source, c->source == TouchSource::Finger ? c->id : 0});
     }
+    LatchFixedTouches();
 
     if (keysUsedAt_ != pointerUsedAt_) usingKeys_ = keysUsedAt_ > pointerUsedAt_;
     const std::optional<Control> stick = StickDirection();
@@ -483,6 +497,45 @@ void Input::BeginFrame(double dtSeconds) {
         reportedBackground_ = background_;
         frameBackgroundChange_ = background_;
     }
+}
+
+void Input::LatchFixedTouches() {
+    if (fixedStepsDone_) {
+        fixedTouches_.clear();
+        fixedStepsDone_ = false;
+    }
+    auto same = [](const Touch& a, const Touch& b) {
+        return a.source == b.source && a.fingerId == b.fingerId;
+    };
+    fixedScratch_.clear();
+    for (const Touch& now : touches_) {
+        Touch held = now;
+        for (const Touch& before : fixedTouches_) {
+            if (same(before, now)) {
+                held.phase = LatchedPhase(before.phase, now.phase);
+                break;
+            }
+        }
+        fixedScratch_.push_back(held);
+    }
+    // Touches gone since: they ended in an earlier frame, and their end is still unread.
+    size_t ended = 0;
+    for (const Touch& before : fixedTouches_) {
+        if (ended == MaxFixedEndedTouches) {
+            break;
+        }
+        if (std::none_of(touches_.begin(), touches_.end(),
+                         [&](const Touch& now) { return same(before, now); })) {
+            fixedScratch_.push_back(before);
+            ++ended;
+        }
+    }
+    fixedTouches_.swap(fixedScratch_);
+}
+
+Touch Input::FixedTouch(int index) const {
+    if (index >= 0 && index < FixedTouchCount()) return fixedTouches_[static_cast<size_t>(index)];
+    return Touch{mousePosition_, TouchPhase::Ended, TouchSource::Mouse, 0};
 }
 
 Touch Input::GetTouch(int index) const {

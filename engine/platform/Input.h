@@ -186,6 +186,22 @@ public:
     bool PointerPressed() const;
     bool PointerReleased() const;
 
+    // --- What the fixed ticks read ---
+    // Fixed steps do not come every frame (at 60 frames a second with 0.02 s steps, one frame in
+    // six has none, and a paused game has none at all), so a fixed tick that read this frame's
+    // touches would miss what a finger did in a frame without one. These touches hold it until
+    // the next fixed steps have run: each touch of this frame, with the phase that matters most
+    // since then (an end or a cancel, else a press, else a move, else held still), at its latest
+    // place, and after them the touches that ended since (newest first). In a frame after fixed
+    // steps they are this frame's touches.
+    int FixedTouchCount() const { return static_cast<int>(fixedTouches_.size()); }
+    // As GetTouch reads: out of range, a lifted mouse finger at the pointer.
+    Touch FixedTouch(int index) const;
+    Touch FirstFixedTouch() const { return FixedTouch(0); }
+    // The frame's fixed steps have read the touches (or a service held the frame, whose input is
+    // the service's): the next frame's fixed view starts afresh.
+    void FixedStepsDone() { fixedStepsDone_ = true; }
+
     bool KeyHeld(InputKey key) const;
     // The key went down since the last frame (also when it was already released again).
     bool KeyPressed(InputKey key) const;
@@ -251,6 +267,7 @@ private:
     void UpdateVirtualFinger();
     void StepVirtualFinger(double dtSeconds);
     void UpdateBackground();
+    void LatchFixedTouches();
     ScreenPoint Clamp(ScreenPoint p) const;
     static void Advance(Contact& contact);
 
@@ -274,6 +291,13 @@ private:
     uint64_t order_ = 0;
     std::vector<Contact> contacts_;
     std::vector<Touch> touches_;
+    // The fixed ticks' touches (see FixedTouch), and room to build the next frame's.
+    std::vector<Touch> fixedTouches_;
+    std::vector<Touch> fixedScratch_;
+    bool fixedStepsDone_ = true;
+    // Ended touches kept for the fixed ticks beyond this many are dropped, oldest first, so
+    // taps while the game is paused cannot pile up.
+    static constexpr size_t MaxFixedEndedTouches = 16;
     ScreenPoint mousePosition_;
     ScreenPoint virtualPosition_;
     bool hasArea_ = false;

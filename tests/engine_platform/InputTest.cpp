@@ -130,6 +130,84 @@ TEST(Input, PhasesAcrossFrames) {
     }
 }
 
+// The fixed ticks' touches across frames with and without fixed steps: `stepped` says whether
+// the frame had fixed steps after the touches were read.
+struct FixedFrame {
+    std::function<void(Input&)> feed;
+    bool stepped;
+    int count;
+    std::optional<TouchPhase> phase = std::nullopt;
+    std::optional<ScreenPoint> position = std::nullopt;
+};
+
+TEST(Input, FixedTicksSeeWhatTheFramesWithoutAStepSaw) {
+    const auto press = [](Input& in) { in.MouseButton(true, 10, 10); };
+    const auto move = [](Input& in) { in.MouseMove(30, 40); };
+    const auto lift = [](Input& in) { in.MouseButton(false, 50, 60); };
+    struct Case {
+        const char* name;
+        std::vector<FixedFrame> frames;
+    };
+    const std::vector<Case> cases = {
+        {"a move in a frame without a step is read at the next",
+         {{press, true, 1, TouchPhase::Began},
+          {move, false, 1, TouchPhase::Moved, {{30, 40}}},
+          {Nothing, true, 1, TouchPhase::Moved, {{30, 40}}},
+          {Nothing, true, 1, TouchPhase::Stationary}}},
+        {"a press stays a press until a step reads it",
+         {{press, false, 1, TouchPhase::Began},
+          {move, true, 1, TouchPhase::Began, {{30, 40}}},
+          {Nothing, true, 1, TouchPhase::Stationary}}},
+        {"a lift in a frame without a step still counts at the next",
+         {{press, true, 1, TouchPhase::Began},
+          {lift, false, 1, TouchPhase::Ended, {{50, 60}}},
+          {Nothing, false, 1, TouchPhase::Ended, {{50, 60}}},
+          {Nothing, true, 1, TouchPhase::Ended},
+          {Nothing, true, 0}}},
+        {"a new press after an unread lift is a press",
+         {{press, true, 1},
+          {lift, false, 1, TouchPhase::Ended},
+          {press, true, 1, TouchPhase::Began, {{10, 10}}}}},
+        {"a finger down now comes before one that ended unread",
+         {{[](Input& in) { in.TouchDown(7, 1, 1); }, true, 1},
+          {[](Input& in) { in.TouchUp(7, 2, 2); }, false, 1, TouchPhase::Ended},
+          {press, true, 2, TouchPhase::Began, {{10, 10}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            const FixedFrame& f = c.frames[i];
+            f.feed(input);
+            input.BeginFrame(1.0 / 60);
+            ASSERT_EQ(input.FixedTouchCount(), f.count);
+            if (f.phase) {
+                EXPECT_EQ(input.FirstFixedTouch().phase, *f.phase);
+            }
+            if (f.position) {
+                EXPECT_EQ(input.FirstFixedTouch().position, *f.position);
+            }
+            if (f.stepped) {
+                input.FixedStepsDone();
+            }
+        }
+    }
+
+    // Taps while no step comes (a paused game) keep only the latest ends.
+    Input input;
+    for (int finger = 0; finger < 100; ++finger) {
+        input.TouchDown(finger, 1, 1);
+        input.BeginFrame(1.0 / 60);
+        input.TouchUp(finger, 1, 1);
+        input.BeginFrame(1.0 / 60);
+    }
+    input.BeginFrame(1.0 / 60);
+    EXPECT_EQ(input.FixedTouchCount(), 16);
+    EXPECT_EQ(input.FirstFixedTouch().fingerId, 99);
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
 TEST(Input, StateHoldsStillBetweenFrames) {
     Input input;
     input.BeginFrame(0.016);

@@ -234,6 +234,18 @@ TEST_F(PlayerTest, AfterTheFingerLiftsTheShipGlidesOnAlongTheLastOffsetWithADeca
     EXPECT_EQ(rig.player->direction, last);
 }
 
+TEST_F(PlayerTest, AFingerLiftedOnAFrameWithoutAFixedStepStillStartsTheGlide) {
+    ShipRig rig;
+    rig.player->MoveEnabled();
+    rig.Press({4, 2});
+    rig.Frames(5);
+    rig.Lift();
+    rig.Frames(1, 0.01f); // too short for a fixed step
+    rig.Frames(1, 0.01f); // the finger is gone; this frame's step reads its lift
+    EXPECT_EQ(rig.player->tou, 0);
+    EXPECT_NEAR(rig.player->moveSpeed, 170 * (1 - 2.2f * kDt), 1e-3);
+}
+
 TEST_F(PlayerTest, SteeringWaitsForMoveEnabledAndStopsWithMoveDisabled) {
     ShipRig rig({-2, 0, 0});
     rig.Press({5, 1});
@@ -547,6 +559,24 @@ TEST_F(PlayerTest, TouchMoveNewMovesByTheFingersTravelHeldToItsNarrowerArea) {
     rig.MoveFinger({2, 0.5f});
     rig.Frames(2);
     EXPECT_FLOAT_EQ(mover.Position().x, 4);
+}
+
+TEST_F(PlayerTest, TouchMoveNewFollowsAMoveMadeOnAFrameWithoutAFixedStep) {
+    Rig rig;
+    engine::Entity& mover = rig.world.CreateEntity("mover");
+    mover.SetPosition({-1, 0, 0});
+    mover.Add<TouchMoveNew>();
+    rig.Press({3, 1});
+    rig.Frames(1);
+    // At 100 frames a second every other frame has no fixed step; the finger moves on one.
+    rig.MoveFinger({4, 0.5f});
+    rig.Frames(1, 0.01f);
+    EXPECT_EQ(mover.Position(), (engine::Vec3{-1, 0, 0}));
+    rig.Frames(1, 0.01f);
+    EXPECT_NEAR(mover.Position().x, 0, 1e-3);
+    EXPECT_NEAR(mover.Position().y, -0.5f, 1e-3);
+    rig.Frames(4, 0.01f);
+    EXPECT_NEAR(mover.Position().x, 0, 1e-3);
 }
 
 } // namespace
