@@ -29,6 +29,11 @@ size_t SequenceLength(unsigned char lead) {
 } // namespace
 
 void InputField::Type(const std::string& typed) {
+    text = Typed(std::move(text), typed, allowed, characterLimit);
+}
+
+std::string InputField::Typed(std::string text, const std::string& typed,
+                              const std::string& allowed, int32_t characterLimit) {
     size_t i = 0;
     while (i < typed.size()) {
         const size_t length = SequenceLength(static_cast<unsigned char>(typed[i]));
@@ -60,17 +65,23 @@ void InputField::Type(const std::string& typed) {
         }
         text += character;
     }
+    return text;
 }
 
 void InputField::Backspace() {
+    text = WithoutLast(std::move(text));
+}
+
+std::string InputField::WithoutLast(std::string text) {
     if (text.empty()) {
-        return;
+        return text;
     }
     size_t end = text.size() - 1;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) {
         --end;
     }
     text.erase(end);
+    return text;
 }
 
 void InputField::Draw(Canvas& canvas, const DrawView&) const {

@@ -45,6 +45,12 @@ public:
     // are dropped.
     void Type(const std::string& typed);
     void Backspace();
+    // The same two edits on any text, for text fields drawn outside the scene's UI (a
+    // service's dialog): `text` with `typed` added under the limit and the allowed characters,
+    // and `text` without its last character.
+    static std::string Typed(std::string text, const std::string& typed, const std::string& allowed,
+                             int32_t characterLimit);
+    static std::string WithoutLast(std::string text);
     bool focused = false;
 
 private:

@@ -1,10 +1,14 @@
 #include "engine/games/GamesScreens.h"
 
+#include "engine/base/AccountName.h"
+#include "engine/base/PlayerName.h"
+#include "engine/core/InputField.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/NumberFormat.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace engine {
 
@@ -23,6 +27,10 @@ const Color kSoft = Color::Hex(0xaab4d8);
 const Color kGold = Color::Hex(0xffd34a);
 const Color kButton = Color::Hex(0x3a86e8);
 const Color kCancel = Color::Hex(0x5a6282);
+const Color kWarn = Color::Hex(0xff9a7a);
+
+// A password is at most this many bytes (the server's own limit).
+constexpr int32_t kPasswordBytes = 256;
 
 // The reference picture's placement on a canvas: scale and offsets of the letterbox.
 struct Fit {
@@ -84,6 +92,64 @@ GamesScreens::Box GamesScreens::SignOutButton(int width, int height) {
     return FitOf(width, height).Map(140, 940, 260, 64);
 }
 
+GamesScreens::Box GamesScreens::AccountSignInTab(int width, int height) {
+    return FitOf(width, height).Map(600, 330, 350, 70);
+}
+
+GamesScreens::Box GamesScreens::AccountCreateTab(int width, int height) {
+    return FitOf(width, height).Map(970, 330, 350, 70);
+}
+
+GamesScreens::Box GamesScreens::AccountNameField(int width, int height) {
+    return FitOf(width, height).Map(820, 430, 500, 76);
+}
+
+GamesScreens::Box GamesScreens::AccountPasswordField(int width, int height) {
+    return FitOf(width, height).Map(820, 526, 500, 76);
+}
+
+GamesScreens::Box GamesScreens::AccountSubmit(int width, int height) {
+    return FitOf(width, height).Map(620, 700, 380, 90);
+}
+
+GamesScreens::Box GamesScreens::AccountCancel(int width, int height) {
+    return FitOf(width, height).Map(1020, 700, 280, 90);
+}
+
+std::string GamesScreens::Masked(const std::string& password) {
+    std::string dots;
+    for (size_t i = 0; i < PlayerName::Characters(password); ++i) {
+        dots += "\u2022";
+    }
+    return dots;
+}
+
+void GamesScreens::AskAccount(const std::string& suggestedName) {
+    showing_ = Showing::Account;
+    accountName_ = suggestedName;
+    accountPassword_.clear();
+    accountMessage_.clear();
+    accountWaiting_ = false;
+    pressed_ = Target::None;
+    ring_.Hide();
+    focus_ = Target::None;
+    // The suggested name is usually the one: the typing starts at the password.
+    typing_ = suggestedName.empty() ? Typing::Name : Typing::Password;
+}
+
+void GamesScreens::AccountAnswered(const std::string& message) {
+    accountWaiting_ = false;
+    accountMessage_ = message;
+}
+
+std::deque<std::string> GamesScreens::Notices() const {
+    std::deque<std::string> texts;
+    for (const Notice& notice : notices_) {
+        texts.push_back(notice.text);
+    }
+    return texts;
+}
+
 void GamesScreens::AskSignIn(const std::string& playerName) {
     playerName_ = playerName;
     showing_ = Showing::Dialog;
@@ -115,14 +181,23 @@ void GamesScreens::ShowAchievements(std::vector<AchievementView> achievements,
 }
 
 void GamesScreens::Notify(const std::string& achievementTitle) {
+    Notify("Achievement unlocked", achievementTitle);
+}
+
+void GamesScreens::Notify(const std::string& heading, const std::string& text) {
     if (notices_.empty()) {
         noticeLeft_ = kNoticeSeconds;
     }
-    notices_.push_back(achievementTitle);
+    notices_.push_back({heading, text});
 }
 
 void GamesScreens::Close() {
     showing_ = Showing::Nothing;
+    // Nothing of a password outlives its dialog.
+    std::fill(accountPassword_.begin(), accountPassword_.end(), '\0');
+    accountPassword_.clear();
+    accountWaiting_ = false;
+    typing_ = Typing::None;
     pressed_ = Target::None;
     // A screen that comes up shows its ring at the first key, on its first button.
     ring_.Hide();
@@ -137,6 +212,10 @@ GamesScreens::Target GamesScreens::TargetAt(float x, float y, int width, int hei
     if (showing_ == Showing::Dialog) {
         if (DialogSignIn(width, height).Contains(x, y)) return Target::SignIn;
         if (DialogCancel(width, height).Contains(x, y)) return Target::Cancel;
+    } else if (showing_ == Showing::Account) {
+        for (Target t : Targets()) {
+            if (BoxOf(t, width, height).Contains(x, y)) return t;
+        }
     } else if (showing_ != Showing::Nothing) {
         if (CloseButton(width, height).Contains(x, y)) return Target::Close;
         if (SignOutButton(width, height).Contains(x, y)) return Target::SignOut;
@@ -165,12 +244,87 @@ void GamesScreens::Act(Target target) {
             onSignOut();
         }
         return;
+    case Target::SignInTab:
+    case Target::CreateTab:
+        accountCreate_ = target == Target::CreateTab;
+        if (!accountWaiting_) {
+            accountMessage_.clear();
+        }
+        return;
+    case Target::NameField:
+        typing_ = Typing::Name;
+        return;
+    case Target::PasswordField:
+        typing_ = Typing::Password;
+        return;
+    case Target::Submit:
+        Submit();
+        return;
+    case Target::AccountCancel:
+        Close();
+        if (onDialogAnswer) {
+            onDialogAnswer(false);
+        }
+        return;
+    }
+}
+
+void GamesScreens::Submit() {
+    typing_ = Typing::None;
+    if (accountWaiting_) {
+        return;
+    }
+    // What the server would refuse anyway is said at once, without a round trip.
+    if (const auto problem = engine::AccountName::Problem(accountName_)) {
+        accountMessage_ = *problem;
+        accountMessage_[0] = static_cast<char>(std::toupper(accountMessage_[0]));
+        typing_ = Typing::Name;
+        return;
+    }
+    if (accountPassword_.size() < 8) {
+        accountMessage_ = "The password needs 8 characters at least";
+        typing_ = Typing::Password;
+        return;
+    }
+    accountWaiting_ = true;
+    accountMessage_ = accountCreate_ ? "Creating the account..." : "Signing in...";
+    AccountRequest request{accountCreate_, accountName_, accountPassword_};
+    std::fill(accountPassword_.begin(), accountPassword_.end(), '\0');
+    accountPassword_.clear();
+    if (onAccountRequest) {
+        onAccountRequest(request);
+    }
+    std::fill(request.password.begin(), request.password.end(), '\0');
+}
+
+void GamesScreens::TypeInto(const Input& input) {
+    std::string& text = typing_ == Typing::Name ? accountName_ : accountPassword_;
+    if (input.KeyPressed(InputKey::Backspace)) {
+        text = InputField::WithoutLast(std::move(text));
+    }
+    text = typing_ == Typing::Name ? InputField::Typed(std::move(text), input.TypedText(), "",
+                                                       engine::AccountName::kMaxCharacters)
+                                   : InputField::Typed(std::move(text), input.TypedText(), "", 0);
+    if (typing_ == Typing::Password && text.size() > kPasswordBytes) {
+        text = InputField::WithoutLast(std::move(text));
+    }
+    if (input.KeyPressed(InputKey::Enter)) {
+        // Return moves on: from the name to the password, from the password to the button.
+        if (typing_ == Typing::Name) {
+            typing_ = Typing::Password;
+        } else {
+            Submit();
+        }
     }
 }
 
 std::vector<GamesScreens::Target> GamesScreens::Targets() const {
     if (showing_ == Showing::Dialog) {
         return {Target::SignIn, Target::Cancel};
+    }
+    if (showing_ == Showing::Account) {
+        return {Target::Submit,    Target::AccountCancel, Target::SignInTab,
+                Target::CreateTab, Target::NameField,     Target::PasswordField};
     }
     if (showing_ != Showing::Nothing) {
         return {Target::Close, Target::SignOut};
@@ -188,6 +342,18 @@ GamesScreens::Box GamesScreens::BoxOf(Target target, int width, int height) {
         return CloseButton(width, height);
     case Target::SignOut:
         return SignOutButton(width, height);
+    case Target::SignInTab:
+        return AccountSignInTab(width, height);
+    case Target::CreateTab:
+        return AccountCreateTab(width, height);
+    case Target::NameField:
+        return AccountNameField(width, height);
+    case Target::PasswordField:
+        return AccountPasswordField(width, height);
+    case Target::Submit:
+        return AccountSubmit(width, height);
+    case Target::AccountCancel:
+        return AccountCancel(width, height);
     case Target::None:
         break;
     }
@@ -197,8 +363,29 @@ GamesScreens::Box GamesScreens::BoxOf(Target target, int width, int height) {
 void GamesScreens::HandleInput(const Input& input) {
     const int w = input.ScreenWidth();
     const int h = input.ScreenHeight();
+    const bool pointer = input.FirstTouch().source != TouchSource::Virtual;
+    if (showing_ == Showing::Account && typing_ != Typing::None) {
+        // A press outside the field being typed in ends the typing, and works what it is on.
+        if (pointer && input.PointerPressed()) {
+            const ScreenPoint p = input.PointerPosition();
+            const Target at = TargetAt(p.x, p.y, w, h);
+            if (at != (typing_ == Typing::Name ? Target::NameField : Target::PasswordField)) {
+                typing_ = Typing::None;
+            }
+        } else if (input.KeyPressed(InputKey::Escape)) {
+            // Back ends the typing; a second Back cancels the dialog.
+            focus_ = typing_ == Typing::Name ? Target::NameField : Target::PasswordField;
+            typing_ = Typing::None;
+            return;
+        } else {
+            TypeInto(input);
+            return;
+        }
+    }
     if (FocusRing::Back(input)) {
-        Act(showing_ == Showing::Dialog ? Target::Cancel : Target::Close);
+        Act(showing_ == Showing::Dialog    ? Target::Cancel
+            : showing_ == Showing::Account ? Target::AccountCancel
+                                           : Target::Close);
         return;
     }
     // The keys' focus: it starts on the dialog's "Sign in" and the screens' "Close".
@@ -224,19 +411,24 @@ void GamesScreens::HandleInput(const Input& input) {
             Act(focus_);
             return;
         }
-    } else if (showing_ == Showing::Dialog && input.KeyPressed(InputKey::Enter)) {
-        // Return answers the dialog with "Sign in" even before the ring shows.
-        Act(Target::SignIn);
+    } else if ((showing_ == Showing::Dialog || showing_ == Showing::Account) &&
+               input.KeyPressed(InputKey::Enter)) {
+        // Return answers the dialog with its button even before the ring shows.
+        Act(showing_ == Showing::Dialog ? Target::SignIn : Target::Submit);
         return;
     }
     // A button acts when the press that began on it is released over it; the keys' finger
-    // presses nothing.
-    if (input.FirstTouch().source == TouchSource::Virtual) {
+    // presses nothing. A text field takes the typing as soon as it is pressed.
+    if (!pointer) {
         return;
     }
     const ScreenPoint p = input.PointerPosition();
     if (input.PointerPressed()) {
         pressed_ = TargetAt(p.x, p.y, w, h);
+        if (pressed_ == Target::NameField || pressed_ == Target::PasswordField) {
+            Act(std::exchange(pressed_, Target::None));
+            return;
+        }
     }
     if (input.PointerReleased()) {
         const Target released = TargetAt(p.x, p.y, w, h);
@@ -266,6 +458,9 @@ void GamesScreens::Draw(Canvas& canvas) {
     case Showing::Dialog:
         DrawDialog(canvas, fit.scale, fit.ox, fit.oy);
         break;
+    case Showing::Account:
+        DrawAccount(canvas, fit.scale, fit.ox, fit.oy);
+        break;
     case Showing::Leaderboards:
         DrawLeaderboards(canvas, fit.scale, fit.ox, fit.oy);
         break;
@@ -273,7 +468,7 @@ void GamesScreens::Draw(Canvas& canvas) {
         DrawAchievements(canvas, fit.scale, fit.ox, fit.oy);
         break;
     }
-    if (ring_.Shown() && showing_ != Showing::Nothing) {
+    if (ring_.Shown() && showing_ != Showing::Nothing && typing_ == Typing::None) {
         const Box b = BoxOf(focus_, canvas.Width(), canvas.Height());
         FocusRing::Draw(canvas, {b.left, b.top, b.width, b.height}, 6 * fit.scale);
     }
@@ -294,6 +489,41 @@ void GamesScreens::DrawDialog(Canvas& canvas, float scale, float ox, float oy) {
          true);
     ButtonBox(canvas, fit.Map(640, 610, 300, 90), "Sign in", kButton, scale);
     ButtonBox(canvas, fit.Map(980, 610, 300, 90), "Cancel", kCancel, scale);
+}
+
+void GamesScreens::DrawAccount(Canvas& canvas, float scale, float ox, float oy) {
+    const Fit fit{scale, ox, oy};
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    canvas.FillRect(0, 0, static_cast<float>(w), static_cast<float>(h), kBackdrop);
+    Frame(canvas, fit.Map(560, 230, 800, 600), kPanel, kPanelEdge, scale);
+    Text(canvas, "Games account", fit.Map(580, 245, 760, 70), 44 * scale, kText, TextAlign::Center,
+         true);
+    // The two ways in, the chosen one lit.
+    ButtonBox(canvas, AccountSignInTab(w, h), "Sign in", accountCreate_ ? kCell : kButton, scale);
+    ButtonBox(canvas, AccountCreateTab(w, h), "Create account", accountCreate_ ? kButton : kCell,
+              scale);
+    auto field = [&](const char* label, float top, const Box& box, const std::string& shown,
+                     bool typing) {
+        Text(canvas, label, fit.Map(600, top, 200, 76), 30 * scale, kSoft, TextAlign::Left, true);
+        Frame(canvas, box, kCell, typing ? kGold : kSoft.WithAlpha(0.6f), scale);
+        const float pad = 16 * scale;
+        const std::string text = shown + (typing ? "|" : "");
+        const TextFit fitted =
+            canvas.FitText(text, 32 * scale, box.width - 2 * pad, box.height, false);
+        canvas.DrawText(fitted.text, box.left + pad, box.top, box.width - 2 * pad, box.height,
+                        fitted.sizePx, kText, TextAlign::Left, false);
+    };
+    field("Name", 430, AccountNameField(w, h), accountName_, typing_ == Typing::Name);
+    field("Password", 526, AccountPasswordField(w, h), Masked(accountPassword_),
+          typing_ == Typing::Password);
+    if (!accountMessage_.empty()) {
+        Text(canvas, accountMessage_, fit.Map(590, 620, 740, 64), 26 * scale,
+             accountWaiting_ ? kSoft : kWarn, TextAlign::Center);
+    }
+    ButtonBox(canvas, AccountSubmit(w, h), accountCreate_ ? "Create account" : "Sign in",
+              accountWaiting_ ? kCancel : kButton, scale);
+    ButtonBox(canvas, AccountCancel(w, h), "Cancel", kCancel, scale);
 }
 
 void GamesScreens::DrawScreenFrame(Canvas& canvas, const std::string& title, float scale, float ox,
@@ -400,12 +630,12 @@ void GamesScreens::DrawAchievements(Canvas& canvas, float scale, float ox, float
 void GamesScreens::DrawNotice(Canvas& canvas, float scale, float ox, float oy) {
     const Fit fit{scale, ox, oy};
     Frame(canvas, NoticeBox(canvas.Width(), canvas.Height()), kPanel, kGold, scale);
-    Text(canvas, "Achievement unlocked", fit.Map(700, 38, 520, 44), 26 * scale, kGold,
+    Text(canvas, notices_.front().heading, fit.Map(700, 38, 520, 44), 26 * scale, kGold,
          TextAlign::Center, true);
     // A long title shrinks to the notice's width rather than run over its edges.
     const Box line = fit.Map(700, 82, 520, 50);
-    const float size = canvas.FittingTextSize(notices_.front(), 32 * scale, line.width, true);
-    Text(canvas, notices_.front(), line, size, kText, TextAlign::Center, true);
+    const float size = canvas.FittingTextSize(notices_.front().text, 32 * scale, line.width, true);
+    Text(canvas, notices_.front().text, line, size, kText, TextAlign::Center, true);
 }
 
 } // namespace engine

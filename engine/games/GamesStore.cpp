@@ -94,6 +94,17 @@ const std::vector<Table>& Tables() {
           {"created", "created INTEGER NOT NULL DEFAULT 0", 3}},
          {{"id"}},
          3},
+        // What the online service answered about the runs it was sent: "verified", or
+        // "refused" with the server's reason (such a run stays on this machine, not verified).
+        {"runs",
+         "CREATE TABLE runs (run TEXT PRIMARY KEY, standing TEXT NOT NULL,"
+         " reason TEXT NOT NULL DEFAULT '', updated INTEGER NOT NULL)",
+         {{"run", nullptr, 4},
+          {"standing", "standing TEXT NOT NULL DEFAULT ''", 4},
+          {"reason", "reason TEXT NOT NULL DEFAULT ''", 4},
+          {"updated", "updated INTEGER NOT NULL DEFAULT 0", 4}},
+         {{"run"}},
+         4},
     };
     return tables;
 }
@@ -947,6 +958,43 @@ int64_t GamesStore::OutboxCount() {
         return -1;
     }
     return sqlite3_column_int64(count.get(), 0);
+}
+
+bool GamesStore::SetRunStanding(const std::string& run, const std::string& standing,
+                                const std::string& reason, int64_t now) {
+    Start();
+    Use upsert(Prepare("INSERT INTO runs (run, standing, reason, updated) VALUES (?1, ?2, ?3, ?4)"
+                       " ON CONFLICT (run) DO UPDATE SET standing = excluded.standing,"
+                       " reason = excluded.reason, updated = excluded.updated"));
+    if (!upsert) {
+        return false;
+    }
+    sqlite3_bind_text(upsert.get(), 1, run.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert.get(), 2, standing.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert.get(), 3, reason.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(upsert.get(), 4, now);
+    if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
+        Fail("a run's answer from the server cannot be kept");
+        return false;
+    }
+    return true;
+}
+
+std::map<std::string, std::string> GamesStore::RunStandings() {
+    Start();
+    std::map<std::string, std::string> standings;
+    Use select(Prepare("SELECT run, standing FROM runs"));
+    if (!select) {
+        return standings;
+    }
+    int code = 0;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        standings[ColumnText(select.get(), 0)] = ColumnText(select.get(), 1);
+    }
+    if (code != SQLITE_DONE) {
+        Fail("the runs' answers cannot be read");
+    }
+    return standings;
 }
 
 int GamesStore::SchemaVersion() {

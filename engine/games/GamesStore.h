@@ -47,7 +47,7 @@ namespace engine {
 
 class GamesStore {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     // How long a write waits for the other copy of the game, in milliseconds, by default.
     static constexpr int kBusyTimeoutMs = 5000;
     // The log's bounds: a checkpoint every this many pages, and its size when it starts over.
@@ -135,6 +135,12 @@ public:
     bool OutboxRemove(int64_t id);
     // Entries waiting; -1 on a failure.
     int64_t OutboxCount();
+
+    // What the online service answered about a run sent to it ("verified", "refused"), by the
+    // server's run id; every run's answer known.
+    bool SetRunStanding(const std::string& run, const std::string& standing,
+                        const std::string& reason, int64_t now);
+    std::map<std::string, std::string> RunStandings();
 
     // Why the last call failed; None after one that did not. Reads fail too: an empty answer
     // with a failure is not an empty board.

@@ -109,7 +109,7 @@ void LocalGamesClient::Activate() {
 }
 
 bool LocalGamesClient::IsSignedIn() {
-    const bool answer = player_.has_value();
+    const bool answer = player_.has_value() && AccountReady();
     calls_.IsSignedIn(answer);
     return answer;
 }
@@ -122,7 +122,7 @@ void LocalGamesClient::Answer(SuccessHandler onResult, bool success) {
 
 void LocalGamesClient::SignIn(SuccessHandler onResult) {
     calls_.SignIn();
-    if (player_) {
+    if (player_ && AccountReady()) {
         Answer(std::move(onResult), true);
         return;
     }
@@ -143,24 +143,29 @@ void LocalGamesClient::SignIn(SuccessHandler onResult) {
                      Log::Info("Games: signed in as " + player_->name);
                  }
              }
-             if (player_) {
+             if (player_ && AccountReady()) {
                  if (onResult) {
                      onResult(true);
                  }
                  return;
              }
              waitingForDialog_.push_back(std::move(onResult));
-             if (screens_.Current() != GamesScreens::Showing::Dialog) {
-                 screens_.AskSignIn(LocalName());
+             if (screens_.Current() != GamesScreens::Showing::Dialog &&
+                 screens_.Current() != GamesScreens::Showing::Account) {
+                 AskForSignIn();
              }
          });
+}
+
+void LocalGamesClient::AskForSignIn() {
+    screens_.AskSignIn(LocalName());
 }
 
 void LocalGamesClient::DialogAnswered(bool signIn) {
     std::vector<SuccessHandler> waiting;
     waiting.swap(waitingForDialog_);
     auto answerAll = [this, waiting = std::move(waiting)]() mutable {
-        const bool success = player_.has_value();
+        const bool success = player_.has_value() && AccountReady();
         for (auto& handler : waiting) {
             if (handler) {
                 handler(success);

@@ -87,11 +87,19 @@ protected:
     // The player signed in on this machine, if any.
     const std::optional<GamesStore::Player>& Player() const { return player_; }
     const GamesCatalog& Catalog() const { return catalog_; }
+    // Whether a player signed in on this machine is signed in to the service as well; a
+    // service with accounts of its own says no until one is.
+    virtual bool AccountReady() const { return true; }
+    // Asks the player to sign in (the dialog), when a sign-in found nobody to sign in.
+    virtual void AskForSignIn();
+    // The answer to the dialog: signs in the local player (LocalName()) or not, then answers
+    // every sign-in waiting for it.
+    void DialogAnswered(bool signIn);
+    bool DebugLogging() const { return debugLogging_; }
 
 private:
     // Answers a handler in Deliver(), in its turn among the store's results.
     void Answer(SuccessHandler onResult, bool success);
-    void DialogAnswered(bool signIn);
     void SignOut();
     const GamesAchievement* Achievement(const std::string& id);
     // The frame's side of an achievement write: the unlock notice, then the handler's answer.

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -41,6 +43,30 @@ std::string NewRequestId() {
         id += part;
     }
     return id;
+}
+
+// The server's reason for a refusal ("name-taken"), empty when it gave none.
+std::string ErrorName(const std::string& body) {
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    return json.is_object() && json.contains("error") && json["error"].is_string()
+               ? json["error"].get<std::string>()
+               : std::string();
+}
+
+std::string Capitalised(std::string text) {
+    if (!text.empty()) {
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
+    return text;
+}
+
+// The run id of a replay's path, /v1/runs/RUN/replay.
+std::string RunOfPath(const std::string& path) {
+    const std::string head = "/v1/runs/";
+    const auto end = path.rfind("/replay");
+    return path.rfind(head, 0) == 0 && end != std::string::npos && end > head.size()
+               ? path.substr(head.size(), end - head.size())
+               : std::string();
 }
 
 std::string ErrorCode(const std::string& body) {
@@ -118,6 +144,11 @@ OnlineGamesClient::OnlineGamesClient(const fs::path& dataFolder, GamesCatalog ca
     if (auto session = ReadSession(sessionFile_); session && session->server == server_.url) {
         session_ = std::move(session);
     }
+    Screens().onAccountRequest = [this](const GamesScreens::AccountRequest& request) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back([this, request]() mutable { RequestAccount(std::move(request)); });
+        wake_.notify_all();
+    };
     auto localSignOut = Screens().onSignOut;
     Screens().onSignOut = [this, localSignOut] {
         SignOutOnline();
@@ -180,6 +211,128 @@ bool OnlineGamesClient::TicketReady() const {
     return !session_ || offline_ ||
            (ticket_ &&
             std::chrono::steady_clock::now() - ticketAt_ < std::chrono::seconds(kTicketSeconds));
+}
+
+bool OnlineGamesClient::AccountReady() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return session_.has_value();
+}
+
+void OnlineGamesClient::AskForSignIn() {
+    if (AccountReady()) {
+        // Signed in to an account: the local records of its name are signed in with it.
+        DialogAnswered(true);
+        return;
+    }
+    Screens().AskAccount(LocalName());
+}
+
+std::string OnlineGamesClient::AccountMessage(int status, const std::string& body,
+                                              const std::string& error) {
+    if (status == 0) {
+        return error.find("certificate") != std::string::npos
+                   ? "The games server's certificate is not trusted; no connection"
+                   : "No connection to the games server; try again later";
+    }
+    const std::string code = ErrorName(body);
+    if (code == "name-taken") {
+        return "That name is taken: choose another, or sign in if it is yours";
+    }
+    if (code == "wrong-password") {
+        return "Wrong name or password";
+    }
+    if (code == "too-many-failures") {
+        return "Too many wrong passwords: wait a quarter of an hour";
+    }
+    if (status >= 500) {
+        return "The games server could not answer; try again later";
+    }
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_object() && json.contains("message") && json["message"].is_string()) {
+        return Capitalised(json["message"].get<std::string>());
+    }
+    return "The games server refused (" + std::to_string(status) + ")";
+}
+
+void OnlineGamesClient::RequestAccount(GamesScreens::AccountRequest request) {
+    std::string body =
+        nlohmann::json{{"name", request.name}, {"password", request.password}}.dump();
+    std::fill(request.password.begin(), request.password.end(), '\0');
+    std::string message;
+    if (request.create) {
+        const Reply made = Send("POST", "/v1/accounts", body, "application/json", "");
+        if (made.status != 201) {
+            message = AccountMessage(made.status, made.body, made.error);
+        }
+    }
+    std::optional<Session> session;
+    if (message.empty()) {
+        const Reply reply = Send("POST", "/v1/sessions", body, "application/json", "");
+        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        if (reply.status == 200 && json.is_object() && json.contains("token") &&
+            json["token"].is_string()) {
+            session = Session{server_.url, request.name, json["token"].get<std::string>()};
+        } else {
+            message = AccountMessage(reply.status, reply.body, reply.error);
+        }
+    }
+    std::fill(body.begin(), body.end(), '\0');
+    if (session) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            session_ = session;
+            ticket_.reset();
+        }
+        // The account's name as the server writes it ("ace" signs in to "Ace").
+        const Reply me = Send("GET", "/v1/me", "", "", "");
+        const auto json = nlohmann::json::parse(me.body, nullptr, false);
+        if (me.status == 200 && json.is_object() && json.contains("name") &&
+            json["name"].is_string()) {
+            session->name = json["name"].get<std::string>();
+            std::lock_guard<std::mutex> lock(mutex_);
+            session_ = session;
+        }
+        if (!WriteSession(sessionFile_, *session)) {
+            Later([file = sessionFile_] {
+                Log::Warning("Games: the sign-in cannot be kept in " + file.string() +
+                             "; the next start asks again");
+            });
+        }
+    }
+    Later([this, signedIn = session.has_value(), message, name = session ? session->name : ""] {
+        if (!signedIn) {
+            Screens().AccountAnswered(message);
+            return;
+        }
+        if (DebugLogging()) {
+            Log::Info("Games: signed in to the games server as " + name);
+        }
+        Screens().Close();
+        DialogAnswered(true);
+    });
+}
+
+void OnlineGamesClient::TokenRefused(const std::string& code) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!session_) {
+            return;
+        }
+        session_.reset();
+        ticket_.reset();
+    }
+    std::error_code ignored;
+    fs::remove(sessionFile_, ignored);
+    Later([this, code] {
+        Log::Warning("Games: the games server no longer takes this sign-in (" + code +
+                     "); sign in again");
+        Screens().Notify("Games", "Signed out: sign in again");
+    });
+}
+
+std::map<std::string, std::string> OnlineGamesClient::RunStandings() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return standings_;
 }
 
 void OnlineGamesClient::SignOutOnline() {
@@ -468,6 +621,10 @@ OnlineGamesClient::Reply OnlineGamesClient::Send(const std::string& method, cons
 
 bool OnlineGamesClient::FetchTicket() {
     const Reply reply = Send("POST", "/v1/runs", "{}", "application/json", "");
+    if (reply.status == 401) {
+        TokenRefused(ErrorName(reply.body));
+        return false;
+    }
     const auto json = nlohmann::json::parse(reply.body, nullptr, false);
     if (reply.status != 201 || !json.is_object() || !json.contains("run") ||
         !json["run"].is_string() || !json.contains("seed") || !json["seed"].is_number_integer()) {
@@ -498,19 +655,45 @@ bool OnlineGamesClient::SendOldest(GamesStore& store, bool* sentAny) {
         Send("POST", entry->path, entry->body,
              replay ? "application/octet-stream" : "application/json", entry->requestId);
     bool delivered = true;
+    const std::string run = replay ? RunOfPath(entry->path) : std::string();
     if (reply.status == 0 || reply.status >= 500 || reply.status == 429) {
+        delivered = false;
+    } else if (reply.status == 401) {
+        // The sign-in is gone, not the entry: it waits for the next one.
+        TokenRefused(ErrorName(reply.body));
         delivered = false;
     } else {
         if (reply.status >= 400) {
-            // Refused for good: the run stays unverified on this machine.
+            // Refused for good: the run stays unverified on this machine, and the player hears
+            // of it once for each reason.
             const std::string code = ErrorCode(reply.body);
-            if (refusalSaid_ != code) {
-                refusalSaid_ = code;
+            if (!run.empty()) {
+                store.SetRunStanding(run, "refused", code,
+                                     static_cast<int64_t>(std::time(nullptr)));
+                std::lock_guard<std::mutex> lock(mutex_);
+                standings_[run] = "refused";
+            }
+            if (refusalsSaid_.insert(ErrorName(reply.body)).second) {
                 const std::string what = replay ? "a run (it stays not verified)" : "a report";
-                Later([what, code, path = entry->path] {
+                const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+                std::string why =
+                    json.is_object() && json.contains("message") && json["message"].is_string()
+                        ? Capitalised(json["message"].get<std::string>())
+                        : "Refused by the games server";
+                Later([this, what, code, why, replay, path = entry->path] {
                     Log::Warning("Games: the server refused " + what + ": " + code + " (" + path +
                                  ")");
+                    if (replay) {
+                        Screens().Notify("Run not verified", why);
+                    }
                 });
+            }
+        } else if (!run.empty()) {
+            const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+            if (json.is_object() && json.value("status", std::string()) == "verified") {
+                store.SetRunStanding(run, "verified", "", static_cast<int64_t>(std::time(nullptr)));
+                std::lock_guard<std::mutex> lock(mutex_);
+                standings_[run] = "verified";
             }
         }
         store.OutboxRemove(entry->id);
@@ -550,6 +733,11 @@ void OnlineGamesClient::Run() {
         lock.unlock();
         if (!store) {
             store = GamesStore::Open(databaseFile_, options);
+            if (store) {
+                auto standings = store->RunStandings();
+                std::lock_guard<std::mutex> standingsLock(mutex_);
+                standings_.insert(standings.begin(), standings.end());
+            }
         }
         bool failed = false;
         if (wantTicket && now >= nextTicket) {

@@ -2,9 +2,15 @@
 // The games service of a player on the online games server. Everything the local service keeps
 // stays as it is (the player's records in games.db, the dialog, the notices), and on top of it:
 //
-// - The account. The server's session token is kept in the data folder (games-session.json,
-//   readable by its owner only, written atomically), never the password; the account is the one
-//   signed in whenever that file names this server. Signing out forgets it.
+// - The account. Signing in shows the account dialog (sign in, or create an account and sign
+//   in to it; the game's player name is the suggested name) and says what went wrong: a name
+//   taken, a wrong password, no connection. The server's session token is kept in the data
+//   folder (games-session.json, readable by its owner only, written atomically), never the
+//   password, which goes to the server once and is forgotten; the account is the one signed in
+//   whenever that file names this server. The player counts as signed in only with an account
+//   (and the local records of that name on this machine). Signing out forgets the token; so
+//   does a server that no longer takes it (expired, revoked), and then what waits in the
+//   outbox waits for the next sign-in.
 // - Runs by replay. While an account is signed in, the network thread keeps a fresh run ticket
 //   (the server's run id and seed; older than kTicketSeconds it is fetched again). A run that
 //   starts with one (TakeTicket) is recorded under that id and seed and handed back at its end
@@ -14,7 +20,9 @@
 //   records), and the network thread sends them from there, oldest first, each with its own
 //   request id so a resend is counted once. An answer removes the entry; only a failed
 //   connection or a server error (5xx) keeps it, and it is sent again after a pause that
-//   doubles from kFirstRetry to kLastRetry. A refusal (4xx) drops it with one log line. Bodies
+//   doubles from kFirstRetry to kLastRetry. A refusal (4xx) drops it with one log line; a
+//   refused run is kept in games.db as refused, and the player is told once, by a notice, for
+//   each reason. Bodies
 //   past kOutboxLimitBytes drop the oldest replays first, logged. What is still in the outbox
 //   when the game ends is sent by the next start.
 // - The shared boards. The leaderboard and achievement screens show what the server answers
@@ -32,9 +40,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +98,9 @@ public:
     void SubmitRun(const std::string& run, std::vector<uint8_t> replay);
     // Whether the last attempt to reach the server failed.
     bool Offline() const { return offline_; }
+    // What the server answered about the runs sent to it, by run id ("verified" or
+    // "refused"), as far as this start knows: read from games.db at start, then kept up.
+    std::map<std::string, std::string> RunStandings() const;
 
     void ReportProgress(const std::string& achievementId, double progress,
                         SuccessHandler onResult = nullptr) override;
@@ -96,6 +109,10 @@ public:
     void ShowLeaderboards() override;
     void ShowAchievements() override;
     void Deliver() override;
+
+    // The dialog's messages for the server's answers to a sign-in or a new account.
+    static std::string AccountMessage(int status, const std::string& body,
+                                      const std::string& error);
 
     // Tests and tools: waits until the outbox is empty and nothing is being sent, at most
     // `limit`; whether it is.
@@ -116,6 +133,12 @@ private:
     bool SendOldest(GamesStore& store, bool* sentAny);
     bool FetchTicket();
     void SignOutOnline();
+    bool AccountReady() const override;
+    void AskForSignIn() override;
+    // The account dialog's request, on the network thread.
+    void RequestAccount(GamesScreens::AccountRequest request);
+    // The server no longer takes the token (network thread): the account is signed out.
+    void TokenRefused(const std::string& code);
 
     const std::filesystem::path sessionFile_;
     const std::filesystem::path databaseFile_;
@@ -137,7 +160,8 @@ private:
     httplib::SSLClient* inFlight_ = nullptr;
     std::unique_ptr<httplib::SSLClient> client_;
     std::atomic<bool> offline_{false};
-    std::string refusalSaid_;
+    std::set<std::string> refusalsSaid_;
+    std::map<std::string, std::string> standings_;
 
     std::vector<GamesScreens::BoardView> lastBoards_;
     std::string lastBoardsAt_;
