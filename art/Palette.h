@@ -28,7 +28,7 @@ struct PaintedColour {
 
 inline constexpr std::array<PaintedColour, 4> kPaintedColours = {{
     {0xff3b3b, 0xb03a00, "mark_red"},    // red; vermillion
-    {0x3d8bff, 0x00619b, "mark_blue"},   // blue; a deeper blue
+    {0x3d8bff, 0x1460d0, "mark_blue"},   // blue; a deeper blue
     {0x3dff6a, 0x50c7fe, "mark_green"},  // green; sky blue
     {0xffd83d, 0xffea52, "mark_yellow"}, // yellow; a lighter yellow
 }};

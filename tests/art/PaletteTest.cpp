@@ -113,6 +113,14 @@ TEST(Palette, ColourBlindPaletteKeepsEveryPairApartUnderEveryVision) {
                 Figures(PaletteColours(Palette::Standard)).c_str(), Figures(colourBlind).c_str());
 }
 
+TEST(Palette, EveryColourStandsOutFromThePlayFieldsNightSky) {
+    constexpr uint32_t kSky = 0x05060f; // the play field camera's background
+    ASSERT_NEAR(ContrastRatio(0xffffff, 0x000000), 21.0, 1e-9);
+    for (Palette palette : {Palette::Standard, Palette::ColourBlind})
+        for (uint32_t colour : PaletteColours(palette))
+            EXPECT_GE(ContrastRatio(colour, kSky), 3.0) << std::hex << colour;
+}
+
 TEST(Palette, PicturesOfEachColourKeepTheirPaletteApart) {
     const PictureLibrary& library = PictureLibrary::Builtin();
     const char* const families[][4] = {

@@ -134,6 +134,17 @@ inline double DeltaE00(const Lab& p, const Lab& q) {
     return std::sqrt(l * l + c * c + h * h + rt * c * h);
 }
 
+// The contrast ratio of two colours by their relative luminance (WCAG 2): 1 for the same
+// luminance up to 21 for white on black. Shapes and marks want at least 3 against their ground.
+inline double ContrastRatio(uint32_t p, uint32_t q) {
+    const auto luminance = [](uint32_t rgb) {
+        const Rgb c = LinearRgb(rgb);
+        return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    };
+    const double a = luminance(p) + 0.05, b = luminance(q) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
 // The smallest difference between any two of the colours, seen with the vision.
 template <size_t N> double WeakestPair(const std::array<uint32_t, N>& colours, Vision v) {
     double weakest = 1e9;
