@@ -30,6 +30,7 @@ const char* LaunchOptions::Usage() {
            "       chroma-strike save show FILE\n"
            "       chroma-strike replay show FILE\n"
            "       chroma-strike replay verify FILE\n"
+           "       chroma-strike replay serve   (verifies jobs for the games server)\n"
            "       chroma-strike --build-id\n"
            "       chroma-strike save write FILE   (reads the record as JSON on standard input)\n"
            "\n"

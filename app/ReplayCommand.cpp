@@ -1,6 +1,7 @@
 #include "app/ReplayCommand.h"
 
 #include "app/ReplayPlayer.h"
+#include "app/WarmVerifier.h"
 
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: chroma-strike replay show FILE | replay verify FILE";
+constexpr const char* kUsage =
+    "usage: chroma-strike replay show FILE | replay verify FILE | replay serve";
 
 nlohmann::json AllFields() {
     nlohmann::json fields = nlohmann::json::object();
@@ -120,6 +122,9 @@ nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) 
 }
 
 int ReplayCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && args[0] == "serve") {
+        return WarmVerifier::Serve();
+    }
     if (args.size() != 2 || (args[0] != "show" && args[0] != "verify")) {
         err << kUsage << "\n";
         return 2;

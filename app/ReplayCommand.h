@@ -7,6 +7,8 @@
 // and for a divergence the second of the first checkpoint whose hash differed. Exit status:
 // 0 match, 1 diverged, 2 the file cannot be played (damaged, cut short, foreign, oversized, out
 // of range, or made by another build). Messages go to standard error as well.
+// `chroma-strike replay serve` verifies one job after another for the games server, each in a
+// process of its own (WarmVerifier).
 
 #include <iosfwd>
 #include <string>

@@ -2,19 +2,13 @@
 
 #include "engine/base/JsonText.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "server/WarmGame.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <vector>
-
-extern char** environ;
 
 namespace games {
 
@@ -44,10 +38,28 @@ private:
 
 constexpr size_t kMaxLine = 4 << 20;
 
+std::string ReadAtMost(const std::filesystem::path& file, size_t limit, bool tail) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    if (all.size() <= limit) {
+        return all;
+    }
+    return tail ? all.substr(all.size() - limit) : all.substr(0, limit);
+}
+
 } // namespace
 
+// The warm verifiers not in use. One is taken for each verification (or started when none is
+// idle) and put back after it, unless it died or the game on disk changed.
+struct ReplayRunner::Pool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<WarmGame>> idle;
+};
+
 ReplayRunner::ReplayRunner(std::filesystem::path game, std::chrono::seconds limit)
-    : game_(std::move(game)), limit_(limit) {}
+    : game_(std::move(game)), limit_(limit), pool_(std::make_shared<Pool>()) {}
 
 ReplayOutcome ReplayRunner::Verify(const std::string& replay) const {
     ReplayOutcome outcome;
@@ -60,100 +72,37 @@ ReplayOutcome ReplayRunner::Verify(const std::string& replay) const {
             throw std::runtime_error("cannot write a replay to the scratch folder");
         }
     }
-    const auto errors = scratch.Path() / "stderr";
 
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("cannot make a pipe for a verification");
+    std::unique_ptr<WarmGame> warm;
+    {
+        std::lock_guard lock(pool_->mutex);
+        while (!pool_->idle.empty() && !warm) {
+            warm = std::move(pool_->idle.back());
+            pool_->idle.pop_back();
+            if (!warm->Current()) {
+                warm.reset();
+            }
+        }
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-
-    const std::string home = scratch.Path().string();
-    std::vector<std::string> environment = {
-        "HOME=" + home,
-        "XDG_DATA_HOME=" + home + "/data",
-        "XDG_CONFIG_HOME=" + home + "/config",
-        "XDG_CACHE_HOME=" + home + "/cache",
-        "SDL_VIDEODRIVER=dummy",
-        "SDL_AUDIODRIVER=dummy",
-        "PATH=/usr/bin:/bin",
-    };
-    std::vector<char*> envp;
-    for (auto& entry : environment) {
-        envp.push_back(entry.data());
+    if (!warm) {
+        warm = std::make_unique<WarmGame>(game_);
     }
-    envp.push_back(nullptr);
-    std::string program = game_.string();
-    std::string verb1 = "replay", verb2 = "verify", path = file.string();
-    char* argv[] = {program.data(), verb1.data(), verb2.data(), path.data(), nullptr};
-
-    pid_t child = 0;
-    const int spawned =
-        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
+    if (!warm->Alive()) {
         outcome.started = false;
-        outcome.errorTail = program + ": cannot be started";
+        outcome.errorTail = game_.string() + ": cannot be started";
         return outcome;
     }
-
-    std::string out;
-    const auto deadline = std::chrono::steady_clock::now() + limit_;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            outcome.timedOut = true;
-            break;
-        }
-        pollfd wait{pipeEnds[0], POLLIN, 0};
-        const int ready =
-            ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        char buffer[8192];
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        if (out.size() < kMaxLine) {
-            out.append(buffer, static_cast<size_t>(got));
-        }
+    const WarmGame::Finished finished =
+        warm->Run(scratch.Path(), std::chrono::steady_clock::now() + limit_);
+    outcome.timedOut = finished.timedOut;
+    outcome.exitCode = finished.exitCode;
+    if (warm->Alive()) {
+        std::lock_guard lock(pool_->mutex);
+        pool_->idle.push_back(std::move(warm));
     }
-    ::close(pipeEnds[0]);
-    if (outcome.timedOut) {
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    // The child closed its output; it has a moment more to exit before it is killed.
-    for (int waited = 0;; ++waited) {
-        const pid_t done = ::waitpid(child, &status, waited < 200 ? WNOHANG : 0);
-        if (done == child) {
-            break;
-        }
-        if (done < 0 && errno != EINTR) {
-            break;
-        }
-        if (waited == 199) {
-            ::kill(child, SIGKILL);
-        }
-        ::usleep(10000);
-    }
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
     // The answer is the last line that reads as a JSON object.
-    std::istringstream lines(out);
+    std::istringstream lines(ReadAtMost(scratch.Path() / "out", kMaxLine, false));
     std::string line;
     while (std::getline(lines, line)) {
         if (line.empty() || line.front() != '{') {
@@ -163,11 +112,11 @@ ReplayOutcome ReplayRunner::Verify(const std::string& replay) const {
             outcome.line = std::move(*parsed);
         }
     }
-    std::ifstream err(errors);
-    std::stringstream errText;
-    errText << err.rdbuf();
-    const std::string all = errText.str();
-    outcome.errorTail = all.size() > 2000 ? all.substr(all.size() - 2000) : all;
+    outcome.errorTail = ReadAtMost(scratch.Path() / "err", 2000, true);
+    if (finished.lost) {
+        outcome.errorTail += "\nthe warm verifier " + game_.string() + " ended or answered "
+                             "out of turn";
+    }
     return outcome;
 }
 

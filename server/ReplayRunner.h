@@ -1,13 +1,17 @@
 #pragma once
-// Plays one replay with the game's own code: `GAME replay verify FILE` in a child process of
-// its own (the game keeps its state in process-wide fields and one random source, so one run per
-// process), in a scratch folder that is removed afterwards, with a wall-clock limit after which
-// the child is killed. The child's one JSON line on standard output is the answer.
+// Plays one replay with the game's own code, in a child process of its own (the game keeps its
+// state in process-wide fields and one random source, so one run per process), in a scratch
+// folder that is removed afterwards, with a wall-clock limit after which the child is killed.
+// The child's one JSON line on standard output is the answer, as `GAME replay verify FILE`
+// prints it. The children are forked by warm verifiers (`GAME replay serve`, WarmGame), kept
+// between jobs, one for each verification under way, so a job costs a fork instead of starting
+// the game.
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace games {
@@ -24,11 +28,14 @@ class ReplayRunner {
 public:
     ReplayRunner(std::filesystem::path game, std::chrono::seconds limit);
 
+    // Safe to call from several threads at once; each call has a warm verifier to itself.
     ReplayOutcome Verify(const std::string& replay) const;
 
 private:
+    struct Pool;
     std::filesystem::path game_;
     std::chrono::seconds limit_;
+    std::shared_ptr<Pool> pool_;
 };
 
 } // namespace games

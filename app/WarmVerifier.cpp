@@ -1,0 +1,126 @@
+#include "app/WarmVerifier.h"
+
+#include "app/ReplayCommand.h"
+
+#include "engine/core/SceneLoader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr size_t kMaxLine = 4096;
+
+// Reads one line from standard input without the stdio buffers a child would inherit; none at
+// the end of the input.
+std::optional<std::string> ReadLine() {
+    std::string line;
+    for (;;) {
+        char c = 0;
+        const ssize_t got = ::read(0, &c, 1);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        if (line.size() < kMaxLine) {
+            line.push_back(c);
+        }
+    }
+}
+
+void WriteLine(const std::string& text) {
+    const std::string line = text + "\n";
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t wrote = ::write(1, line.data() + done, line.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+}
+
+bool Redirect(int target, const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::dup2(fd, target) == target;
+    ::close(fd);
+    return ok;
+}
+
+// The child's whole life: its own folders, its output into the job's files, one verification.
+[[noreturn]] void Verify(const std::string& folder) {
+    const bool redirected = Redirect(0, "/dev/null", O_RDONLY) &&
+                            Redirect(1, folder + "/out", O_WRONLY | O_CREAT | O_TRUNC) &&
+                            Redirect(2, folder + "/err", O_WRONLY | O_CREAT | O_TRUNC);
+    if (!redirected) {
+        ::_exit(2);
+    }
+    for (const char* sub : {"/home", "/tmp"}) {
+        ::mkdir((folder + sub).c_str(), 0700);
+    }
+    const std::string home = folder + "/home";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    ::setenv("TMPDIR", (folder + "/tmp").c_str(), 1);
+    const int status = ReplayCommand::Run({"verify", folder + "/run.csrp"}, std::cout, std::cerr);
+    std::cout.flush();
+    std::cerr.flush();
+    ::_exit(status);
+}
+
+} // namespace
+
+int WarmVerifier::Serve() {
+    // What every job would otherwise do first: the engine's components join the registry.
+    engine::SceneLoader::Files();
+    // Nothing may sit in the stdio buffers when a child is forked.
+    std::cout.flush();
+    std::cerr.flush();
+    while (const auto line = ReadLine()) {
+        const std::string verb = "verify ";
+        if (line->rfind(verb, 0) != 0 || line->size() == verb.size() ||
+            line->find('\0') != std::string::npos) {
+            WriteLine("error expected: verify FOLDER");
+            continue;
+        }
+        const std::string folder = line->substr(verb.size());
+        const pid_t child = ::fork();
+        if (child < 0) {
+            WriteLine("error cannot fork");
+            continue;
+        }
+        if (child == 0) {
+            Verify(folder);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(status)) {
+            WriteLine("signal " + std::to_string(WTERMSIG(status)));
+        } else {
+            WriteLine("exit " + std::to_string(WEXITSTATUS(status)));
+        }
+    }
+    return 0;
+}
