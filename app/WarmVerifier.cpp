@@ -5,6 +5,8 @@
 #include "engine/core/SceneLoader.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +70,8 @@ bool Redirect(int target, const std::string& path, int flags) {
 
 // The child's whole life: its own folders, its output into the job's files, one verification.
 [[noreturn]] void Verify(const std::string& folder) {
+    // A job whose warm verifier is gone has no one to answer: it ends with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const bool redirected = Redirect(0, "/dev/null", O_RDONLY) &&
                             Redirect(1, folder + "/out", O_WRONLY | O_CREAT | O_TRUNC) &&
                             Redirect(2, folder + "/err", O_WRONLY | O_CREAT | O_TRUNC);
@@ -92,6 +96,8 @@ bool Redirect(int target, const std::string& path, int flags) {
 } // namespace
 
 int WarmVerifier::Serve() {
+    // A warm verifier lives as long as the server that started it, even one killed outright.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // What every job would otherwise do first: the engine's components join the registry.
     engine::SceneLoader::Files();
     // Nothing may sit in the stdio buffers when a child is forked.

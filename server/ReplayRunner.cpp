@@ -114,7 +114,8 @@ ReplayOutcome ReplayRunner::Verify(const std::string& replay) const {
     }
     outcome.errorTail = ReadAtMost(scratch.Path() / "err", 2000, true);
     if (finished.lost) {
-        outcome.errorTail += "\nthe warm verifier " + game_.string() + " ended or answered "
+        outcome.errorTail += "\nthe warm verifier " + game_.string() +
+                             " ended or answered "
                              "out of turn";
     }
     return outcome;

@@ -42,6 +42,8 @@ any number of servers can share one database.
   --verify-seconds N     the time limit of one verification (default 120)
   --lease-seconds N      how long a claimed job stays with its verifier (default: the time
                          limit and 30 s)
+  --idle-poll-seconds N  how often an idle verifier looks for jobs no announcement named, such
+                         as those whose lease ran out (default 1)
   --submit-wait N        how long a submission waits for its verdict before answering 202
                          (default 20 s)
   --help                 this text
@@ -142,6 +144,12 @@ ServerOptions::Parse(const std::vector<std::string>& args) {
                 return "--lease-seconds takes 1 to 86400";
             }
             options.leaseSeconds = static_cast<int>(*n);
+        } else if (arg == "--idle-poll-seconds") {
+            const auto n = number(1, 86400);
+            if (!n) {
+                return "--idle-poll-seconds takes 1 to 86400";
+            }
+            options.idlePollSeconds = static_cast<int>(*n);
         } else if (arg == "--submit-wait") {
             const auto n = number(0, 60);
             if (!n) {

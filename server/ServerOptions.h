@@ -29,6 +29,7 @@ struct ServerOptions {
     long long sessionSeconds = 30LL * 24 * 3600;
     int verifySeconds = 120;
     int leaseSeconds = 0; // 0: the verification limit and a margin
+    int idlePollSeconds = 1;
     int submitWaitSeconds = 20;
     bool help = false;
 

@@ -23,9 +23,9 @@ private:
 } // namespace
 
 Verifier::Verifier(const Database& database, ReplayRunner runner, nlohmann::json fresh,
-                   std::chrono::seconds lease, int threads)
+                   std::chrono::seconds lease, int threads, std::chrono::milliseconds idlePoll)
     : database_(database), runner_(std::move(runner)), fresh_(std::move(fresh)), lease_(lease),
-      threadCount_(threads) {}
+      threadCount_(threads), idlePoll_(idlePoll) {}
 
 Verifier::~Verifier() {
     Stop();
@@ -63,6 +63,8 @@ void Verifier::Listen() {
         try {
             pqxx::connection connection(database_.Settings());
             Announcements announcements(connection, [this] { Wake(); });
+            // Jobs announced while no one listened are looked for now.
+            Wake();
             while (!stopping_) {
                 connection.await_notification(0, 200000);
             }
@@ -78,6 +80,13 @@ void Verifier::Listen() {
 
 void Verifier::Loop() {
     while (!stopping_) {
+        // The count of announcements is taken before looking for a job, so one made while the
+        // queue was being read wakes this thread at once instead of at the next poll.
+        unsigned long seen = 0;
+        {
+            std::lock_guard lock(mutex_);
+            seen = announced_;
+        }
         bool worked = false;
         try {
             worked = RunOne();
@@ -85,12 +94,10 @@ void Verifier::Loop() {
             Log::Line(std::string("verifier: ") + error.what());
         }
         if (!worked) {
-            // Idle until a job is announced, or half a second passes (a lease ran out, or an
+            // Idle until a job is announced, or the poll comes round (a lease ran out, or an
             // announcement was missed while the database restarted).
             std::unique_lock lock(mutex_);
-            const unsigned long seen = announced_;
-            wake_.wait_for(lock, std::chrono::milliseconds(500),
-                           [&] { return stopping_ || announced_ != seen; });
+            wake_.wait_for(lock, idlePoll_, [&] { return stopping_ || announced_ != seen; });
         }
     }
 }

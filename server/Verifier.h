@@ -22,9 +22,11 @@ namespace games {
 
 class Verifier {
 public:
-    // `fresh` is every process-wide field of the game as a freshly started game has it.
+    // `fresh` is every process-wide field of the game as a freshly started game has it. An
+    // idle thread wakes at once for an announced job, and looks for others every `idlePoll`.
     Verifier(const Database& database, ReplayRunner runner, nlohmann::json fresh,
-             std::chrono::seconds lease, int threads);
+             std::chrono::seconds lease, int threads,
+             std::chrono::milliseconds idlePoll = std::chrono::seconds(1));
     ~Verifier();
     Verifier(const Verifier&) = delete;
     Verifier& operator=(const Verifier&) = delete;
@@ -53,6 +55,7 @@ private:
     nlohmann::json fresh_;
     std::chrono::seconds lease_;
     int threadCount_;
+    std::chrono::milliseconds idlePoll_;
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
     std::thread listener_;

@@ -83,7 +83,8 @@ int Serve(const games::ServerOptions& options) {
             options.leaseSeconds > 0 ? options.leaseSeconds : options.verifySeconds + 30;
         verifier = std::make_unique<games::Verifier>(
             database, games::ReplayRunner(game, std::chrono::seconds(options.verifySeconds)),
-            FreshGameState(), std::chrono::seconds(lease), threads);
+            FreshGameState(), std::chrono::seconds(lease), threads,
+            std::chrono::seconds(options.idlePollSeconds));
         verifier->Start();
         games::Log::Line("verifying with " + game.string() + " on " + std::to_string(threads) +
                          " threads");

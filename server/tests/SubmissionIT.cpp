@@ -260,6 +260,23 @@ TEST(Submission, AClientsRetryWithItsRequestIdIsCountedOnce) {
     EXPECT_EQ(server.Get("/v1/me", token).body["gamesPlayed"], 1);
 }
 
+TEST(Submission, AQueuedJobIsTakenUpWhenItIsAnnouncedNotAtTheNextPoll) {
+    TestDatabase db;
+    // Idle verifiers look for unannounced jobs only once an hour here: a verdict within the
+    // submission's wait comes from the announcement.
+    ServerProcess server(db, {"--idle-poll-seconds", "3600"});
+    ASSERT_TRUE(server.Running());
+    const std::string token = server.SignedInPlayer("Prompt");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const IssuedRun run = StartRun(server, token);
+        const auto answer =
+            Submit(server, token, run, FakeReplay(Match(run, 100 + i, kFresh, Ended(i, 0, 0, 1))));
+        EXPECT_EQ(answer.status, 200) << answer.text;
+        EXPECT_EQ(answer.body["status"], "verified");
+    }
+}
+
 TEST(Faults, AServerKilledDuringASubmissionCountsTheRetryOnce) {
     TestDatabase db;
     // An API server alone: the submission waits for a verifier that is not there.
