@@ -244,6 +244,14 @@ bool Launcher::StateLinesAsked() const {
     if (options_.dumpEvery) {
         return true;
     }
+    if (player_) {
+        const auto& frames = player_->replay().frames;
+        return std::any_of(frames.begin(), frames.end(), [](const engine::ReplayFrame& frame) {
+            return std::any_of(frame.events.begin(), frame.events.end(), [](const auto& event) {
+                return event.type == engine::ReplayEventType::Dump;
+            });
+        });
+    }
     if (!script_) {
         return false;
     }
@@ -630,6 +638,7 @@ bool Launcher::SetupReplay() {
                   << "\n";
         return false;
     }
+    player_->SetOnDump([this] { Dump(); });
     MakeWorld(player_->replay().width, player_->replay().height);
     if (const engine::Outcome loaded = player_->Load(*world_); !loaded) {
         std::cerr << "chroma-strike: " << options_.replay << ": " << loaded.error().Message()
@@ -675,6 +684,7 @@ int Launcher::LoopReplay() {
                     return 2;
                 }
                 player_ = std::make_unique<ReplayPlayer>(std::move(replay));
+                player_->SetOnDump([this] { Dump(); });
                 if (!player_->Enter(pattern)) {
                     return 2;
                 }
@@ -728,6 +738,10 @@ int Launcher::LoopReplay() {
         }
         if (profile) {
             profile->EndFrame();
+        }
+        if (player_->Done()) {
+            // The recorded run's last lines came after its last frame and its state line.
+            player_->End(*world_);
         }
         if (end >= 0 && now + kEpsilon >= end) {
             break;
@@ -913,6 +927,7 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 return done;
             },
             [&](const engine::ScriptDump&) {
+                Note(engine::ReplayEvent::Of(engine::ReplayEventType::Dump));
                 Dump();
                 return done;
             },

@@ -89,6 +89,7 @@ nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) 
                 engine::Log::Take();
             }
         }
+        player.End(*world);
         const uint64_t hash = engine::StateHash::Of(*world);
         const int64_t score = GameSaveLoad::scoreValue;
         line["score"] = score;

@@ -51,16 +51,12 @@ engine::Outcome ReplayPlayer::Load(engine::World& world) {
     return world.LoadSceneNow(replay_.scene);
 }
 
-void ReplayPlayer::Step(engine::World& world) {
-    if (Done()) {
-        return;
-    }
-    const engine::ReplayFrame& frame = replay_.frames[next_];
+void ReplayPlayer::Carry(engine::World& world, const Events& events, size_t begin, size_t end) {
+    using T = engine::ReplayEventType;
     auto& input = world.systems().input();
-    tape_->BeginFrame();
     // The services' answers first: a press before the frame may already ask them.
-    for (const engine::ReplayEvent& event : frame.events) {
-        using T = engine::ReplayEventType;
+    for (size_t i = begin; i < end; ++i) {
+        const engine::ReplayEvent& event = events[i];
         switch (event.type) {
         case T::ServiceHolds:
         case T::Answer:
@@ -77,8 +73,8 @@ void ReplayPlayer::Step(engine::World& world) {
             break;
         }
     }
-    for (const engine::ReplayEvent& event : frame.events) {
-        using T = engine::ReplayEventType;
+    for (size_t i = begin; i < end; ++i) {
+        const engine::ReplayEvent& event = events[i];
         switch (event.type) {
         case T::Press:
             if (engine::Entity* e = world.FindByName(event.text)) {
@@ -96,12 +92,18 @@ void ReplayPlayer::Step(engine::World& world) {
                 (void)engine::FieldJson::Read(field->field, nlohmann::json::parse(event.value));
             }
             break;
+        case T::Dump:
+            if (onDump_) {
+                onDump_();
+            }
+            break;
         case T::OverlayInput:
         case T::ServiceHolds:
         case T::Answer:
         case T::AdResult:
         case T::GamesSuccess:
         case T::GamesScores:
+        case T::AfterFrame:
             break;
         default:
             if (static_cast<uint8_t>(event.type) <= static_cast<uint8_t>(T::ScreenSize)) {
@@ -115,7 +117,28 @@ void ReplayPlayer::Step(engine::World& world) {
             break;
         }
     }
-    input.BeginFrame(frame.dt);
+}
+
+namespace {
+// Where the events that came after the frame's run begin: the marker's place, or the end.
+size_t AfterFrameAt(const std::vector<engine::ReplayEvent>& events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].type == engine::ReplayEventType::AfterFrame) {
+            return i;
+        }
+    }
+    return events.size();
+}
+} // namespace
+
+void ReplayPlayer::Step(engine::World& world) {
+    if (Done()) {
+        return;
+    }
+    const engine::ReplayFrame& frame = replay_.frames[next_];
+    tape_->BeginFrame();
+    Carry(world, frame.events, 0, AfterFrameAt(frame.events));
+    world.systems().input().BeginFrame(frame.dt);
     world.Frame(static_cast<float>(frame.dt));
     now_ += frame.dt;
     while (nextCheckpoint_ < replay_.checkpoints.size() &&
@@ -127,4 +150,16 @@ void ReplayPlayer::Step(engine::World& world) {
         ++nextCheckpoint_;
     }
     ++next_;
+}
+
+void ReplayPlayer::End(engine::World& world) {
+    if (!Done() || ended_ || replay_.frames.empty()) {
+        return;
+    }
+    ended_ = true;
+    const Events& events = replay_.frames.back().events;
+    const size_t after = AfterFrameAt(events);
+    if (after < events.size()) {
+        Carry(world, events, after + 1, events.size());
+    }
 }

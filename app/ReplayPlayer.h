@@ -14,8 +14,10 @@
 #include "engine/replay/ReplayTape.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace engine {
 class World;
@@ -36,6 +38,11 @@ public:
     bool Done() const { return next_ >= replay_.frames.size(); }
     // Plays the next frame: its input, then the frame itself.
     void Step(engine::World& world);
+    // Once Done: carries out what reached the game after its last frame (the lines a script ran
+    // at its very end); the recording's final hash was taken after them. Once only.
+    void End(engine::World& world);
+    // Called where the recorded run printed a state line (a script's dump line).
+    void SetOnDump(std::function<void()> onDump) { onDump_ = std::move(onDump); }
 
     const engine::Replay& replay() const { return replay_; }
     // Frames played, and their unscaled seconds.
@@ -45,6 +52,10 @@ public:
     std::optional<double> DivergedAt() const { return divergedAt_; }
 
 private:
+    using Events = std::vector<engine::ReplayEvent>;
+    // Carries out events [begin, end) of a frame: the services' answers first, then the rest.
+    void Carry(engine::World& world, const Events& events, size_t begin, size_t end);
+
     engine::Replay replay_;
     std::shared_ptr<engine::ReplayTape> tape_;
     std::unique_ptr<engine::ReplayAdClient> ads_;
@@ -54,5 +65,7 @@ private:
     size_t nextCheckpoint_ = 0;
     double now_ = 0;
     bool overlay_ = false;
+    bool ended_ = false;
+    std::function<void()> onDump_;
     std::optional<double> divergedAt_;
 };

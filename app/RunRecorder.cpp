@@ -3,6 +3,7 @@
 #include "engine/core/StateHash.h"
 
 #include <cmath>
+#include <iterator>
 
 RunRecorder::RunRecorder(engine::Replay header, std::shared_ptr<engine::ReplayTape> tape)
     : replay_(std::move(header)), tape_(std::move(tape)) {
@@ -21,6 +22,15 @@ void RunRecorder::EndFrame(double dt, const engine::World& world) {
 }
 
 engine::Replay RunRecorder::Finish(const engine::World& world, int64_t score) {
+    // What reached the game after its last frame (a script's lines at the very end, the events
+    // of a frame that never ran) goes after that frame's run: the final hash is taken after it.
+    std::vector<engine::ReplayEvent> after = tape_->TakeRecorded();
+    if (!after.empty() && !replay_.frames.empty()) {
+        auto& events = replay_.frames.back().events;
+        events.push_back(engine::ReplayEvent::Of(engine::ReplayEventType::AfterFrame));
+        events.insert(events.end(), std::make_move_iterator(after.begin()),
+                      std::make_move_iterator(after.end()));
+    }
     replay_.score = score;
     replay_.finalHash = engine::StateHash::Of(world);
     return replay_;

@@ -19,7 +19,8 @@ public:
 
     // After a frame of the run.
     void EndFrame(double dt, const engine::World& world);
-    // The whole replay, with the final score and hash.
+    // The whole replay, with the final score and hash; what the tape heard since the last frame
+    // is kept as coming after it.
     engine::Replay Finish(const engine::World& world, int64_t score);
 
     std::shared_ptr<engine::ReplayTape> tape() const { return tape_; }

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -196,6 +197,8 @@ EventShape ShapeOf(ReplayEventType type) {
     case T::PadReset:
     case T::Quit:
     case T::AppPause:
+    case T::Dump:
+    case T::AfterFrame:
         return {};
     }
     return {};
@@ -443,9 +446,10 @@ Result<Replay> Replay::Decode(const std::vector<uint8_t>& bytes, const std::stri
     if (!preamble.ok()) {
         return fail("cut short in its header");
     }
-    if (replay.version != kVersion) {
+    if (replay.version < kOldestVersion || replay.version > kVersion) {
         return fail("a replay of format version " + std::to_string(replay.version) +
-                    "; this game reads version " + std::to_string(kVersion));
+                    "; this game reads versions " + std::to_string(kOldestVersion) + " to " +
+                    std::to_string(kVersion));
     }
     if (packedSize != bytes.size() - kPreambleBytes) {
         return fail(packedSize > bytes.size() - kPreambleBytes ? "cut short"
@@ -505,6 +509,17 @@ Result<Replay> Replay::Decode(const std::vector<uint8_t>& bytes, const std::stri
             const uint64_t count = r.Count(1, "events");
             for (uint64_t e = 0; e < count && r.ok(); ++e) {
                 frame.events.push_back(ReadEvent(r));
+                const ReplayEventType type = frame.events.back().type;
+                if (r.ok() && replay.version < 2 && type > ReplayEventType::GamesScores) {
+                    r.Fail("an event that format version 1 does not have");
+                }
+                if (r.ok() && type == ReplayEventType::AfterFrame &&
+                    (f + 1 != frameCount ||
+                     std::count_if(frame.events.begin(), frame.events.end(), [](const auto& x) {
+                         return x.type == ReplayEventType::AfterFrame;
+                     }) > 1)) {
+                    r.Fail("the end of a frame's run marked twice, or before the last frame");
+                }
             }
         }
         replay.frames.push_back(std::move(frame));

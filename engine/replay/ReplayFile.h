@@ -50,7 +50,9 @@ enum class ReplayEventType : uint8_t {
     AdResult,     // an advert's result: handler number (id), result (index)
     GamesSuccess, // a games-service outcome: handler number (id), success (index)
     GamesScores,  // a page of scores: handler number (id), the page as JSON (value)
-    Last = GamesScores,
+    Dump,         // a state line was printed here (a script's dump line)
+    AfterFrame,   // the last frame only: the events after it came after the frame had run
+    Last = AfterFrame,
 };
 
 // The synchronous questions a service answers; their answers are kept when they change.
@@ -91,7 +93,10 @@ struct ReplayCheckpoint {
 };
 
 struct Replay {
-    static constexpr uint16_t kVersion = 1;
+    // Version 2 added the state lines and what came after the last frame; version 1 files, which
+    // hold neither, are read too.
+    static constexpr uint16_t kVersion = 2;
+    static constexpr uint16_t kOldestVersion = 1;
     // The largest file read, and the largest body it may unpack to.
     static constexpr size_t kMaxFileBytes = 8u << 20;
     static constexpr size_t kMaxBodyBytes = 64u << 20;

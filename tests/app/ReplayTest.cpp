@@ -161,6 +161,41 @@ TEST_F(ReplayTest, OneChangedInputDivergesAtTheCheckpointAfterIt) {
     EXPECT_NE(line["message"].get<std::string>().find("changed.csrp"), std::string::npos);
 }
 
+TEST_F(ReplayTest, AScriptsStateLinesAndItsLastLinesAreReplayed) {
+    // Dump lines mid-run and at the very end, where they run after the last frame together with
+    // a line that sets the score the recording ends on.
+    {
+        std::ofstream script(Path("dumps.jsonl"));
+        script << R"({"t":1,"do":"touch","phase":"began","world":[-6,0]})"
+                  "\n"
+               << R"({"t":2,"do":"dump"})"
+                  "\n"
+               << R"({"t":2.5,"do":"touch","phase":"moved","world":[2,1]})"
+                  "\n"
+               << R"({"t":3,"do":"dump"})"
+                  "\n"
+               << R"({"t":4,"do":"set","field":"GameSaveLoad.scoreValue","value":12345})"
+                  "\n"
+               << R"({"t":4,"do":"dump"})"
+                  "\n";
+    }
+    const Outcome recorded =
+        Launch("--headless --scene Level01 --seed 5 --data-dir " + Path("dumps-data") +
+               " --config-dir " + Path("dumps-config") + " --script " + Path("dumps.jsonl") +
+               " --record " + Path("dumps.csrp"));
+    ASSERT_EQ(recorded.status, 0);
+    ASSERT_EQ(recorded.lines.size(), 3u);
+    EXPECT_EQ(json::parse(recorded.lines[2])["fields"]["GameSaveLoad.scoreValue"], 12345);
+
+    const Outcome played = Launch("--headless --replay " + Path("dumps.csrp"));
+    ASSERT_EQ(played.status, 0);
+    EXPECT_EQ(played.lines, recorded.lines);
+    const Outcome verified = Launch("replay verify " + Path("dumps.csrp"));
+    ASSERT_EQ(verified.lines.size(), 1u);
+    EXPECT_EQ(verified.status, 0) << verified.lines[0];
+    EXPECT_EQ(json::parse(verified.lines[0])["score"], 12345);
+}
+
 TEST_F(ReplayTest, FilesThatCannotBePlayedAreRefused) {
     std::vector<uint8_t> bytes = Recorded().Encode();
     bytes.resize(bytes.size() / 2);

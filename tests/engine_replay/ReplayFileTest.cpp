@@ -43,7 +43,9 @@ Replay Sample() {
           ReplayEvent::Of(T::GamesScores, 2, 0, 0, 0, {}, R"({"valid":true,"rows":[]})")}});
     r.frames.push_back({1.0 / 60, {}});
     r.frames.push_back({0.016667, {ReplayEvent::Of(T::CancelAllTouches)}});
-    r.frames.push_back({0.0123456789, {ReplayEvent::Of(T::Focus, 0, 0)}});
+    r.frames.push_back({0.0123456789,
+                        {ReplayEvent::Of(T::Focus, 0, 0), ReplayEvent::Of(T::Dump),
+                         ReplayEvent::Of(T::AfterFrame), ReplayEvent::Of(T::Dump)}});
     r.checkpoints = {{1, 0x1111}, {3, 0xffffffffffffffffULL}};
     r.score = -5;
     r.finalHash = 0xabcdef0123456789ULL;
@@ -64,6 +66,14 @@ TEST(ReplayFileTest, WhatIsWrittenIsReadBackExactly) {
     const auto fromDisk = Replay::Read(folder.Path() / "a.csrp");
     ASSERT_TRUE(fromDisk) << fromDisk.error().Message();
     EXPECT_EQ(*fromDisk, written);
+
+    // A file of the first version, which has no state lines, is read as it was written.
+    Replay first = Sample();
+    first.version = 1;
+    first.frames.back().events.resize(1);
+    const auto old = Replay::Decode(first.Encode(), "first");
+    ASSERT_TRUE(old) << old.error().Message();
+    EXPECT_EQ(*old, first);
 }
 
 TEST(ReplayFileTest, ALongRunIsSmall) {
@@ -106,6 +116,12 @@ TEST(ReplayFileTest, DamagedForeignAndOutOfRangeFilesAreRefusedWithAReason) {
     badCheckpoint.checkpoints.push_back({9, 1});
     Replay badStart = Sample();
     badStart.start = nlohmann::json::array();
+    Replay afterTooSoon = Sample();
+    afterTooSoon.frames[1].events.push_back(ReplayEvent::Of(T::AfterFrame));
+    Replay afterTwice = Sample();
+    afterTwice.frames.back().events.push_back(ReplayEvent::Of(T::AfterFrame));
+    Replay newEventInOldFile = Sample();
+    newEventInOldFile.version = 1;
     const std::vector<Case> cases = {
         {"empty", {}, "not a replay"},
         {"foreign", {'P', 'K', 3, 4, 0, 0}, "not a replay"},
@@ -132,6 +148,9 @@ TEST(ReplayFileTest, DamagedForeignAndOutOfRangeFilesAreRefusedWithAReason) {
         {"a screen of no width", badScreen.Encode(), "screen size"},
         {"a checkpoint past the end", badCheckpoint.Encode(), "checkpoint"},
         {"a start that is no object", badStart.Encode(), "not a JSON object"},
+        {"the end of a run before the last frame", afterTooSoon.Encode(), "marked"},
+        {"the end of a run marked twice", afterTwice.Encode(), "marked"},
+        {"a state line in a version 1 file", newEventInOldFile.Encode(), "version 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
