@@ -42,6 +42,9 @@ void Entity::SetActive(bool active) {
     }
     const bool before = ActiveInScene();
     active_ = active;
+    if (HoldsUi()) {
+        world_->UiTreeChanged();
+    }
     const bool after = ActiveInScene();
     if (before != after) {
         world_->ActivityChanged(*this, after);
@@ -155,6 +158,7 @@ void Entity::CountUiBelow(int64_t change) {
     if (change == 0) {
         return;
     }
+    world_->UiTreeChanged();
     for (Entity* e = this; e; e = e->Parent()) {
         e->uiBelow_ = static_cast<uint32_t>(int64_t(e->uiBelow_) + change);
     }

@@ -14,12 +14,14 @@ namespace engine {
 
 namespace {
 
-void Collect(const World& world, Entity& e, std::vector<Entity*>& out) {
+using Element = UiInput::Element;
+
+void Collect(const World& world, Entity& e, std::vector<Element>& out) {
     if (!e.activeSelf() || e.DestroyPending() || !e.HoldsUi()) {
         return;
     }
-    if (e.Get<UiRect>()) {
-        out.push_back(&e);
+    if (UiRect* rect = e.Get<UiRect>()) {
+        out.push_back({&e, rect, e.Get<Button>(), e.Get<InputField>()});
     }
     for (EntityId child : e.Children()) {
         if (Entity* c = world.Find(child)) {
@@ -28,13 +30,15 @@ void Collect(const World& world, Entity& e, std::vector<Entity*>& out) {
     }
 }
 
+bool TakesPresses(const Element& e) {
+    return e.button || e.field;
+}
+
 // The topmost button or input field under the point, which a press there goes to.
-Entity* TopAt(const std::vector<Entity*>& order, ScreenPoint p) {
+const Element* TopAt(const std::vector<Element>& order, ScreenPoint p) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Entity* e = *it;
-        if ((e->Get<Button>() || e->Get<InputField>()) &&
-            e->Get<UiRect>()->ScreenBox().Contains({p.x, p.y})) {
-            return e;
+        if (TakesPresses(*it) && it->rect->ScreenBox().Contains({p.x, p.y})) {
+            return &*it;
         }
     }
     return nullptr;
@@ -42,10 +46,13 @@ Entity* TopAt(const std::vector<Entity*>& order, ScreenPoint p) {
 
 // Whether a click on the element's centre would reach it: nothing that takes presses lies
 // over it there (a panel's blocker over the menu behind it).
-bool Reachable(const std::vector<Entity*>& order, Entity* e) {
-    const UiBox box = e->Get<UiRect>()->ScreenBox();
-    return box.width > 0 && box.height > 0 &&
-           TopAt(order, {box.left + box.width / 2, box.top + box.height / 2}) == e;
+bool Reachable(const std::vector<Element>& order, const Element& e) {
+    const UiBox box = e.rect->ScreenBox();
+    if (box.width <= 0 || box.height <= 0) {
+        return false;
+    }
+    const Element* top = TopAt(order, {box.left + box.width / 2, box.top + box.height / 2});
+    return top && top->entity == e.entity;
 }
 
 bool Pressable(const Button& b) {
@@ -56,66 +63,81 @@ bool Pressable(const Button& b) {
 // worked out once for a walk that changes nothing, rather than once per element it asks about.
 class PressMap {
 public:
-    explicit PressMap(const std::vector<Entity*>& order) {
+    PressMap(const std::vector<Element>& order, std::vector<std::pair<const Element*, UiBox>>& top)
+        : top_(top) {
+        top_.clear();
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            Entity* e = *it;
-            if (e->Get<Button>() || e->Get<InputField>()) {
-                top_.push_back({e, e->Get<UiRect>()->ScreenBox()});
+            if (TakesPresses(*it)) {
+                top_.push_back({&*it, it->rect->ScreenBox()});
             }
         }
     }
 
     // As TopAt and Reachable above, on the boxes as they stood when the map was made.
-    bool Reachable(Entity* e) const {
-        const UiBox box = e->Get<UiRect>()->ScreenBox();
+    bool Reachable(const Element& e) const {
+        const UiBox box = e.rect->ScreenBox();
         if (box.width <= 0 || box.height <= 0) {
             return false;
         }
         const Vec2 centre{box.left + box.width / 2, box.top + box.height / 2};
-        for (const auto& [entity, at] : top_) {
+        for (const auto& [element, at] : top_) {
             if (at.Contains(centre)) {
-                return entity == e;
+                return element->entity == e.entity;
             }
         }
         return false;
     }
 
-    bool IsTarget(Entity* e) const {
-        if (const Button* b = e->Get<Button>()) {
+    bool IsTarget(const Element& e) const {
+        if (const Button* b = e.button) {
             // A button with nothing to do (a panel's see-through blocker) is no target.
             return b->focusable && !b->onClick.empty() && Pressable(*b) && Reachable(e);
         }
-        if (const InputField* f = e->Get<InputField>()) {
+        if (const InputField* f = e.field) {
             return f->enabled && Reachable(e);
         }
         return false;
     }
 
 private:
-    std::vector<std::pair<Entity*, UiBox>> top_;
+    std::vector<std::pair<const Element*, UiBox>>& top_;
 };
 
-FocusRing::Box RingBox(const Entity& e) {
-    const UiBox b = e.Get<UiRect>()->ScreenBox();
+FocusRing::Box RingBox(const UiRect& rect) {
+    const UiBox b = rect.ScreenBox();
     return {b.left, b.top, b.width, b.height};
 }
 
 } // namespace
 
-std::vector<Entity*> UiInput::DrawOrder(const World& world) {
-    std::vector<Entity*> out;
+const std::vector<Element>& UiInput::Elements(const World& world) const {
+    if (elementsVersion_ == world.UiTreeVersion()) {
+        return elements_;
+    }
+    elements_.clear();
     world.ForEachLive([&](Entity& e) {
         if (!e.Parent() && e.HoldsUi() && e.activeSelf()) {
-            Collect(world, e, out);
+            Collect(world, e, elements_);
         }
     });
-    return out;
+    drawOrder_.clear();
+    for (const Element& e : elements_) {
+        drawOrder_.push_back(e.entity);
+    }
+    elementsVersion_ = world.UiTreeVersion();
+    return elements_;
+}
+
+const std::vector<Entity*>& UiInput::DrawOrder(const World& world) {
+    const UiInput& router = world.uiInput();
+    router.Elements(world);
+    return router.drawOrder_;
 }
 
 bool UiInput::Covers(const World& world, ScreenPoint point) {
-    for (Entity* e : DrawOrder(world)) {
-        if ((e->Get<Panel>() || e->Get<Button>() || e->Get<InputField>()) &&
-            e->Get<UiRect>()->ScreenBox().Contains({point.x, point.y})) {
+    for (const Element& e : world.uiInput().Elements(world)) {
+        if ((e.entity->Get<Panel>() || TakesPresses(e)) &&
+            e.rect->ScreenBox().Contains({point.x, point.y})) {
             return true;
         }
     }
@@ -125,7 +147,8 @@ bool UiInput::Covers(const World& world, ScreenPoint point) {
 void UiInput::Route(World& world) {
     Input& input = world.systems().input();
     RoutePointer(world, input);
-    const auto order = DrawOrder(world);
+    routing_ = Elements(world);
+    const std::vector<Element>& order = routing_;
     Entity* typingIn = world.Find(typingIn_);
     const InputField* field =
         typingIn && typingIn->ActiveInScene() ? typingIn->Get<InputField>() : nullptr;
@@ -146,11 +169,11 @@ void UiInput::RoutePointer(World& world, Input& input) {
     // The keys' and pad's finger flies the ship; it never clicks the button it passes over.
     const bool pointer = input.FirstTouch().source != TouchSource::Virtual;
     if (pointer && input.PointerPressed()) {
-        Entity* hit = TopAt(DrawOrder(world), input.PointerPosition());
-        pressed_ = hit ? hit->id() : EntityId{};
-        typingIn_ = hit && hit->Get<InputField>() ? hit->id() : EntityId{};
+        const Element* hit = TopAt(Elements(world), input.PointerPosition());
+        pressed_ = hit ? hit->entity->id() : EntityId{};
+        typingIn_ = hit && hit->field ? hit->entity->id() : EntityId{};
         for (InputField* field : world.FindAllByType<InputField>()) {
-            field->focused = hit && field == hit->Get<InputField>();
+            field->focused = hit && field == hit->field;
         }
     }
     if (pointer && input.PointerReleased()) {
@@ -165,20 +188,21 @@ void UiInput::RoutePointer(World& world, Input& input) {
     }
 }
 
-void UiInput::RouteFocus(World& world, Input& input, const std::vector<Entity*>& order,
+void UiInput::RouteFocus(World& world, Input& input, const std::vector<Element>& order,
                          bool typing) {
-    std::vector<Entity*> targets;
-    const PressMap presses(order);
-    for (Entity* e : order) {
+    std::vector<const Element*>& targets = targets_;
+    targets.clear();
+    const PressMap presses(order, presses_);
+    for (const Element& e : order) {
         if (presses.IsTarget(e)) {
-            targets.push_back(e);
+            targets.push_back(&e);
         }
     }
     // A panel's focus keys win over flying and firing.
     input.SetFocusKeys(!targets.empty());
     auto index = [&targets](EntityId id) -> std::optional<size_t> {
         for (size_t i = 0; i < targets.size(); ++i) {
-            if (targets[i]->id() == id) {
+            if (targets[i]->entity->id() == id) {
                 return i;
             }
         }
@@ -191,7 +215,7 @@ void UiInput::RouteFocus(World& world, Input& input, const std::vector<Entity*>&
             at = index(*it);
         }
         for (size_t i = 0; i < targets.size() && !at; ++i) {
-            const Button* b = targets[i]->Get<Button>();
+            const Button* b = targets[i]->button;
             if (b && b->focusFirst) {
                 at = i;
             }
@@ -199,8 +223,8 @@ void UiInput::RouteFocus(World& world, Input& input, const std::vector<Entity*>&
         if (!at) {
             at = 0;
             for (size_t i = 1; i < targets.size(); ++i) {
-                const UiBox a = targets[*at]->Get<UiRect>()->ScreenBox();
-                const UiBox b = targets[i]->Get<UiRect>()->ScreenBox();
+                const UiBox a = targets[*at]->rect->ScreenBox();
+                const UiBox b = targets[i]->rect->ScreenBox();
                 if (b.top < a.top - 1 || (b.top <= a.top + 1 && b.left < a.left)) {
                     at = i;
                 }
@@ -214,43 +238,43 @@ void UiInput::RouteFocus(World& world, Input& input, const std::vector<Entity*>&
             }
         }
     }
-    focused_ = at ? targets[*at]->id() : focused_;
+    focused_ = at ? targets[*at]->entity->id() : focused_;
     if (!ring_.Update(input, !targets.empty()) || typing || !at) {
         return;
     }
     if (const auto step = FocusRing::Step(input)) {
         std::vector<FocusRing::Box> boxes;
-        for (Entity* e : targets) {
-            boxes.push_back(RingBox(*e));
+        for (const Element* e : targets) {
+            boxes.push_back(RingBox(*e->rect));
         }
         if (const auto next = FocusRing::Nearest(boxes, *at, *step)) {
             history_.erase(std::remove(history_.begin(), history_.end(), focused_), history_.end());
             at = next;
-            focused_ = targets[*at]->id();
+            focused_ = targets[*at]->entity->id();
         }
     } else if (FocusRing::Press(input)) {
         Activate(world, *targets[*at]);
     }
 }
 
-void UiInput::Activate(World& world, Entity& target) {
-    if (Button* button = target.Get<Button>()) {
+void UiInput::Activate(World& world, const Element& target) {
+    if (Button* button = target.button) {
         button->Click();
         return;
     }
-    if (InputField* field = target.Get<InputField>()) {
+    if (InputField* field = target.field) {
         for (InputField* other : world.FindAllByType<InputField>()) {
             other->focused = other == field;
         }
-        typingIn_ = target.id();
+        typingIn_ = target.entity->id();
         // The Return or Space that opened it is not typed into it.
         openedField_ = true;
     }
 }
 
-void UiInput::RouteShortcuts(Input& input, const std::vector<Entity*>& order) {
-    for (Entity* e : order) {
-        Button* b = e->Get<Button>();
+void UiInput::RouteShortcuts(Input& input, const std::vector<Element>& order) {
+    for (const Element& e : order) {
+        Button* b = e.button;
         if (!b || b->shortcut.empty() || !Pressable(*b)) {
             continue;
         }
@@ -261,12 +285,12 @@ void UiInput::RouteShortcuts(Input& input, const std::vector<Entity*>& order) {
     }
 }
 
-void UiInput::RouteBack(Input& input, const std::vector<Entity*>& order) {
+void UiInput::RouteBack(Input& input, const std::vector<Element>& order) {
     if (!FocusRing::Back(input)) {
         return;
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Button* button = (*it)->Get<Button>();
+        Button* button = it->button;
         if (button && button->cancel && Pressable(*button)) {
             // Only one a click could reach: a panel's blocker above it (the end screen's over
             // the run's pause button) keeps Back from it as it keeps the pointer.
@@ -309,7 +333,7 @@ Entity* UiInput::Focused(const World& world) const {
 void UiInput::DrawFocus(const World& world, Canvas& canvas) const {
     if (Entity* e = Focused(world)) {
         const UiRect* rect = e->Get<UiRect>();
-        FocusRing::Draw(canvas, RingBox(*e), 6 * rect->ScreenScale());
+        FocusRing::Draw(canvas, RingBox(*rect), 6 * rect->ScreenScale());
     }
 }
 

@@ -32,17 +32,21 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 class Entity;
 class Input;
+class InputField;
 class World;
 
 class UiInput {
 public:
     // Called once per frame, after the backend has fed the input.
     void Route(World& world);
-    // UI entities with a rect, active in the scene, in drawing order (later ones on top).
-    static std::vector<Entity*> DrawOrder(const World& world);
+    // UI entities with a rect, active in the scene, in drawing order (later ones on top). The
+    // order is kept and worked out again only after the UI tree changed; the list stays as it
+    // is until the next call.
+    static const std::vector<Entity*>& DrawOrder(const World& world);
     // Whether a panel, a button or an input field of the UI lies under the screen point, so a
     // click there belongs to the UI rather than to the scene behind it.
     static bool Covers(const World& world, ScreenPoint point);
@@ -54,13 +58,32 @@ public:
     // The history of ringed targets kept to go back to.
     static constexpr size_t kHistory = 8;
 
+    // An element of the drawing order with the components the routing asks it for.
+    struct Element {
+        Entity* entity;
+        UiRect* rect;
+        Button* button;    // null when it is none
+        InputField* field; // null when it is none
+    };
+
 private:
+    // The drawing order, kept as DrawOrder says.
+    const std::vector<Element>& Elements(const World& world) const;
     void RoutePointer(World& world, Input& input);
-    void RouteFocus(World& world, Input& input, const std::vector<Entity*>& order, bool typing);
-    void RouteShortcuts(Input& input, const std::vector<Entity*>& order);
-    void RouteBack(Input& input, const std::vector<Entity*>& order);
+    void RouteFocus(World& world, Input& input, const std::vector<Element>& order, bool typing);
+    void RouteShortcuts(Input& input, const std::vector<Element>& order);
+    void RouteBack(Input& input, const std::vector<Element>& order);
     void RouteTyping(World& world, Input& input);
-    void Activate(World& world, Entity& target);
+    void Activate(World& world, const Element& target);
+
+    mutable std::vector<Element> elements_;
+    mutable std::vector<Entity*> drawOrder_;
+    mutable uint64_t elementsVersion_ = 0; // the world's UI tree version they were made at
+    // The frame's own copy of the order: a click while routing may change the UI, and the
+    // routing goes on with the order the frame began with.
+    std::vector<Element> routing_;
+    std::vector<std::pair<const Element*, UiBox>> presses_;
+    std::vector<const Element*> targets_;
 
     EntityId pressed_;
     EntityId typingIn_; // the field the last press focused

@@ -223,6 +223,9 @@ void World::Destroy(Entity& entity, float delay) {
 
 void World::MarkDestroyed(Entity& e) {
     e.destroyPending_ = true;
+    if (e.HoldsUi()) {
+        UiTreeChanged();
+    }
     for (EntityId child : e.children_) {
         if (Entity* c = Find(child)) {
             MarkDestroyed(*c);
@@ -239,6 +242,9 @@ void World::KeepAcrossScenes(Entity& entity) {
 }
 
 void World::DestroyNow(Entity& root) {
+    if (root.HoldsUi()) {
+        UiTreeChanged();
+    }
     std::vector<EntityId> tree;
     std::vector<EntityId> open{root.id_};
     while (!open.empty()) {

@@ -154,6 +154,10 @@ public:
     WorldSystems& systems() { return *systems_; }
     // The UI's pointer, focus and typing router (the renderer draws its focus ring).
     const UiInput& uiInput() const { return uiInput_; }
+    // Counts the changes to what the UI's drawing order is made of (which entities hold UI
+    // elements, their activity, parents and destroys), so the order is worked out again only
+    // after one.
+    uint64_t UiTreeVersion() const { return uiTreeVersion_; }
 
     // Delayed calls and routines (behaviours call these through their own methods).
     void ScheduleCall(Behaviour& target, const std::string& method, float delay, MethodArg arg);
@@ -170,6 +174,8 @@ public:
     void ActivityChanged(Entity& entity, bool active);
     // Internal: the entity's tag changed from `before`; the tag index follows.
     void Retag(Entity& entity, const std::string& before);
+    // Internal: something the UI's drawing order depends on changed.
+    void UiTreeChanged() { ++uiTreeVersion_; }
 
 private:
     friend class Entity;
@@ -244,6 +250,7 @@ private:
     bool heldByService_ = false;
     float volumeBeforeHold_ = 1;
     uint64_t nextSerial_ = 1;
+    uint64_t uiTreeVersion_ = 1;
     uint64_t nextCallSequence_ = 1;
     std::string sceneName_;
     std::string previousSceneName_;

@@ -191,9 +191,10 @@ TEST_F(UiTest, TheCameraConvertsBothWaysAndCanForceItsAspect) {
 
 } // namespace
 
-TEST_F(UiTest, TheUiWalkFollowsElementsMovedCopiedAndDestroyed) {
+TEST_F(UiTest, TheUiWalkFollowsElementsMovedCopiedHiddenAndDestroyed) {
     // The walk passes by trees that hold no element, so each tree must know whether it holds
-    // one as elements are moved between trees, copied and destroyed.
+    // one as elements are moved between trees, copied and destroyed; and the order is kept
+    // between frames, so each such change must make it anew.
     const auto names = [&] {
         std::vector<std::string> found;
         for (Entity* e : UiInput::DrawOrder(world))
@@ -225,4 +226,15 @@ TEST_F(UiTest, TheUiWalkFollowsElementsMovedCopiedAndDestroyed) {
     EXPECT_FALSE(right.HoldsUi());
     EXPECT_TRUE(left.HoldsUi());
     EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton", "Label"}));
+
+    left.SetActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton"}));
+    left.SetActive(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton", "Label"}));
+    Entity* button = world.FindByName("PlayButton");
+    ASSERT_NE(button, nullptr);
+    button->SetParent(&left); // after the copy among Left's children
+    EXPECT_EQ(names(), (std::vector<std::string>{"Label", "PlayButton"}));
+    world.Destroy(*copy); // out of the walk at once, before the frame removes it
+    EXPECT_EQ(names(), (std::vector<std::string>{"PlayButton"}));
 }
