@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Label.h"
 #include "engine/core/World.h"
+#include "engine/games/GamesClient.h"
 #include "engine/replay/ReplayShelf.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ std::string ReplaysPanel::RowText(const std::string& date, int64_t score, double
 
 void ReplaysPanel::ReplaysOn() {
     std::vector<engine::ReplayShelf::Entry> latest = engine::ReplayShelf::List();
+    const engine::GamesClient* games = engine::GamesClient::Installed();
+    const bool verifies = games && games->VerifiesRuns();
     std::vector<engine::ReplayShelf::Entry> best = latest;
     std::stable_sort(best.begin(), best.end(),
                      [](const auto& a, const auto& b) { return a.score > b.score; });
@@ -47,8 +50,11 @@ void ReplaysPanel::ReplaysOn() {
             }
             if (engine::Entity* text = world().FindByName(name + " Text")) {
                 if (auto* label = text->Get<engine::Label>()) {
+                    // A run the service never took counts here, not on its boards.
+                    const bool unverified = verifies && games->RunNotVerified(entries[n].run);
                     label->text = RowText(entries[n].date, entries[n].score, entries[n].seconds) +
-                                  (playable ? "" : "   (old version)");
+                                  (playable ? "" : "   (old version)") +
+                                  (unverified ? "   not verified" : "");
                 }
             }
         }

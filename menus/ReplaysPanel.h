@@ -3,7 +3,9 @@
 // by score and the ten latest), and this lists them, the latest on the left and the best on the
 // right, each row with its date, score and length. A row's button plays that replay in a window
 // of its own, which writes none of the player's files; a replay recorded by another version of
-// the game says so and does not play.
+// the game says so and does not play. On a games service that verifies runs, a run it never
+// took (played offline, without a fresh run ticket, or refused) says "not verified": it counts
+// here and on the records, not on the shared boards.
 //
 // The panel (`List`) holds rows named "Latest Replay N" and "Best Replay N" (N from 0), each
 // with a label child named "<row> Text", and a label "Replays Empty" shown while none is kept.

@@ -78,6 +78,14 @@ public:
     virtual void ShowLeaderboards() = 0;
     virtual void ShowAchievements() = 0;
 
+    // Whether this service verifies runs (the online service replays them on its server), so a
+    // run it has not taken is worth marking "not verified" where the player sees it. A service
+    // that verifies nothing says false, and marks nothing.
+    virtual bool VerifiesRuns() const { return false; }
+    // Whether a run, by the id the service gave it when it started (empty: it gave none), stays
+    // not verified: it had no id, or the service refused it.
+    virtual bool RunNotVerified(const std::string& run) const { return run.empty(); }
+
     // A number no other client of this process has, so a handle can tell a replaced client.
     uint64_t Serial() const { return serial_; }
 

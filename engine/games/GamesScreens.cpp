@@ -545,7 +545,11 @@ void GamesScreens::DrawScreenFrame(Canvas& canvas, const std::string& title, flo
 void GamesScreens::DrawLeaderboards(Canvas& canvas, float scale, float ox, float oy) {
     const Fit fit{scale, ox, oy};
     DrawScreenFrame(canvas, "Leaderboards", scale, ox, oy);
-    const float rowHeight = 60;
+    // Rows close up when a board shows the rows around the player below its top ten.
+    const bool around = std::any_of(boards_.begin(), boards_.end(),
+                                    [](const BoardView& b) { return !b.around.empty(); });
+    const float rowHeight = around ? 48 : 60;
+    const float textSize = around ? 24 : 26;
     for (size_t i = 0; i < boards_.size() && i < 4; ++i) {
         const BoardView& board = boards_[i];
         const float left = 140 + static_cast<float>(i) * 420;
@@ -555,11 +559,11 @@ void GamesScreens::DrawLeaderboards(Canvas& canvas, float scale, float ox, float
             const Box cell = fit.Map(left, top, 400, rowHeight - 6);
             Fill(canvas, cell, row.mine ? kMine : kCell);
             Text(canvas, std::to_string(row.rank), fit.Map(left + 10, top, 60, rowHeight - 6),
-                 26 * scale, kSoft, TextAlign::Left, true);
-            Text(canvas, row.name, fit.Map(left + 70, top, 180, rowHeight - 6), 26 * scale, kText,
-                 TextAlign::Left, row.mine);
-            Text(canvas, row.value, fit.Map(left + 240, top, 150, rowHeight - 6), 26 * scale, kText,
-                 TextAlign::Right, row.mine);
+                 textSize * scale, kSoft, TextAlign::Left, true);
+            Text(canvas, row.name, fit.Map(left + 70, top, 180, rowHeight - 6), textSize * scale,
+                 kText, TextAlign::Left, row.mine);
+            Text(canvas, row.value, fit.Map(left + 240, top, 150, rowHeight - 6), textSize * scale,
+                 kText, TextAlign::Right, row.mine);
         };
         float top = 240;
         if (board.rows.empty()) {
@@ -570,10 +574,24 @@ void GamesScreens::DrawLeaderboards(Canvas& canvas, float scale, float ox, float
             drawRow(row, top);
             top += rowHeight;
         }
-        if (board.mine) {
-            Text(canvas, "...", fit.Map(left, 240 + 10 * rowHeight - 12, 400, 24), 24 * scale,
-                 kSoft, TextAlign::Center);
-            drawRow(*board.mine, 240 + 10 * rowHeight + 14);
+        const float below = 240 + 10 * rowHeight;
+        const int32_t last = board.rows.empty() ? 0 : board.rows.back().rank;
+        if (!board.around.empty()) {
+            // A gap in the ranks between the top ten and the rows around the player shows as
+            // dots; rows that follow on from the top ten need none.
+            if (board.around.front().rank > last + 1) {
+                Text(canvas, "...", fit.Map(left, below - 12, 400, 24), 24 * scale, kSoft,
+                     TextAlign::Center);
+            }
+            float at = below + 14;
+            for (const BoardRow& row : board.around) {
+                drawRow(row, at);
+                at += rowHeight;
+            }
+        } else if (board.mine) {
+            Text(canvas, "...", fit.Map(left, below - 12, 400, 24), 24 * scale, kSoft,
+                 TextAlign::Center);
+            drawRow(*board.mine, below + 14);
         }
     }
 }

@@ -109,6 +109,8 @@ public:
     const std::string& Status() const { return status_; }
 
     Showing Current() const { return showing_; }
+    // The boards the leaderboards screen shows.
+    const std::vector<BoardView>& Boards() const { return boards_; }
     // The notices waiting or on screen, oldest first: their texts, and in full.
     std::deque<std::string> Notices() const;
     const std::deque<Notice>& NoticesInFull() const { return notices_; }

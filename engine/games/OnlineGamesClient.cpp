@@ -330,6 +330,15 @@ void OnlineGamesClient::TokenRefused(const std::string& code) {
     });
 }
 
+bool OnlineGamesClient::RunNotVerified(const std::string& run) const {
+    if (run.empty()) {
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = standings_.find(run);
+    return found != standings_.end() && found->second == "refused";
+}
+
 std::map<std::string, std::string> OnlineGamesClient::RunStandings() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return standings_;
@@ -375,13 +384,25 @@ void OnlineGamesClient::Queue(const std::string& kind, const std::string& path, 
             if (!store) {
                 return true;
             }
+            dropped->clear();
             store->OutboxAdd(entry, kOutboxLimitBytes, dropped.get());
+            // A run dropped unsent is never verified.
+            for (const auto& gone : *dropped) {
+                if (const std::string run = RunOfPath(gone.path); !run.empty()) {
+                    store->SetRunStanding(run, "refused", "dropped: the outbox was full",
+                                          static_cast<int64_t>(std::time(nullptr)));
+                }
+            }
             return store->LastFailure() != GamesStore::Failure::Busy;
         },
-        [dropped] {
+        [this, dropped] {
             for (const auto& gone : *dropped) {
                 Log::Warning("Games: the outbox is full; the unsent " + gone.kind + " " +
                              gone.path + " was dropped");
+                if (const std::string run = RunOfPath(gone.path); !run.empty()) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    standings_[run] = "refused";
+                }
             }
         });
 }
@@ -459,6 +480,22 @@ void OnlineGamesClient::ShowLeaderboards() {
             if (!listed && json.contains("player") && json["player"].is_object()) {
                 view.mine = rowOf(json["player"]);
                 view.mine->mine = true;
+                // Below the top ten: the rows around the player's own, those of the top ten
+                // left out.
+                const Reply near = Send(
+                    "GET", "/v1/boards/" + id + "?around=me&span=" + std::to_string(kAroundSpan),
+                    "", "", "");
+                const auto nearJson = nlohmann::json::parse(near.body, nullptr, false);
+                if (near.status == 200 && nearJson.is_object() && nearJson.contains("rows") &&
+                    nearJson["rows"].is_array()) {
+                    const int32_t last = view.rows.empty() ? 0 : view.rows.back().rank;
+                    for (const auto& row : nearJson["rows"]) {
+                        GamesScreens::BoardRow out = rowOf(row);
+                        if (out.rank > last) {
+                            view.around.push_back(std::move(out));
+                        }
+                    }
+                }
             }
             views.push_back(std::move(view));
         }
@@ -468,7 +505,7 @@ void OnlineGamesClient::ShowLeaderboards() {
                 lastBoardsAt_ = ClockNow();
                 Screens().SetStatus("Updated " + lastBoardsAt_);
             } else if (lastBoards_.empty()) {
-                Screens().SetStatus("offline");
+                Screens().SetStatus("offline - the records of this machine, not verified");
                 LocalGamesClient::ShowLeaderboards();
                 return;
             } else {

@@ -26,8 +26,9 @@
 //   past kOutboxLimitBytes drop the oldest replays first, logged. What is still in the outbox
 //   when the game ends is sent by the next start.
 // - The shared boards. The leaderboard and achievement screens show what the server answers
-//   (top ten and the player's own row), with the time of that answer; offline they show the
-//   last answer with an "offline" line, or the local records when there was none.
+//   (top ten, and below them the rows around the player's own), with the time of that answer;
+//   offline they show the last answer with an "offline" line, or the local records when there was
+//   none.
 //
 // Network work runs on a thread of its own, never the frame's; its answers reach the game in
 // Deliver(), like the store's.
@@ -76,6 +77,8 @@ public:
     static constexpr std::chrono::milliseconds kFirstRetry{500};
     static constexpr std::chrono::milliseconds kLastRetry{30000};
     static constexpr int kTicketSeconds = 300;
+    // The leaderboards screen shows this many rows above and below the player's own.
+    static constexpr int kAroundSpan = 1;
     // How long the exit waits for the outbox to be sent.
     static constexpr std::chrono::milliseconds kExitWait{3000};
     static constexpr const char* kSessionFile = "games-session.json";
@@ -101,6 +104,8 @@ public:
     // What the server answered about the runs sent to it, by run id ("verified" or
     // "refused"), as far as this start knows: read from games.db at start, then kept up.
     std::map<std::string, std::string> RunStandings() const;
+    bool VerifiesRuns() const override { return true; }
+    bool RunNotVerified(const std::string& run) const override;
 
     void ReportProgress(const std::string& achievementId, double progress,
                         SuccessHandler onResult = nullptr) override;

@@ -35,6 +35,11 @@ public:
                     ScoresHandler onResult) override;
     void ShowLeaderboards() override;
     void ShowAchievements() override;
+    // What the service behind says of runs; nothing is verified while a replay plays.
+    bool VerifiesRuns() const override { return target_ && target_->VerifiesRuns(); }
+    bool RunNotVerified(const std::string& run) const override {
+        return target_ ? target_->RunNotVerified(run) : run.empty();
+    }
     void Deliver() override;
     bool HoldsScreen() const override;
     void Update(double realSeconds, const Input& input) override;

@@ -108,7 +108,7 @@ std::vector<ReplayShelf::Entry> ReplayShelf::List(const std::filesystem::path& f
         std::string date =
             s.stamp.substr(0, 10) + " " + s.stamp.substr(11, 2) + ":" + s.stamp.substr(14, 2);
         entries.push_back({s.path, std::move(date), replay->score, replay->Seconds(),
-                           replay->build == BuildId::Get()});
+                           replay->build == BuildId::Get(), replay->run});
     }
     return entries;
 }

@@ -25,6 +25,7 @@ public:
         int64_t score = 0;
         double seconds = 0;
         bool thisBuild = true; // recorded by this build, so it can be played
+        std::string run;       // the games server's run id, or empty
     };
 
     // Files::DataDirectory() / "replays".

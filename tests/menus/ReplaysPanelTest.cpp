@@ -7,6 +7,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
+#include "engine/games/FakeGamesClient.h"
 #include "engine/replay/BuildId.h"
 #include "engine/replay/ReplayShelf.h"
 #include "tests/support/GameFolders.h"
@@ -99,6 +100,46 @@ TEST_F(ReplaysPanelTest, AReplayOfAnotherVersionSaysSo) {
     Press("RecordsOn");
     Press("ReplaysOn");
     EXPECT_NE(Text("Latest Replay 0").find("(old version)"), std::string::npos);
+}
+
+// A games service that verifies runs and has refused one.
+class VerifyingGames : public engine::FakeGamesClient {
+public:
+    bool VerifiesRuns() const override { return true; }
+    bool RunNotVerified(const std::string& run) const override {
+        return run.empty() || run == "refused-run";
+    }
+};
+
+TEST_F(ReplaysPanelTest, RunsTheServiceNeverTookSayNotVerifiedWhereItVerifiesRuns) {
+    engine::Replay replay;
+    replay.build = engine::BuildId::Get();
+    replay.frames.assign(60, {1.0 / 60, {}});
+    // Newest first on the shelf: a refused run, a verified one, one played offline.
+    const char* runs[] = {"", "verified-run", "refused-run"};
+    for (int i = 0; i < 3; ++i) {
+        replay.run = runs[i];
+        replay.score = 100 * (i + 1);
+        ASSERT_TRUE(engine::ReplayShelf::Keep(replay, 1'800'000'000 + 60 * i));
+    }
+    // A service that verifies nothing marks nothing.
+    Press("RecordsOn");
+    Press("ReplaysOn");
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(Text("Latest Replay " + std::to_string(n)).find("not verified"),
+                  std::string::npos);
+    }
+    VerifyingGames games;
+    engine::GamesClient::Install(&games);
+    Press("ReplaysOn");
+    EXPECT_NE(Text("Latest Replay 0").find("   not verified"), std::string::npos);
+    EXPECT_EQ(Text("Latest Replay 1").find("not verified"), std::string::npos);
+    EXPECT_NE(Text("Latest Replay 2").find("   not verified"), std::string::npos);
+    // The best column marks the same runs.
+    EXPECT_NE(Text("Best Replay 0").find("   300   "), std::string::npos);
+    EXPECT_NE(Text("Best Replay 0").find("not verified"), std::string::npos);
+    EXPECT_EQ(Text("Best Replay 1").find("not verified"), std::string::npos);
+    engine::GamesClient::Install(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// A run the games server refuses stays on this machine, not verified: the refusal is kept in
+// games.db across starts, and the player is told once for each reason, by a notice.
+#include "ServerHarness.h"
+
+#include "engine/base/Log.h"
+#include "engine/games/GamesCatalog.h"
+#include "engine/games/OnlineGamesClient.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace games::test {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::OnlineGamesClient;
+using namespace std::chrono_literals;
+
+constexpr const char* kCatalog = R"({"leaderboards": [
+    {"constant": "leaderboard_high_scores", "id": "cs_lb_high_scores", "title": "High scores"}],
+  "achievements": []})";
+
+TEST(RefusedRunIT, ARefusedRunIsKeptNotVerifiedAndSaidOnceForEachReason) {
+    TestDatabase db;
+    ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
+    ASSERT_TRUE(server.Running());
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.Port());
+    const fs::path folder =
+        fs::path(CHROMA_TEST_OUTPUT_DIR) / "online-it" / ("refused-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_TRUE(OnlineGamesClient::WriteSession(folder / OnlineGamesClient::kSessionFile,
+                                                {url, "Hal", server.SignedInPlayer("Hal")}));
+    engine::Log::SetEcho(false);
+    auto start = [&] {
+        return std::make_unique<OnlineGamesClient>(
+            folder, engine::GamesCatalog::Parse(kCatalog, "test catalog"),
+            OnlineGamesClient::Server{url, TlsFolder() / "ca.pem"});
+    };
+    auto client = start();
+    // Two runs the server never issued, and a damaged replay of one it did.
+    const auto ticket = server.Post(
+        "/v1/runs", nlohmann::json::object(),
+        OnlineGamesClient::ReadSession(folder / OnlineGamesClient::kSessionFile)->token);
+    ASSERT_EQ(ticket.status, 201) << ticket.text;
+    const std::string issued = ticket.body.value("run", "");
+    client->SubmitRun("not-a-run-1", {1, 2, 3});
+    client->SubmitRun("not-a-run-2", {1, 2, 3});
+    client->SubmitRun(issued, {1, 2, 3});
+    EXPECT_TRUE(client->WaitSent(30s));
+    client->Deliver();
+    const auto standings = client->RunStandings();
+    for (const std::string& run :
+         {std::string("not-a-run-1"), std::string("not-a-run-2"), issued}) {
+        EXPECT_TRUE(client->RunNotVerified(run)) << run;
+        EXPECT_EQ(standings.count(run), 1u) << run;
+    }
+    EXPECT_TRUE(client->RunNotVerified(""));
+    EXPECT_FALSE(client->RunNotVerified("never-sent"));
+    // One notice for the runs the server does not know, one for the damaged replay.
+    const auto notices = client->Screens().NoticesInFull();
+    ASSERT_EQ(notices.size(), 2u);
+    for (const auto& notice : notices) {
+        EXPECT_EQ(notice.heading, "Run not verified");
+        EXPECT_FALSE(notice.text.empty());
+    }
+    // The next start still knows.
+    client = start();
+    for (int i = 0; i < 200 && client->RunStandings().empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(client->RunNotVerified(issued));
+    EXPECT_TRUE(client->Screens().NoticesInFull().empty());
+    client.reset();
+    engine::Log::SetEcho(true);
+}
+
+} // namespace
+} // namespace games::test
