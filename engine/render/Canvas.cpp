@@ -6,11 +6,13 @@
 #include "engine/render/TextCache.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 namespace engine {
@@ -31,6 +33,24 @@ void Tint(SDL_Texture* texture, Color tint) {
 float Clamp01(float v) {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 } // NaN gives 0
+
+// The name of the GL rasterizer behind the renderer when it draws on the processor, else "".
+// A renderer the user asked for by name is taken as it is.
+std::string ProcessorGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        !info.name || std::string_view(info.name).rfind("opengl", 0) != 0 ||
+        !SDL_GL_GetCurrentContext())
+        return "";
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return "";
+    const std::string rasterizer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (rasterizer.find(software) != std::string::npos) return rasterizer;
+    return "";
+}
 
 } // namespace
 
@@ -69,6 +89,17 @@ std::unique_ptr<Canvas> Canvas::OpenWindow(const std::string& title, int width, 
     }
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (const std::string rasterizer = renderer ? ProcessorGl(renderer) : ""; !rasterizer.empty()) {
+        // A GL that draws on the processor (Mesa's llvmpipe on a machine without a graphics
+        // driver, a virtual desktop) spends a core or more on every full-screen picture, spread
+        // over all its threads; SDL's own software renderer draws the same frame into the
+        // window's memory for a fraction of that, and the canvas keeps what it draws alike frame
+        // after frame. SDL_RENDER_DRIVER still picks a renderer for those who want one.
+        Log::Info("window: " + rasterizer + " draws GL on the processor; drawing in software");
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
                      "), drawing in software");
