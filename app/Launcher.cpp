@@ -550,6 +550,7 @@ int Launcher::Loop() {
         world_->Frame(static_cast<float>(dt));
         now = headless ? static_cast<double>(frame + 1) * options_.dt : now + dt;
         if (run_) {
+            recordAds_->NoteScreen();
             if (world_->OverlayTookInput() != lastOverlay_) {
                 lastOverlay_ = world_->OverlayTookInput();
                 tape_->Record(engine::ReplayEvent::Of(engine::ReplayEventType::OverlayInput, 0,

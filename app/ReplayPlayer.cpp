@@ -104,6 +104,7 @@ void ReplayPlayer::Carry(engine::World& world, const Events& events, size_t begi
         case T::GamesSuccess:
         case T::GamesScores:
         case T::AfterFrame:
+        case T::AdsOnScreen:
             break;
         default:
             if (static_cast<uint8_t>(event.type) <= static_cast<uint8_t>(T::ScreenSize)) {
@@ -137,10 +138,17 @@ void ReplayPlayer::Step(engine::World& world) {
     }
     const engine::ReplayFrame& frame = replay_.frames[next_];
     tape_->BeginFrame();
-    Carry(world, frame.events, 0, AfterFrameAt(frame.events));
+    const size_t after = AfterFrameAt(frame.events);
+    Carry(world, frame.events, 0, after);
     world.systems().input().BeginFrame(frame.dt);
     world.Frame(static_cast<float>(frame.dt));
     now_ += frame.dt;
+    // What the advertising service showed over this frame's picture.
+    for (size_t i = 0; i < after; ++i) {
+        if (frame.events[i].type == engine::ReplayEventType::AdsOnScreen) {
+            ads_->ShowRecorded(frame.events[i]);
+        }
+    }
     while (nextCheckpoint_ < replay_.checkpoints.size() &&
            replay_.checkpoints[nextCheckpoint_].frame == next_) {
         if (!divergedAt_ &&

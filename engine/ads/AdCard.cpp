@@ -2,6 +2,7 @@
 
 #include "engine/ads/HouseAdverts.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/FocusRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,20 @@ void Pill(Canvas& c, float left, float top, float w, float h, Color color) {
 }
 
 } // namespace
+
+void AdCard::DrawScreen(Canvas& canvas, const AdScreen& screen) {
+    if (screen.banner) {
+        DrawBanner(canvas, screen.banner->position, screen.banner->feature, screen.banner->clock);
+    }
+    if (screen.card) {
+        DrawCard(canvas, *screen.card);
+        if (screen.card->ring) {
+            const Box b = CornerButton(canvas.Width(), canvas.Height());
+            FocusRing::Draw(canvas, {b.left, b.top, b.width, b.height},
+                            static_cast<float>(canvas.Height()) / 180);
+        }
+    }
+}
 
 AdCard::Corner AdCard::CornerOf(const AdCardView& view) {
     if (view.elapsed + 1e-9 >= view.length) {

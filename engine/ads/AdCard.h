@@ -9,23 +9,13 @@
 // and a progress bar along the bottom edge. Everything is laid out in proportion to the screen's
 // height, so the boxes that the service tests its input against are the ones drawn.
 
-#include "engine/ads/AdClient.h"
+#include "engine/ads/AdScreen.h"
 
 #include <string>
 
 namespace engine {
 
 class Canvas;
-
-// What the card shows at a moment.
-struct AdCardView {
-    std::string placement;
-    double elapsed = 0;
-    double length = 0;
-    bool skippable = false;
-    double skipAfter = 0;
-    int feature = 0; // which house advert, by its place in HouseAdverts
-};
 
 class AdCard {
 public:
@@ -45,6 +35,8 @@ public:
     // The banner strip on such a screen.
     static Box Banner(int width, int height, BannerPosition position);
 
+    // The banner, then the card with its focus ring, as the screen has them.
+    static void DrawScreen(Canvas& canvas, const AdScreen& screen);
     static void DrawCard(Canvas& canvas, const AdCardView& view);
     // `clock` (seconds) drives the banner's small animation; `feature` picks its house advert.
     static void DrawBanner(Canvas& canvas, BannerPosition position, int feature, double clock);

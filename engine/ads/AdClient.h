@@ -20,6 +20,7 @@
 // advert opens and of the resume when it closes. Such a service reads each frame's input in
 // Update and draws the banner and the full-screen advert over the finished picture in DrawOver.
 
+#include "engine/ads/AdScreen.h"
 #include "engine/core/FrameService.h"
 
 #include <functional>
@@ -31,9 +32,6 @@ namespace engine {
 
 // How a displayed video ended.
 enum class AdResult { Finished, Skipped, Failed };
-
-// Where the banner sits on the screen.
-enum class BannerPosition { TopCenter, BottomCenter };
 
 // What a placement offers right now. Only content that is a showable advert may be shown;
 // anything else (a promotion, an unknown kind) is to be left alone.
@@ -59,6 +57,9 @@ public:
     virtual void SetBannerPosition(BannerPosition position) = 0;
     // Hides the banner; with `keepBanner` it stays loaded for the next ShowBanner.
     virtual void HideBanner(bool keepBanner) = 0;
+    // What the service puts over the game's picture now (DrawOver draws it); nothing for a
+    // service that draws nothing of its own.
+    virtual AdScreen OnScreen() const { return {}; }
 
     // The process's client, or nullptr when none is installed.
     static AdClient* Installed();

@@ -237,18 +237,20 @@ void LocalAdClient::CloseCard(AdResult result) {
     cardHandler_ = nullptr;
 }
 
-void LocalAdClient::DrawOver(Canvas& canvas) {
-    if (BannerVisible()) {
-        AdCard::DrawBanner(canvas, bannerPosition_, HouseAdverts::InTurn(shows_), clock_);
-    }
+AdScreen LocalAdClient::OnScreen() const {
+    AdScreen screen;
     if (card_) {
-        AdCard::DrawCard(canvas, *card_);
-        if (ring_.Shown()) {
-            const AdCard::Box b = AdCard::CornerButton(canvas.Width(), canvas.Height());
-            FocusRing::Draw(canvas, {b.left, b.top, b.width, b.height},
-                            static_cast<float>(canvas.Height()) / 180);
-        }
+        screen.card = *card_;
+        screen.card->ring = ring_.Shown();
     }
+    if (BannerVisible()) {
+        screen.banner = AdBannerView{bannerPosition_, HouseAdverts::InTurn(shows_), clock_};
+    }
+    return screen;
+}
+
+void LocalAdClient::DrawOver(Canvas& canvas) {
+    AdCard::DrawScreen(canvas, OnScreen());
 }
 
 } // namespace engine

@@ -51,6 +51,7 @@ public:
     void ShowBanner(const std::string& placementId) override;
     void SetBannerPosition(BannerPosition position) override;
     void HideBanner(bool keepBanner) override;
+    AdScreen OnScreen() const override;
     void Deliver() override;
 
     bool HoldsScreen() const override { return card_.has_value(); }

@@ -1,5 +1,11 @@
 #include "engine/replay/ReplayAdClient.h"
 
+#include "engine/ads/AdCard.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -134,12 +140,49 @@ bool ReplayAdClient::HoldsScreen() const {
 void ReplayAdClient::Update(double realSeconds, const Input& input) {
     if (target_) {
         target_->Update(realSeconds, input);
+        return;
+    }
+    // As the local service counts them: every frame, held or not.
+    const double seconds = std::max(0.0, realSeconds);
+    if (screen_.card) {
+        screen_.card->elapsed = std::min(screen_.card->length, screen_.card->elapsed + seconds);
+    }
+    if (screen_.banner) {
+        screen_.banner->clock += seconds;
     }
 }
 
 void ReplayAdClient::DrawOver(Canvas& canvas) {
     if (target_) {
         target_->DrawOver(canvas);
+    } else {
+        AdCard::DrawScreen(canvas, screen_);
+    }
+}
+
+AdScreen ReplayAdClient::OnScreen() const {
+    return target_ ? target_->OnScreen() : screen_;
+}
+
+void ReplayAdClient::NoteScreen() {
+    if (!target_) {
+        return;
+    }
+    AdScreen now = target_->OnScreen();
+    if (!now.SameShow(screen_)) {
+        tape_->Record(
+            ReplayEvent::Of(ReplayEventType::AdsOnScreen, 0, 0, 0, 0, {}, now.ToJson().dump()));
+    }
+    screen_ = std::move(now);
+}
+
+void ReplayAdClient::ShowRecorded(const ReplayEvent& event) {
+    if (target_ || event.type != ReplayEventType::AdsOnScreen) {
+        return;
+    }
+    // The file's reader has checked it.
+    if (auto screen = AdScreen::FromJson(nlohmann::json::parse(event.value, nullptr, false))) {
+        screen_ = std::move(*screen);
     }
 }
 

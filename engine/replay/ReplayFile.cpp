@@ -1,5 +1,6 @@
 #include "engine/replay/ReplayFile.h"
 
+#include "engine/ads/AdScreen.h"
 #include "engine/base/Files.h"
 #include "engine/core/StateHash.h"
 #include "engine/platform/Input.h"
@@ -193,6 +194,8 @@ EventShape ShapeOf(ReplayEventType type) {
         return {true, true, false, true, true};
     case T::GamesScores:
         return {true, false, false, false, false, true};
+    case T::AdsOnScreen:
+        return {false, false, false, false, false, true};
     case T::CancelAllTouches:
     case T::PadReset:
     case T::Quit:
@@ -260,6 +263,11 @@ std::string RangeFault(const ReplayEvent& e) {
         [[fallthrough]];
     case T::SetField:
         if (!nlohmann::json::accept(e.value)) return "a value that is not JSON";
+        break;
+    case T::AdsOnScreen:
+        if (!AdScreen::FromJson(nlohmann::json::parse(e.value, nullptr, false))) {
+            return "an advert on screen that is none the game shows";
+        }
         break;
     default:
         break;

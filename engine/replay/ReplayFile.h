@@ -52,7 +52,8 @@ enum class ReplayEventType : uint8_t {
     GamesScores,  // a page of scores: handler number (id), the page as JSON (value)
     Dump,         // a state line was printed here (a script's dump line)
     AfterFrame,   // the last frame only: the events after it came after the frame had run
-    Last = AfterFrame,
+    AdsOnScreen,  // what the advertising service showed after this frame, as JSON (value)
+    Last = AdsOnScreen,
 };
 
 // The synchronous questions a service answers; their answers are kept when they change.
@@ -93,8 +94,8 @@ struct ReplayCheckpoint {
 };
 
 struct Replay {
-    // Version 2 added the state lines and what came after the last frame; version 1 files, which
-    // hold neither, are read too.
+    // Version 2 added the state lines, what came after the last frame and what the advertising
+    // service showed; version 1 files, which hold none of them, are read too.
     static constexpr uint16_t kVersion = 2;
     static constexpr uint16_t kOldestVersion = 1;
     // The largest file read, and the largest body it may unpack to.

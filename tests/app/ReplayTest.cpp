@@ -196,6 +196,42 @@ TEST_F(ReplayTest, AScriptsStateLinesAndItsLastLinesAreReplayed) {
     EXPECT_EQ(json::parse(verified.lines[0])["score"], 12345);
 }
 
+TEST_F(ReplayTest, AReplayShowsTheAdvertThePlayerSawWithoutWritingAFile) {
+    // On the local services the pause's coin video holds the screen from 4 s to its close.
+    {
+        std::ofstream script(Path("advert.jsonl"));
+        script << R"({"t":3,"do":"press","button":"Pause"})"
+                  "\n"
+               << R"({"t":4,"do":"press","button":"ShowCoinAd"})"
+                  "\n"
+               << R"({"t":20.5,"do":"touch","phase":"began","screen":[1774,78]})"
+                  "\n"
+               << R"({"t":20.6,"do":"touch","phase":"ended","screen":[1774,78]})"
+                  "\n"
+               << R"({"t":22,"do":"press","button":"Resume"})"
+                  "\n";
+    }
+    const Outcome recorded = Launch(
+        "--headless --scene Level01 --seed 3 --services local --data-dir " + Path("advert-data") +
+        " --config-dir " + Path("advert-config") + " --script " + Path("advert.jsonl") +
+        " --record " + Path("advert.csrp") + " --screenshot " + Path("recorded.png") + " --at 10");
+    ASSERT_EQ(recorded.status, 0);
+    const Outcome played =
+        Launch("--headless --replay " + Path("advert.csrp") + " --data-dir " +
+               Path("advert-replay-data") + " --screenshot " + Path("replayed.png") + " --at 10");
+    ASSERT_EQ(played.status, 0);
+    const auto shown = engine::Files::Read(Path("recorded.png"));
+    const auto replayed = engine::Files::Read(Path("replayed.png"));
+    ASSERT_TRUE(shown && replayed);
+    EXPECT_TRUE(*shown == *replayed) << "the replay's picture at 10 s is not the recorded one";
+    EXPECT_TRUE(Empty(Path("advert-replay-data")));
+    // The card's result (finished) reached the game as it did in the run.
+    const Outcome verified = Launch("replay verify " + Path("advert.csrp"));
+    ASSERT_EQ(verified.lines.size(), 1u);
+    EXPECT_EQ(verified.status, 0) << verified.lines[0];
+    EXPECT_EQ(json::parse(verified.lines[0])["final"]["GameSaveLoad.CValue"], 500);
+}
+
 TEST_F(ReplayTest, FilesThatCannotBePlayedAreRefused) {
     std::vector<uint8_t> bytes = Recorded().Encode();
     bytes.resize(bytes.size() / 2);

@@ -2,6 +2,7 @@
 // foreign or out-of-range file is refused with a message that says what is wrong.
 
 #include "engine/replay/ReplayFile.h"
+#include "engine/ads/AdScreen.h"
 #include "engine/replay/ReplayShelf.h"
 
 #include "tests/support/TempFolder.h"
@@ -42,7 +43,12 @@ Replay Sample() {
           ReplayEvent::Of(T::AdResult, 4, 1),
           ReplayEvent::Of(T::GamesScores, 2, 0, 0, 0, {}, R"({"valid":true,"rows":[]})")}});
     r.frames.push_back({1.0 / 60, {}});
-    r.frames.push_back({0.016667, {ReplayEvent::Of(T::CancelAllTouches)}});
+    engine::AdScreen screen;
+    screen.card = engine::AdCardView{"video", 0.1, 15, true, 5, 2, true};
+    screen.banner = engine::AdBannerView{engine::BannerPosition::TopCenter, 1, 12345.678};
+    r.frames.push_back({0.016667,
+                        {ReplayEvent::Of(T::CancelAllTouches),
+                         ReplayEvent::Of(T::AdsOnScreen, 0, 0, 0, 0, {}, screen.ToJson().dump())}});
     r.frames.push_back({0.0123456789,
                         {ReplayEvent::Of(T::Focus, 0, 0), ReplayEvent::Of(T::Dump),
                          ReplayEvent::Of(T::AfterFrame), ReplayEvent::Of(T::Dump)}});
@@ -70,6 +76,7 @@ TEST(ReplayFileTest, WhatIsWrittenIsReadBackExactly) {
     // A file of the first version, which has no state lines, is read as it was written.
     Replay first = Sample();
     first.version = 1;
+    first.frames[2].events.resize(1);
     first.frames.back().events.resize(1);
     const auto old = Replay::Decode(first.Encode(), "first");
     ASSERT_TRUE(old) << old.error().Message();
@@ -151,6 +158,19 @@ TEST(ReplayFileTest, DamagedForeignAndOutOfRangeFilesAreRefusedWithAReason) {
         {"the end of a run before the last frame", afterTooSoon.Encode(), "marked"},
         {"the end of a run marked twice", afterTwice.Encode(), "marked"},
         {"a state line in a version 1 file", newEventInOldFile.Encode(), "version 1"},
+        {"an advert card of no length",
+         WithEvent(ReplayEvent::Of(T::AdsOnScreen, 0, 0, 0, 0, {},
+                                   R"({"card":{"placement":"video","elapsed":0,"length":-1,)"
+                                   R"("skippable":true,"skipAfter":5,"feature":0,"ring":false},)"
+                                   R"("banner":null})"))
+             .Encode(),
+         "advert on screen"},
+        {"a banner nowhere",
+         WithEvent(ReplayEvent::Of(T::AdsOnScreen, 0, 0, 0, 0, {},
+                                   R"({"card":null,"banner":{"position":"left","feature":0,)"
+                                   R"("clock":1}})"))
+             .Encode(),
+         "advert on screen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
