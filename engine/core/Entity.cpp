@@ -1,5 +1,6 @@
 #include "engine/core/Entity.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 
@@ -186,14 +187,25 @@ void Entity::TagChanged(const std::string& before) {
     world_->Retag(*this, before);
 }
 
-Component* Entity::AddComponent(std::unique_ptr<Component> component) {
+Component* Entity::Adopt(std::unique_ptr<Component> component, uint64_t serial) {
     Component* added = component.get();
     added->entity_ = this;
-    added->serial_ = world_->nextSerial_++;
+    added->serial_ = serial;
     components_.push_back(std::move(component));
+    Behaviour* behaviour = added->AsBehaviour();
+    if (behaviour && behaviourCount_++ == 0) {
+        firstBehaviour_ = behaviour;
+        firstBehaviourAt_ = static_cast<uint32_t>(entries_.size());
+    }
+    entries_.push_back({serial, added, behaviour});
     if (dynamic_cast<UiRect*>(added)) {
         CountUiBelow(1);
     }
+    return added;
+}
+
+Component* Entity::AddComponent(std::unique_ptr<Component> component) {
+    Component* added = Adopt(std::move(component), world_->nextSerial_++);
     if (attached_) {
         world_->Activate(*this);
     }
@@ -201,9 +213,9 @@ Component* Entity::AddComponent(std::unique_ptr<Component> component) {
 }
 
 Component* Entity::FindComponent(uint64_t serial) const {
-    for (const auto& component : components_) {
-        if (component->serial_ == serial) {
-            return component.get();
+    for (const ComponentEntry& entry : entries_) {
+        if (entry.serial == serial) {
+            return entry.component;
         }
     }
     return nullptr;

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Behaviour;
 class World;
 
 // A 2D placement: world = parent * local. Applied to a point p: R(rotation) * (scale . p) + offset.
@@ -24,7 +25,24 @@ struct Placement {
     Vec2 scale{1, 1};
 };
 
-class Entity {
+class alignas(64) Entity {
+    // What the frame's walks read of every entity, each frame, sits first and fills the first
+    // cache line of the (so aligned) entity: whether it is live and active, where it stands
+    // under which parent, and its first behaviour. A crowd of thousands then costs one line an
+    // entity rather than one for each field.
+    World* world_ = nullptr;
+    EntityId parent_;
+    Behaviour* firstBehaviour_ = nullptr; // the first of its behaviours, in component order
+    Placement local_;
+    uint32_t firstBehaviourAt_ = 0; // its index among the components
+    uint32_t behaviourCount_ = 0;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    bool template_ = false;
+    bool kept_ = false;
+    bool attached_ = false;
+    bool ticking_ = false; // listed among the world's behaviour owners
+
 public:
     EntityId id() const { return id_; }
     World& world() const { return *world_; }
@@ -93,23 +111,25 @@ private:
     friend class EntityTag;
     Entity() = default;
     void TagChanged(const std::string& before);
+    // Takes the component in as this entity's, under the given serial.
+    Component* Adopt(std::unique_ptr<Component> component, uint64_t serial);
     // Adds to the count of UI elements of this entity and of every entity above it.
     void CountUiBelow(int64_t change);
 
-    World* world_ = nullptr;
     EntityId id_;
     uint64_t serial_ = 0;
-    bool active_ = true;
-    bool destroyPending_ = false;
-    bool template_ = false;
-    bool kept_ = false;
-    bool attached_ = false;
-    bool ticking_ = false; // listed among the world's behaviour owners
     uint32_t uiBelow_ = 0; // UI elements on this entity and its descendants
-    Placement local_;
-    EntityId parent_;
     std::vector<EntityId> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Entry for entry with components_: each one's serial and, for a behaviour, the behaviour.
+    // The frame's walks over behaviours and the handles' lookups by serial read this one small
+    // array instead of visiting every component of the entity.
+    struct ComponentEntry {
+        uint64_t serial;
+        Component* component;
+        Behaviour* behaviour; // null for an engine component
+    };
+    std::vector<ComponentEntry> entries_;
 };
 
 } // namespace engine

@@ -9,7 +9,6 @@
 #include "engine/core/FrameService.h"
 #include "engine/core/SceneSource.h"
 #include "engine/core/UiInput.h"
-#include "engine/core/UiRect.h"
 #include "engine/core/WorldSystems.h"
 
 #include <algorithm>
@@ -168,6 +167,7 @@ void World::AttachTree(Entity& e) {
             behaviourOwners_.push_back(e.id_);
         }
         b->created_ = true;
+        ++awaitingFirstTick_;
         b->Created();
     }
     const std::vector<EntityId> children = e.children_;
@@ -258,8 +258,12 @@ void World::DestroyNow(Entity& root) {
     }
     for (EntityId id : tree) {
         Entity* e = Find(id);
-        for (size_t i = 0; e && i < e->components_.size(); ++i) {
-            if (Behaviour* b = e->components_[i]->AsBehaviour(); b && b->created_) {
+        for (size_t i = 0; e && i < e->entries_.size(); ++i) {
+            if (Behaviour* b = e->entries_[i].behaviour; b && b->created_) {
+                if (!b->started_) {
+                    --awaitingFirstTick_;
+                    b->started_ = true; // it never will now
+                }
                 b->Destroyed();
             }
         }
@@ -328,15 +332,7 @@ void World::CopyTree(const Entity& original, Entity* parent, std::map<uint64_t, 
     copy.local_ = original.local_;
     entities[original.id_.Packed()] = copy.id_;
     for (const auto& component : original.components_) {
-        std::unique_ptr<Component> cloned = component->Clone();
-        Component* added = cloned.get();
-        added->entity_ = &copy;
-        added->serial_ = nextSerial_++;
-        copy.components_.push_back(std::move(cloned));
-        components[component->serial_] = added;
-        if (dynamic_cast<UiRect*>(added)) {
-            copy.CountUiBelow(1);
-        }
+        components[component->serial_] = copy.Adopt(component->Clone(), nextSerial_++);
     }
     const std::vector<EntityId> children = original.children_;
     for (EntityId child : children) {
@@ -725,8 +721,21 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
         if (!e || e->destroyPending_ || !e->ActiveInScene()) {
             continue;
         }
-        for (size_t i = 0; i < e->components_.size() && !e->destroyPending_; ++i) {
-            Behaviour* b = e->components_[i]->AsBehaviour();
+        size_t from = 0;
+        if (e->behaviourCount_ == 1) {
+            // The common case: the one behaviour is at hand without the component list.
+            Behaviour* b = e->firstBehaviour_;
+            if (b->enabled && b->created_) {
+                visit(*b);
+            }
+            if (e->behaviourCount_ == 1) {
+                continue;
+            }
+            // It gave its entity another behaviour, which this walk reaches too.
+            from = e->firstBehaviourAt_ + 1;
+        }
+        for (size_t i = from; i < e->entries_.size() && !e->destroyPending_; ++i) {
+            Behaviour* b = e->entries_[i].behaviour;
             if (b && b->enabled && b->created_) {
                 visit(*b);
             }
@@ -737,10 +746,11 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
 void World::RunFixedStep() {
     const float dt = time_.fixedDeltaTime;
     std::optional<FrameProfile::Timer> timer(std::in_place, profile_, FrameProfile::FixedTicks);
-    EachLiveBehaviour([dt](Behaviour& b) {
+    EachLiveBehaviour([this, dt](Behaviour& b) {
         // A behaviour's first tick comes before its first fixed tick too.
         if (!b.started_) {
             b.started_ = true;
+            --awaitingFirstTick_;
             b.FirstTick();
         }
         b.FixedTick(dt);
@@ -755,8 +765,8 @@ void World::RunFixedStep() {
         return (e && !e->destroyPending_ && e->ActiveInScene()) ? e : nullptr;
     };
     auto tell = [](Entity& self, Entity& other) {
-        for (size_t i = 0; i < self.components_.size() && !self.destroyPending_; ++i) {
-            if (Behaviour* b = self.components_[i]->AsBehaviour(); b && b->enabled && b->created_) {
+        for (size_t i = 0; i < self.entries_.size() && !self.destroyPending_; ++i) {
+            if (Behaviour* b = self.entries_[i].behaviour; b && b->enabled && b->created_) {
                 b->TriggerContact(other);
             }
         }
@@ -779,12 +789,16 @@ void World::RunFixedStep() {
 void World::RunTicks() {
     FrameProfile::Timer timer(profile_, FrameProfile::Ticks);
     const float dt = time_.deltaTime;
-    EachLiveBehaviour([](Behaviour& b) {
-        if (!b.started_) {
-            b.started_ = true;
-            b.FirstTick();
-        }
-    });
+    // Most frames no behaviour waits for its first tick, and that walk is skipped.
+    if (awaitingFirstTick_ > 0) {
+        EachLiveBehaviour([this](Behaviour& b) {
+            if (!b.started_) {
+                b.started_ = true;
+                --awaitingFirstTick_;
+                b.FirstTick();
+            }
+        });
+    }
     EachLiveBehaviour([dt](Behaviour& b) {
         if (b.started_) {
             b.Tick(dt);

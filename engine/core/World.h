@@ -251,6 +251,8 @@ private:
     float volumeBeforeHold_ = 1;
     uint64_t nextSerial_ = 1;
     uint64_t uiTreeVersion_ = 1;
+    // Behaviours created and not yet given their first tick (nor destroyed).
+    size_t awaitingFirstTick_ = 0;
     uint64_t nextCallSequence_ = 1;
     std::string sceneName_;
     std::string previousSceneName_;

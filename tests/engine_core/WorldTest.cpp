@@ -140,6 +140,46 @@ TEST_F(WorldTest, HooksRunOnTheFramesTheFrameOrderGives) {
     EXPECT_EQ(journal, expected);
 }
 
+// Frames of 5 ms: a fixed step runs on every fourth frame only, so on the others the tick phase
+// alone gives first ticks.
+TEST_F(WorldTest, EveryBehaviourGetsItsFirstTickBeforeItRunsWhateverCameFirst) {
+    struct Grower : Behaviour {
+        CHROMA_COMPONENT(Grower)
+        void FixedTick(float) override {
+            if (!entity().Get<Probe>()) {
+                entity().Add<Probe>();
+            }
+        }
+    };
+    static const Registration<Grower> registration;
+    // One behaviour enabled only later, one whose entity wakes later, one destroyed before it
+    // ever ran.
+    auto* late = world.CreateEntity("late").Add<Probe>();
+    late->enabled = false;
+    Entity& sleeper = world.CreateEntity("sleeper");
+    sleeper.SetActive(false);
+    sleeper.Add<Probe>();
+    Entity& gone = world.CreateEntity("gone");
+    gone.Add<Probe>();
+    world.Destroy(gone);
+    Frames(2, 0.005f);
+    late->enabled = true;
+    Frames(2, 0.005f);
+    sleeper.SetActive(true);
+    Frames(1, 0.005f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"created@0", "created@0", "destroyed@1", "first@3",
+                                                 "tick@3", "fixed@4", "tick@4", "created@4",
+                                                 "first@5", "tick@5", "tick@5"}));
+
+    // A behaviour given to its own entity by another one's fixed tick runs in that same step.
+    journal.clear();
+    world.CreateEntity("grower").Add<Grower>();
+    Frames(3, 0.005f);
+    std::erase_if(journal, [](const std::string& s) { return !s.ends_with("@8"); });
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed@8", "fixed@8", "created@8", "first@8",
+                                                 "fixed@8", "tick@8", "tick@8", "tick@8"}));
+}
+
 TEST_F(WorldTest, TimeScaleZeroStopsScaledTimersButNotZeroDelays) {
     Entity& e = world.CreateEntity("probe");
     auto* probe = e.Add<Probe>();
