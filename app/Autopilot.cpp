@@ -148,11 +148,18 @@ void Autopilot::Step(engine::World& world, double now) {
         return;
     }
     // The local games service asks who is playing: the bot taps "Sign in", as a player would.
-    if (auto* games = dynamic_cast<engine::LocalGamesClient*>(engine::GamesClient::Installed());
-        games && games->Screens().Current() == engine::GamesScreens::Showing::Dialog) {
-        TapNowAndThen(world.systems().input(), now, nextDialogTap_,
-                      engine::GamesScreens::DialogSignIn);
-        return;
+    // The online service's account dialog wants a password the bot does not have: it cancels,
+    // and plays signed out.
+    if (auto* games = dynamic_cast<engine::LocalGamesClient*>(engine::GamesClient::Installed())) {
+        const auto showing = games->Screens().Current();
+        if (showing == engine::GamesScreens::Showing::Dialog ||
+            showing == engine::GamesScreens::Showing::Account) {
+            TapNowAndThen(world.systems().input(), now, nextDialogTap_,
+                          showing == engine::GamesScreens::Showing::Dialog
+                              ? engine::GamesScreens::DialogSignIn
+                              : engine::GamesScreens::AccountCancel);
+            return;
+        }
     }
     if (InMenu(world, now)) {
         return;

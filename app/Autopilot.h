@@ -5,7 +5,8 @@
 // goes for coins, gems and power-ups, presses the level-up button when it lights up and picks
 // the bullet colour of the nearest threat through the pause menu's shop; at the end screen it
 // buys an extra life when it can, and otherwise plays again, by turns straight away and by way
-// of the main menu. It taps through full-screen adverts and the games service's sign-in. It reads
+// of the main menu. It taps through full-screen adverts and the games service's sign-in (the
+// online service's account dialog it cancels: it has no password). It reads
 // the game (positions, tags, the bullet flags) but never writes game state. For soak tests,
 // benchmarks and the demo (--autopilot).
 

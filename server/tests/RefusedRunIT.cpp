@@ -1,9 +1,11 @@
 // A run the games server refuses stays on this machine, not verified: the refusal is kept in
-// games.db across starts, and the player is told once for each reason, by a notice.
+// games.db across starts, and the player is told once for each reason, by a notice. A sign-in
+// the server no longer takes signs the player out and keeps what waits in the outbox.
 #include "ServerHarness.h"
 
 #include "engine/base/Log.h"
 #include "engine/games/GamesCatalog.h"
+#include "engine/games/GamesStore.h"
 #include "engine/games/OnlineGamesClient.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,54 @@ TEST(RefusedRunIT, ARefusedRunIsKeptNotVerifiedAndSaidOnceForEachReason) {
     }
     EXPECT_TRUE(client->RunNotVerified(issued));
     EXPECT_TRUE(client->Screens().NoticesInFull().empty());
+    client.reset();
+    engine::Log::SetEcho(true);
+}
+
+TEST(RefusedRunIT, ATokenTheServerNoLongerTakesSignsOutAndKeepsWhatWaits) {
+    TestDatabase db;
+    ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
+    ASSERT_TRUE(server.Running());
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.Port());
+    const fs::path folder =
+        fs::path(CHROMA_TEST_OUTPUT_DIR) / "online-it" / ("revoked-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const fs::path session = folder / OnlineGamesClient::kSessionFile;
+    const std::string token = server.SignedInPlayer("Ida");
+    ASSERT_TRUE(OnlineGamesClient::WriteSession(session, {url, "Ida", token}));
+    engine::Log::SetEcho(false);
+    auto start = [&] {
+        return std::make_unique<OnlineGamesClient>(
+            folder, engine::GamesCatalog::Parse(kCatalog, "test catalog"),
+            OnlineGamesClient::Server{url, TlsFolder() / "ca.pem"});
+    };
+    // A run waits in the outbox of a sign-in that was signed out elsewhere since.
+    ASSERT_TRUE(engine::GamesStore::Open(folder / "games.db")
+                    ->OutboxAdd({0, "replay", "/v1/runs/run-of-a-revoked-sign-in/replay",
+                                 "request-1", "replay bytes", 0},
+                                OnlineGamesClient::kOutboxLimitBytes, nullptr));
+    ASSERT_EQ(server.Delete("/v1/sessions/current", token).status, 204);
+    auto client = start();
+    for (int i = 0; i < 500 && !client->AccountName().empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(client->AccountName().empty());
+    EXPECT_FALSE(fs::exists(session));
+    ASSERT_TRUE(client->Settle(5s));
+    client->Deliver();
+    EXPECT_FALSE(client->IsSignedIn());
+    ASSERT_EQ(client->Screens().Notices().size(), 1u);
+    EXPECT_EQ(client->Screens().Notices().front(), "Signed out: sign in again");
+    // The entry waits for the next sign-in, which sends it.
+    EXPECT_EQ(engine::GamesStore::Open(folder / "games.db")->OutboxCount(), 1);
+    client.reset();
+    const auto again =
+        server.Post("/v1/sessions", {{"name", "Ida"}, {"password", "correct horse"}});
+    ASSERT_TRUE(
+        OnlineGamesClient::WriteSession(session, {url, "Ida", again.body.value("token", "")}));
+    client = start();
+    EXPECT_TRUE(client->WaitSent(30s));
+    EXPECT_EQ(engine::GamesStore::Open(folder / "games.db")->OutboxCount(), 0);
     client.reset();
     engine::Log::SetEcho(true);
 }
