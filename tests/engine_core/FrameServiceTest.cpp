@@ -21,7 +21,7 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::string> journal;
+std::vector<std::string> serviceJournal;
 
 class Counter : public Behaviour {
     CHROMA_COMPONENT(Counter)
@@ -37,9 +37,9 @@ class Service : public FrameService {
 public:
     Service(Slot slot, std::string name) : name_(std::move(name)) { Install(slot, this); }
     ~Service() override = default;
-    void Deliver() override { journal.push_back(name_ + " deliver"); }
+    void Deliver() override { serviceJournal.push_back(name_ + " deliver"); }
     bool HoldsScreen() const override { return holds; }
-    void Update(double, const Input&) override { journal.push_back(name_ + " update"); }
+    void Update(double, const Input&) override { serviceJournal.push_back(name_ + " update"); }
     CallRecorder* Notebook() override { return &notes; }
 
     bool holds = false;
@@ -50,7 +50,7 @@ private:
 };
 
 TEST(FrameServiceTest, SlotsRunInOrderAndAHoldByEitherStandsTheWorldStill) {
-    journal.clear();
+    serviceJournal.clear();
     World world{SceneLoader::Files()};
     Counter* counter = world.CreateEntity("counter").Add<Counter>();
     world.systems().audio().SetMasterVolume(0.5f);
@@ -59,16 +59,16 @@ TEST(FrameServiceTest, SlotsRunInOrderAndAHoldByEitherStandsTheWorldStill) {
     Service ads(FrameService::Slot::Ads, "ads");
 
     world.Frame(0.02f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"ads update", "games update", "ads deliver",
-                                                 "games deliver"}));
+    EXPECT_EQ(serviceJournal, (std::vector<std::string>{"ads update", "games update", "ads deliver",
+                                                        "games deliver"}));
     EXPECT_EQ(counter->ticks, 1);
 
-    journal.clear();
+    serviceJournal.clear();
     games.holds = true;
     world.Frame(0.02f);
     world.Frame(0.02f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"ads update", "games update", "ads update",
-                                                 "games update"}))
+    EXPECT_EQ(serviceJournal, (std::vector<std::string>{"ads update", "games update", "ads update",
+                                                        "games update"}))
         << "a held frame updates the services and delivers nothing";
     EXPECT_EQ(counter->ticks, 1);
     EXPECT_TRUE(world.HeldByService());
@@ -92,9 +92,9 @@ TEST(FrameServiceTest, TheStateLineTakesEachSlotsNotebookAndAGoneClientLeavesIts
 
     ads.reset();
     EXPECT_EQ(FrameService::Installed(FrameService::Slot::Ads), nullptr);
-    journal.clear();
+    serviceJournal.clear();
     world.Frame(0.02f);
-    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(serviceJournal.empty());
     EXPECT_EQ(StateLine::Take(world)["ads"], nlohmann::json::array());
 }
 

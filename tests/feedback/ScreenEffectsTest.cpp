@@ -25,15 +25,15 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kEffectFrame = 1.0f / 60;
 
 class ScreenEffectsTest : public testing::Test {
 protected:
     void SetUp() override { engine::ClassRegistry::Instance().ResetStatics(); }
     void TearDown() override { engine::ClassRegistry::Instance().ResetStatics(); }
     void Run(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += kFrame) {
-            world_.Frame(kFrame);
+        for (float t = 0; t < seconds - 1e-4f; t += kEffectFrame) {
+            world_.Frame(kEffectFrame);
         }
     }
 
@@ -78,27 +78,27 @@ TEST_F(ScreenEffectsTest, EveryShakeRequestStartsTheShakeClip) {
     auto* animator = camera->Get<engine::Animator>();
     ASSERT_EQ(shake->camAnim.Get(), animator);
 
-    world_.Frame(kFrame);
+    world_.Frame(kEffectFrame);
     EXPECT_FALSE(animator->IsPlaying());
     shake->CamShake();
-    world_.Frame(kFrame);
+    world_.Frame(kEffectFrame);
     EXPECT_TRUE(animator->IsPlaying());
     EXPECT_EQ(animator->CurrentClip(), "CamShake");
-    world_.Frame(kFrame);
-    world_.Frame(kFrame);
+    world_.Frame(kEffectFrame);
+    world_.Frame(kEffectFrame);
     const double into = animator->ClipTime();
     EXPECT_GT(into, 0);
 
     // A second request while it still runs starts it again from the beginning.
     shake->CamShake();
-    world_.Frame(kFrame);
+    world_.Frame(kEffectFrame);
     EXPECT_TRUE(animator->IsPlaying());
     EXPECT_LT(animator->ClipTime(), into);
 
     // Without a controller a request does nothing.
     engine::Entity& bare = world_.CreateEntity("Bare");
     bare.Add<Shake>()->CamShake();
-    world_.Frame(kFrame);
+    world_.Frame(kEffectFrame);
 }
 
 TEST_F(ScreenEffectsTest, ReducedMotionDropsTheShakeTheFlashesAndTheFlickerButNotThePopups) {
@@ -121,7 +121,7 @@ TEST_F(ScreenEffectsTest, ReducedMotionDropsTheShakeTheFlashesAndTheFlickerButNo
         ReducedMotion::Set(reduced);
         EXPECT_EQ(engine::Settings::GetInt("ReducedMotion", -1), reduced ? 1 : 0);
         shake->CamShake();
-        world_.Frame(kFrame);
+        world_.Frame(kEffectFrame);
         EXPECT_EQ(animator->IsPlaying(), !reduced);
         engine::Entity* explosion = world_.Spawn(engine::TemplateRef("Explosion"), {});
         ASSERT_NE(explosion, nullptr);
@@ -129,7 +129,7 @@ TEST_F(ScreenEffectsTest, ReducedMotionDropsTheShakeTheFlashesAndTheFlickerButNo
         EXPECT_TRUE(explosion->FindChild("Smoke")->activeSelf()) << "the rest of it shows";
         bool coloured = false;
         for (int i = 0; i < 20; ++i) {
-            world_.Frame(kFrame);
+            world_.Frame(kEffectFrame);
             coloured = coloured || !(countdown->color == engine::Color::White());
         }
         EXPECT_EQ(coloured, !reduced) << "the countdown flickers only in full motion";
@@ -158,14 +158,14 @@ TEST_F(ScreenEffectsTest, TheCameraIsForcedOnlyOnScreensOfAnotherShape) {
         engine::Entity& entity = world_.CreateEntity("Main Camera");
         auto* camera = entity.Add<engine::Camera>();
         entity.Add<CameraResolution>()->targetRatio = c.targetRatio;
-        world_.Frame(kFrame);
+        world_.Frame(kEffectFrame);
         EXPECT_EQ(camera->AspectForced(), c.forced);
         if (c.forced) {
             EXPECT_EQ(camera->Aspect(), c.targetRatio);
         }
         // The check runs once: a later change of screen is not followed.
         world_.systems().screenWidth = 3000;
-        world_.Frame(kFrame);
+        world_.Frame(kEffectFrame);
         EXPECT_EQ(camera->AspectForced(), c.forced);
         world_.Destroy(entity);
     }

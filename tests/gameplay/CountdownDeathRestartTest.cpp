@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 64;
+constexpr float kCountdownDt = 1.0f / 64;
 
 class FrameTest : public testsupport::GameFolders {
 protected:
@@ -40,7 +40,7 @@ protected:
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            world.Frame(kDt);
+            world.Frame(kCountdownDt);
         }
     }
     engine::World world{engine::SceneLoader::Files()};
@@ -73,7 +73,7 @@ TEST_F(CountdownTest, CountsThreeTwoOneStartOverFourSecondsThenRemovesItself) {
     engine::Color previous = label->color;
     int flickers = 0;
     for (int tick = 1; tick <= 255; ++tick) {
-        world.Frame(kDt);
+        world.Frame(kCountdownDt);
         ASSERT_TRUE(countdown) << tick;
         if (first.empty()) {
             first = label->text;
@@ -93,7 +93,7 @@ TEST_F(CountdownTest, CountsThreeTwoOneStartOverFourSecondsThenRemovesItself) {
     EXPECT_GT(flickers, 250);
 
     const engine::Ref<engine::Label> text(label);
-    world.Frame(kDt); // the time left reaches 0 on this tick
+    world.Frame(kCountdownDt); // the time left reaches 0 on this tick
     EXPECT_FALSE(countdown);
     EXPECT_FALSE(text) << "removed with its children";
 }
@@ -105,7 +105,7 @@ TEST_F(CountdownTest, StandsStillWhileTheTimeScaleIsZero) {
     Frames(1000);
     ASSERT_TRUE(countdown);
     EXPECT_EQ(label->text, "2");
-    EXPECT_FLOAT_EQ(countdown->Get<StartText>()->destroytime, 4 - 70 * kDt);
+    EXPECT_FLOAT_EQ(countdown->Get<StartText>()->destroytime, 4 - 70 * kCountdownDt);
     world.time().timeScale = 1;
     Frames(256 - 70);
     EXPECT_FALSE(countdown);
@@ -143,7 +143,7 @@ TEST_F(WreckTest, DriftsAlongADiagonalAndBurstsWithinOneAndAHalfToThreeSeconds) 
         ASSERT_NE(spawned, nullptr);
         engine::EntityRef wreck(spawned);
         auto* dead = spawned->Get<DeadPlayer>();
-        world.Frame(kDt);
+        world.Frame(kCountdownDt);
         EXPECT_EQ(dead->shake.Get(), shaker);
         ASSERT_EQ(dead->rb.Get(), spawned->Get<engine::Body>());
         const engine::Vec2 v = dead->rb->Velocity();
@@ -151,18 +151,18 @@ TEST_F(WreckTest, DriftsAlongADiagonalAndBurstsWithinOneAndAHalfToThreeSeconds) 
         EXPECT_GE(std::abs(v.x), 0.4f);
         EXPECT_LE(std::abs(v.x), 1.0f);
         directions.insert({v.x > 0, v.y > 0});
-        const float fuse = dead->time + kDt;
+        const float fuse = dead->time + kCountdownDt;
         EXPECT_GE(fuse, 1.5f);
         EXPECT_LE(fuse, 3.0f);
 
         int ticks = 1;
         while (wreck && ticks < 64 * 4) {
-            world.Frame(kDt);
+            world.Frame(kCountdownDt);
             ++ticks;
         }
         EXPECT_FALSE(wreck);
         // Gone on the tick that runs the fuse out, far ahead of the end screen at 6.2 s.
-        EXPECT_NEAR(ticks * kDt, fuse, kDt + 1e-4);
+        EXPECT_NEAR(ticks * kCountdownDt, fuse, kCountdownDt + 1e-4);
         engine::Entity* burst = Burst();
         ASSERT_NE(burst, nullptr);
         const engine::Vec3 moved = burst->Position() - start;
@@ -170,7 +170,7 @@ TEST_F(WreckTest, DriftsAlongADiagonalAndBurstsWithinOneAndAHalfToThreeSeconds) 
         EXPECT_GT(moved.y * v.y, 0);
         EXPECT_NEAR(std::abs(moved.x), std::abs(v.x) * fuse, 0.05f);
         world.Destroy(*burst);
-        world.Frame(kDt);
+        world.Frame(kCountdownDt);
     }
     EXPECT_EQ(directions.size(), 4u) << "all four diagonals";
 }
@@ -178,7 +178,7 @@ TEST_F(WreckTest, DriftsAlongADiagonalAndBurstsWithinOneAndAHalfToThreeSeconds) 
 TEST_F(WreckTest, StandsStillWhileTheTimeScaleIsZeroAndBurstsWithoutAShaker) {
     world.FindByName("Camera")->tag.clear();
     engine::EntityRef wreck(world.Spawn(engine::TemplateRef("Wreck"), {0, 0, 0}));
-    world.Frame(kDt);
+    world.Frame(kCountdownDt);
     const float fuse = wreck->Get<DeadPlayer>()->time;
     const engine::Vec3 at = wreck->Position();
     world.time().timeScale = 0;
@@ -217,14 +217,14 @@ TEST_F(RestartLevelTest, RestartLoadsTheActiveSceneAgainAndExitLoadsTheMainMenu)
     engine::EntityRef before(world.FindByName("Buttons"));
     world.time().timeScale = 0; // as the end screen leaves it
     EXPECT_TRUE(ButtonNamed("Restart")->Click());
-    world.Frame(kDt);
+    world.Frame(kCountdownDt);
     EXPECT_EQ(world.SceneName(), "Arena");
     EXPECT_FALSE(before) << "a fresh copy of the scene";
     EXPECT_NE(world.FindByName("Buttons"), nullptr);
     EXPECT_FLOAT_EQ(world.time().timeScale, 0) << "left to the reloaded run controller";
 
     EXPECT_TRUE(ButtonNamed("Exit")->Click());
-    world.Frame(kDt);
+    world.Frame(kCountdownDt);
     EXPECT_EQ(world.SceneName(), "MainMenu");
     EXPECT_NE(world.FindByName("Menu"), nullptr);
 }

@@ -31,14 +31,14 @@
 
 namespace {
 
-constexpr float kDt = 0.02f;
+constexpr float kPlayerDt = 0.02f;
 
 // A world with a camera over the play area (x -8.9..8.9, y -5..5 on a 16:9 screen) and a
 // finger driven through the mouse.
 class Rig {
 public:
     Rig() {
-        world.time().fixedDeltaTime = kDt;
+        world.time().fixedDeltaTime = kPlayerDt;
         engine::Entity& cam = world.CreateEntity("Main Camera");
         cam.SetPosition({0, 0, -10});
         camera = cam.Add<engine::Camera>();
@@ -54,7 +54,7 @@ public:
     }
     void Lift() { input().MouseButton(false, 0, 0); }
 
-    void Frames(int n, float dt = kDt) {
+    void Frames(int n, float dt = kPlayerDt) {
         for (int i = 0; i < n; ++i) {
             input().BeginFrame(dt);
             world.Frame(dt);
@@ -151,8 +151,8 @@ TEST_F(PlayerTest, SteersTowardsTheFingerHeldToThePlayArea) {
         EXPECT_NEAR(rig.player->direction.y, c.target.y + 1, 1e-3);
         // Not normalised: speed grows with the distance.
         const engine::Vec2 v = rig.body->Velocity();
-        EXPECT_NEAR(v.x, (c.target.x - 1) * 170 * kDt, 1e-3);
-        EXPECT_NEAR(v.y, (c.target.y + 1) * 170 * kDt, 1e-3);
+        EXPECT_NEAR(v.x, (c.target.x - 1) * 170 * kPlayerDt, 1e-3);
+        EXPECT_NEAR(v.y, (c.target.y + 1) * 170 * kPlayerDt, 1e-3);
     }
 }
 
@@ -222,13 +222,13 @@ TEST_F(PlayerTest, AfterTheFingerLiftsTheShipGlidesOnAlongTheLastOffsetWithADeca
     EXPECT_EQ(rig.player->tou, 0);
     const engine::Vec3 last = rig.player->direction;
     float gain = rig.player->moveSpeed;
-    EXPECT_NEAR(gain, 170 * (1 - 2.2f * kDt), 1e-3);
+    EXPECT_NEAR(gain, 170 * (1 - 2.2f * kPlayerDt), 1e-3);
     for (int step = 0; step < 20; ++step) {
         rig.Frames(1);
         const engine::Vec2 v = rig.body->Velocity();
-        EXPECT_NEAR(v.x, last.x * gain * kDt, 1e-4); // not re-aimed at the old target
-        EXPECT_NEAR(v.y, last.y * gain * kDt, 1e-4);
-        gain *= 1 - 2.2f * kDt;
+        EXPECT_NEAR(v.x, last.x * gain * kPlayerDt, 1e-4); // not re-aimed at the old target
+        EXPECT_NEAR(v.y, last.y * gain * kPlayerDt, 1e-4);
+        gain *= 1 - 2.2f * kPlayerDt;
         EXPECT_NEAR(rig.player->moveSpeed, gain, 1e-3);
     }
     EXPECT_EQ(rig.player->direction, last);
@@ -420,10 +420,10 @@ TEST_F(PlayerTest, TheBackdropScrollsAndWrapsTilesAndPlanetsToTheRight) {
     rig.player->PlanetImages = {"planet0", "planet1", "planet2", "planet3", "planet4"};
 
     rig.Frames(1);
-    EXPECT_FLOAT_EQ(tileC->Velocity().x, -3 * kDt);
-    EXPECT_FLOAT_EQ(tileR->Velocity().x, -3 * kDt);
-    EXPECT_FLOAT_EQ(far->Velocity().x, -8 * kDt);
-    EXPECT_FLOAT_EQ(close->Velocity().x, -20 * kDt);
+    EXPECT_FLOAT_EQ(tileC->Velocity().x, -3 * kPlayerDt);
+    EXPECT_FLOAT_EQ(tileR->Velocity().x, -3 * kPlayerDt);
+    EXPECT_FLOAT_EQ(far->Velocity().x, -8 * kPlayerDt);
+    EXPECT_FLOAT_EQ(close->Velocity().x, -20 * kPlayerDt);
     EXPECT_FLOAT_EQ(tileC->Velocity().y, 0);
 
     struct Case {
@@ -431,7 +431,7 @@ TEST_F(PlayerTest, TheBackdropScrollsAndWrapsTilesAndPlanetsToTheRight) {
         float c, r;         // tile x before the frame
         float wantC, wantR; // after the wrap
     };
-    const float drift = -3 * kDt * kDt; // one fixed step of tile scroll
+    const float drift = -3 * kPlayerDt * kPlayerDt; // one fixed step of tile scroll
     const std::vector<Case> cases = {
         {"first tile out", -20.5f, 0, drift + 21, drift},
         {"second tile out", -19.5f, -20.5f, -19.5f + drift, -19.5f + drift + 21},
@@ -511,7 +511,7 @@ TEST_F(PlayerTest, TouchMoveSteersInItsOwnBandAndStopsSteeringAtTheEndScreen) {
         EXPECT_EQ(touch->rigbody.Get(), body);
         EXPECT_NEAR(touch->direction.x, c.direction.x, 1e-3);
         EXPECT_NEAR(touch->direction.y, c.direction.y, 1e-3);
-        EXPECT_NEAR(body->Velocity().x, c.direction.x * 200 * kDt, 1e-3);
+        EXPECT_NEAR(body->Velocity().x, c.direction.x * 200 * kPlayerDt, 1e-3);
     }
 
     Rig rig;
@@ -523,14 +523,14 @@ TEST_F(PlayerTest, TouchMoveSteersInItsOwnBandAndStopsSteeringAtTheEndScreen) {
     rig.Lift();
     rig.Frames(1);
     EXPECT_EQ(touch->tou, 0);
-    EXPECT_NEAR(touch->moveSpeed, 200 * (1 - 3.8f * kDt), 1e-3);
+    EXPECT_NEAR(touch->moveSpeed, 200 * (1 - 3.8f * kPlayerDt), 1e-3);
     // With the end screen up a finger no longer steers or restores the gain.
     PauseMenu::GameEnded = true;
     const engine::Vec3 kept = touch->direction;
     rig.Press({-5, 1});
     rig.Frames(2);
     EXPECT_EQ(touch->direction, kept);
-    EXPECT_NEAR(touch->moveSpeed, 200 * std::pow(1 - 3.8f * kDt, 3.0f), 1e-3);
+    EXPECT_NEAR(touch->moveSpeed, 200 * std::pow(1 - 3.8f * kPlayerDt, 3.0f), 1e-3);
 }
 
 // TouchMoveNew: a relative drag that moves the entity by the finger's own travel.

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr float kDt = 0.02f;
+constexpr float kProjectileDt = 0.02f;
 
 struct Colour {
     const char* bullet; // behaviour class, also the template's name here
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         engine::ClassRegistry::Instance().ResetStatics();
         engine::Random::Seed(7);
-        world.time().fixedDeltaTime = kDt;
+        world.time().fixedDeltaTime = kProjectileDt;
     }
     void TearDown() override { engine::ClassRegistry::Instance().ResetStatics(); }
 
@@ -95,7 +95,7 @@ protected:
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            world.Frame(kDt);
+            world.Frame(kProjectileDt);
         }
     }
 
@@ -142,7 +142,7 @@ TEST_F(ProjectileTest, FlightFollowsTheBulletsOwnAxisAndTheTemplatesSpeed) {
     Frames(10);
     EXPECT_NEAR(turned->Get<engine::Body>()->Velocity().x, 0, 1e-4);
     EXPECT_FLOAT_EQ(turned->Get<engine::Body>()->Velocity().y, 30);
-    EXPECT_NEAR(turned->Position().y, 30 * 10 * kDt, 1e-3);
+    EXPECT_NEAR(turned->Position().y, 30 * 10 * kProjectileDt, 1e-3);
     EXPECT_FLOAT_EQ(generic->Get<engine::Body>()->Velocity().x, 20);
     EXPECT_EQ(generic->Get<Bullet>()->damage, 100);
 }
