@@ -9,6 +9,7 @@
 #include "engine/ads/FakeAdClient.h"
 #include "engine/ads/LocalAdClient.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/DeferredAudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "engine/base/Files.h"
 #include "engine/base/FolderLock.h"
@@ -264,7 +265,12 @@ bool Launcher::StateLinesAsked() const {
 void Launcher::MakeWorld(int width, int height) {
     world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     auto& systems = world_->systems();
-    if (window_) {
+    if (window_ && firstFrameSeconds_ < 0) {
+        // Opening the sound output can take longer than the first frame: it opens once that
+        // frame is on the screen (OpenSound), and what is played until then waits for it.
+        systems.SetAudio(
+            std::make_unique<engine::DeferredAudioDevice>(&engine::AudioDevice::OpenMixer));
+    } else if (window_) {
         systems.SetAudio(engine::AudioDevice::OpenMixer());
     }
     systems.screenWidth = width;
@@ -273,6 +279,12 @@ void Launcher::MakeWorld(int width, int height) {
     systems.keepSoundsPlayed = StateLinesAsked();
     world_->HoldSceneLoads(recordRuns_ || player_);
     world_->SetProfile(options_.profile ? &profile_ : nullptr);
+}
+
+void Launcher::OpenSound() {
+    if (auto* deferred = dynamic_cast<engine::DeferredAudioDevice*>(&world_->systems().audio())) {
+        deferred->Open();
+    }
 }
 
 void Launcher::Note(const engine::ReplayEvent& event) {
@@ -590,7 +602,10 @@ int Launcher::Loop() {
             const std::chrono::duration<double> since =
                 std::chrono::steady_clock::now() - launched_;
             firstFrameSeconds_ = since.count();
-            if (window_) engine::Synth::Prepare();
+            if (window_) {
+                engine::Synth::Prepare();
+                OpenSound();
+            }
         }
         // One line a frame at the most, however short the period asked for.
         if (options_.dumpEvery && now + kEpsilon >= nextDump) {
@@ -722,6 +737,7 @@ int Launcher::LoopReplay() {
             window_->Present();
             if (firstFrameSeconds_ < 0) {
                 engine::Synth::Prepare();
+                OpenSound();
             }
         }
         if (firstFrameSeconds_ < 0) {

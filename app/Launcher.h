@@ -54,6 +54,8 @@ private:
     void MakeServiceClients();
     // Makes the world the frames run in, sized for the window or the headless screen.
     void MakeWorld(int width, int height);
+    // Opens the sound output the first world was made to wait for, after the first frame.
+    void OpenSound();
     int Loop();
     // Whether this run prints state lines (--dump-every, or a script's dump lines).
     bool StateLinesAsked() const;

@@ -243,7 +243,7 @@ TEST_F(PlayerTest, AFingerLiftedOnAFrameWithoutAFixedStepStillStartsTheGlide) {
     rig.Frames(1, 0.01f); // too short for a fixed step
     rig.Frames(1, 0.01f); // the finger is gone; this frame's step reads its lift
     EXPECT_EQ(rig.player->tou, 0);
-    EXPECT_NEAR(rig.player->moveSpeed, 170 * (1 - 2.2f * kDt), 1e-3);
+    EXPECT_NEAR(rig.player->moveSpeed, 170 * (1 - 2.2f * kPlayerDt), 1e-3);
 }
 
 TEST_F(PlayerTest, SteeringWaitsForMoveEnabledAndStopsWithMoveDisabled) {

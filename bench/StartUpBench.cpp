@@ -1,0 +1,201 @@
+// Start-up: from starting the program to its first frame presented in a window, for the game
+// with its picture cache kept (warm) and removed before each start (cold), against a plain SDL2
+// program that opens the same window and presents one frame (raw); the table at the end prints
+// game / raw. The starts are taken in turns (raw, warm, cold, raw, ...) so the machine's load
+// falls alike on each. Each is timed from the spawn to a byte that the preloaded probe writes
+// once the first frame is presented; the program is then killed. STARTUP_OTHER_GAME names another
+// build of the game (an older one) to start in the same turns, as "warm-other" and "cold-other".
+// It needs an X display: run it under
+//   xvfb-run -s "-screen 0 1920x1080x24" build/bin/chroma_bench --benchmark_filter=StartUp
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Program { Plain, GameWarm, GameCold, OtherWarm, OtherCold };
+
+bool IsOther(Program p) {
+    return p == Program::OtherWarm || p == Program::OtherCold;
+}
+
+const char* OtherGame() {
+    const char* other = std::getenv("STARTUP_OTHER_GAME");
+    return other && *other ? other : nullptr;
+}
+
+// A folder of the benchmark's own for the game's data, settings and picture cache, removed at
+// exit.
+struct ScratchFolder {
+    fs::path dir;
+    ScratchFolder() {
+        std::string pattern = fs::temp_directory_path() / "chroma-startup-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            throw std::runtime_error("no temporary folder for the benchmark");
+        }
+        dir = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+const fs::path& Scratch() {
+    static const ScratchFolder folder;
+    return folder.dir;
+}
+
+// Starts the program and waits for its first frame; the seconds it took, or nothing if it never
+// presented one within the limit.
+std::optional<double> TimeFirstFrame(Program program) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    // Each build keeps its own data and picture cache.
+    const fs::path dir = Scratch() / (IsOther(program) ? "other" : "this");
+    std::vector<std::string> args;
+    if (program == Program::Plain) {
+        args = {FIRST_FRAME_PLAIN};
+    } else {
+        args = {IsOther(program) ? OtherGame() : CHROMA_BINARY, "--data-dir", dir / "data",
+                "--config-dir", dir / "config"};
+    }
+    std::vector<std::string> env = {std::string("LD_PRELOAD=") + FIRST_FRAME_PROBE,
+                                    "FIRST_FRAME_FD=" + std::to_string(fds[1]),
+                                    "XDG_CACHE_HOME=" + (dir / "cache").string()};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("XDG_CACHE_HOME=", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::optional<double> seconds;
+    if (spawned == 0) {
+        pollfd wait{fds[0], POLLIN, 0};
+        char byte = 0;
+        if (poll(&wait, 1, 30000) == 1 && read(fds[0], &byte, 1) == 1) {
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(fds[0]);
+    return seconds;
+}
+
+constexpr int kRounds = 9;
+
+// Every start in turns; empty when one never presented a frame.
+const std::map<Program, std::vector<double>>& Samples() {
+    static const std::map<Program, std::vector<double>> samples = [] {
+        std::vector<Program> programs = {Program::Plain, Program::GameWarm, Program::GameCold};
+        if (OtherGame()) {
+            programs.push_back(Program::OtherWarm);
+            programs.push_back(Program::OtherCold);
+        }
+        std::map<Program, std::vector<double>> taken;
+        // First starts outside the timing: the data folders exist and the caches are made.
+        for (Program program : programs) {
+            if (!TimeFirstFrame(program)) {
+                return taken;
+            }
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            for (Program program : programs) {
+                if (program == Program::GameCold || program == Program::OtherCold) {
+                    const fs::path dir = Scratch() / (IsOther(program) ? "other" : "this");
+                    std::error_code ec;
+                    fs::remove(dir / "cache" / "chroma-strike" / "pictures.bin", ec);
+                }
+                const std::optional<double> seconds = TimeFirstFrame(program);
+                if (!seconds) {
+                    return std::map<Program, std::vector<double>>();
+                }
+                taken[program].push_back(*seconds);
+            }
+        }
+        return taken;
+    }();
+    return samples;
+}
+
+// Each repetition reports the next start of its program.
+template <Program P> void StartUp(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("needs a display: run it under xvfb-run");
+        return;
+    }
+    const auto found = Samples().find(P);
+    if (found == Samples().end()) {
+        state.SkipWithError("a start presented no first frame within 30 s");
+        return;
+    }
+    static size_t next = 0;
+    const double seconds = found->second[next++ % found->second.size()];
+    for (auto _ : state) {
+        state.SetIterationTime(seconds);
+    }
+}
+
+void Register(const char* name, void (*run)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, run)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(kRounds);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    Register("StartUp/raw", StartUp<Program::Plain>);
+    Register("StartUp/warm", StartUp<Program::GameWarm>);
+    Register("StartUp/cold", StartUp<Program::GameCold>);
+    if (OtherGame()) {
+        Register("StartUp/warm-other", StartUp<Program::OtherWarm>);
+        Register("StartUp/cold-other", StartUp<Program::OtherCold>);
+    }
+    return true;
+}();
+
+} // namespace
