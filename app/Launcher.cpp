@@ -31,6 +31,7 @@
 #include "engine/games/LocalGamesClient.h"
 #include "engine/games/OnlineGamesClient.h"
 
+#include "engine/platform/ControlSettings.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Script.h"
 #include "engine/platform/Settings.h"
@@ -164,6 +165,9 @@ bool Launcher::Setup() {
     engine::Settings::Reload();
     ColourPaletteButton::Apply();
     TextSizeButton::Apply();
+    if (std::string problem; engine::ControlSettings::Load(&problem), !problem.empty()) {
+        engine::Log::Warning(problem);
+    }
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
     }
@@ -276,6 +280,9 @@ void Launcher::MakeWorld(int width, int height) {
     systems.screenWidth = width;
     systems.screenHeight = height;
     systems.input().SetScreenSize(width, height);
+    if (!player_) {
+        systems.input().SetControls(engine::ControlSettings::Load());
+    }
     systems.keepSoundsPlayed = StateLinesAsked();
     world_->HoldSceneLoads(recordRuns_ || player_);
     world_->SetProfile(options_.profile ? &profile_ : nullptr);

@@ -15,6 +15,11 @@
 static_assert(static_cast<int>(engine::InputFeedKind::ScreenSize) ==
                   static_cast<int>(engine::ReplayEventType::ScreenSize),
               "the input's feeding calls are the replay's first events, number for number");
+static_assert(static_cast<int>(engine::InputFeedKind::ControlKey) ==
+                      static_cast<int>(engine::ReplayEventType::ControlKey) &&
+                  static_cast<int>(engine::InputFeedKind::ControlPad) ==
+                      static_cast<int>(engine::ReplayEventType::ControlPad),
+              "the mapped controls keep their numbers in replays");
 
 ReplayPlayer::ReplayPlayer(engine::Replay replay)
     : replay_(std::move(replay)), tape_(std::make_shared<engine::ReplayTape>()) {}
@@ -45,6 +50,8 @@ engine::Outcome ReplayPlayer::Load(engine::World& world) {
     systems.screenWidth = replay_.width;
     systems.screenHeight = replay_.height;
     systems.input().SetScreenSize(replay_.width, replay_.height);
+    // The replay holds the controls as they were mapped when it was recorded.
+    systems.input().SetKeyMapping(false);
     world.ForceOverlayInput(false);
     // The recorded run ended on the frame that asked for another scene.
     world.HoldSceneLoads(true);
@@ -105,6 +112,10 @@ void ReplayPlayer::Carry(engine::World& world, const Events& events, size_t begi
         case T::GamesScores:
         case T::AfterFrame:
         case T::AdsOnScreen:
+            break;
+        case T::ControlKey:
+        case T::ControlPad:
+            input.Feed({static_cast<engine::InputFeedKind>(event.type), event.id, event.index});
             break;
         default:
             if (static_cast<uint8_t>(event.type) <= static_cast<uint8_t>(T::ScreenSize)) {

@@ -6,15 +6,16 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/Input.h"
+#include "menus/ControlWords.h"
 
 CHROMA_REGISTER(ControlsTip)
 
-const char* ControlsTip::LineFor(Device device) {
+std::string ControlsTip::LineFor(Device device, const engine::Controls& controls) {
     switch (device) {
     case Device::Finger:
         return "Keep a finger on the screen: the ship follows it and fires.";
     case Device::Keys:
-        return "Arrows, WASD or a pad's stick fly the ship and fire; Space or A fires in place.";
+        return ControlWords::TipLine(controls);
     case Device::Mouse:
         break;
     }
@@ -31,12 +32,13 @@ void ControlsTip::Tick(float) {
     } else if (device_ == Device::Keys) {
         device_ = Device::Mouse; // the pointer moved
     }
-    if (shown_ && device_ == shownDevice_) {
+    if (shown_ && device_ == shownDevice_ && input.controls() == shownControls_) {
         return;
     }
     if (auto* label = entity().Get<engine::Label>()) {
-        label->text = std::string(LineFor(device_)) + (rest.empty() ? "" : "\n" + rest);
+        label->text = LineFor(device_, input.controls()) + (rest.empty() ? "" : "\n" + rest);
         shown_ = true;
         shownDevice_ = device_;
+        shownControls_ = input.controls();
     }
 }

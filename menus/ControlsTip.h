@@ -1,9 +1,11 @@
 #pragma once
 // The menu's tip line: it says what the device in use does. Its first line follows the device
 // the player worked last (the mouse, a finger on a touchscreen, or the keys and a pad) and
-// `rest` follows it, in its entity's text label.
+// `rest` follows it, in its entity's text label. The keys' line names the keys of the player's
+// controls table.
 
 #include "engine/core/Behaviour.h"
+#include "engine/platform/Controls.h"
 
 #include <string>
 
@@ -19,10 +21,11 @@ public:
     void Tick(float dt) override;
 
     // What the device does in a run, in one line.
-    static const char* LineFor(Device device);
+    static std::string LineFor(Device device, const engine::Controls& controls = {});
 
 private:
     Device device_ = Device::Mouse;
     bool shown_ = false; // the label holds the line of shownDevice_
     Device shownDevice_ = Device::Mouse;
+    engine::Controls shownControls_;
 };

@@ -106,6 +106,17 @@ void Input::Feed(const InputFeed& feed) {
     case InputFeedKind::ScreenSize:
         SetScreenSize(static_cast<int>(feed.id), static_cast<int>(feed.flag));
         break;
+    case InputFeedKind::ControlKey:
+    case InputFeedKind::ControlPad:
+        if (feed.id >= 0 && feed.id < static_cast<int64_t>(Control::Count)) {
+            const auto control = static_cast<Control>(feed.id);
+            if (feed.kind == InputFeedKind::ControlKey) {
+                ControlKey(control, flag);
+            } else {
+                ControlPad(control, flag);
+            }
+        }
+        break;
     }
 }
 
@@ -281,13 +292,69 @@ void Input::CancelAllTouches() {
 }
 
 bool Input::KeyHeldFor(Control control) const {
-    for (InputKey k : controls_[control].keys) {
-        if (KeyboardDrives() && keyHeld_[Index(k)]) return true;
+    const auto i = static_cast<size_t>(control);
+    return (KeyboardDrives() && controlByKey_[i]) || (PadDrives() && controlByPad_[i]);
+}
+
+void Input::SetControls(const Controls& controls) {
+    controls_ = controls;
+    MapControls();
+}
+
+void Input::SetKeyMapping(bool on) {
+    mapping_ = on;
+    MapControls();
+}
+
+void Input::MapControls() {
+    if (!mapping_) return;
+    for (size_t i = 0; i < ControlCount; ++i) {
+        const auto control = static_cast<Control>(i);
+        bool byKey = false;
+        for (InputKey k : controls_[control].keys) {
+            byKey = byKey || (keyHeld_[Index(k)] && !keySwallowed_[Index(k)]);
+        }
+        bool byPad = false;
+        for (GamepadButton b : controls_[control].pads) {
+            byPad = byPad || (padHeld_[Index(b)] && !padSwallowed_[Index(b)]);
+        }
+        if (byKey != controlByKey_[i]) ControlKey(control, byKey);
+        if (byPad != controlByPad_[i]) ControlPad(control, byPad);
     }
-    for (GamepadButton b : controls_[control].pads) {
-        if (PadDrives() && padHeld_[Index(b)]) return true;
-    }
-    return false;
+}
+
+void Input::ControlKey(Control control, bool held) {
+    const TapScope scope(*this, {InputFeedKind::ControlKey, static_cast<int64_t>(control), held});
+    if (control == Control::Count) return;
+    const auto i = static_cast<size_t>(control);
+    if (held && !controlByKey_[i] && !controlByPad_[i]) controlPressedPending_[i] = true;
+    controlByKey_[i] = held;
+    UpdateVirtualFinger();
+}
+
+void Input::ControlPad(Control control, bool held) {
+    const TapScope scope(*this, {InputFeedKind::ControlPad, static_cast<int64_t>(control), held});
+    if (control == Control::Count) return;
+    const auto i = static_cast<size_t>(control);
+    if (held && !controlByKey_[i] && !controlByPad_[i]) controlPressedPending_[i] = true;
+    controlByPad_[i] = held;
+    UpdateVirtualFinger();
+}
+
+void Input::BeginCapture() {
+    capturing_ = true;
+    capturedKey_.reset();
+    capturedPad_.reset();
+    frameCapturedKey_.reset();
+    frameCapturedPad_.reset();
+}
+
+void Input::EndCapture() {
+    capturing_ = false;
+    capturedKey_.reset();
+    capturedPad_.reset();
+    frameCapturedKey_.reset();
+    frameCapturedPad_.reset();
 }
 
 bool Input::VirtualFingerWanted() const {
@@ -310,27 +377,42 @@ void Input::UpdateVirtualFinger() {
 }
 
 void Input::Key(InputKey key, bool down) {
-    const TapScope scope(*this, {InputFeedKind::Key, static_cast<int64_t>(key), down});
-    if (key == InputKey::Count) return;
-    const size_t i = Index(key);
-    if (down && !keyHeld_[i]) {
-        keyPressedPending_[i] = true;
-        keysUsedAt_ = ++order_;
+    {
+        const TapScope scope(*this, {InputFeedKind::Key, static_cast<int64_t>(key), down});
+        if (key == InputKey::Count) return;
+        const size_t i = Index(key);
+        if (down && !keyHeld_[i]) {
+            keyPressedPending_[i] = true;
+            keysUsedAt_ = ++order_;
+            if (capturing_) {
+                keySwallowed_[i] = true;
+                if (!capturedKey_ && !capturedPad_) capturedKey_ = key;
+            }
+        }
+        keyHeld_[i] = down;
+        if (!down) keySwallowed_[i] = false;
     }
-    keyHeld_[i] = down;
-    UpdateVirtualFinger();
+    // The controls it maps to are feeding calls of their own, heard after the key's.
+    MapControls();
 }
 
 void Input::PadButton(GamepadButton button, bool down) {
-    const TapScope scope(*this, {InputFeedKind::PadButton, static_cast<int64_t>(button), down});
-    if (button == GamepadButton::Count) return;
-    const size_t i = Index(button);
-    if (down && !padHeld_[i]) {
-        padPressedPending_[i] = true;
-        keysUsedAt_ = ++order_;
+    {
+        const TapScope scope(*this, {InputFeedKind::PadButton, static_cast<int64_t>(button), down});
+        if (button == GamepadButton::Count) return;
+        const size_t i = Index(button);
+        if (down && !padHeld_[i]) {
+            padPressedPending_[i] = true;
+            keysUsedAt_ = ++order_;
+            if (capturing_) {
+                padSwallowed_[i] = true;
+                if (!capturedKey_ && !capturedPad_) capturedPad_ = button;
+            }
+        }
+        padHeld_[i] = down;
+        if (!down) padSwallowed_[i] = false;
     }
-    padHeld_[i] = down;
-    UpdateVirtualFinger();
+    MapControls();
 }
 
 void Input::PadAxis(GamepadAxis axis, float value) {
@@ -348,6 +430,8 @@ void Input::PadAxis(GamepadAxis axis, float value) {
 void Input::PadReset() {
     const TapScope scope(*this, {InputFeedKind::PadReset});
     padHeld_.fill(false);
+    padSwallowed_.fill(false);
+    controlByPad_.fill(false);
     stickX_ = 0.0f;
     stickY_ = 0.0f;
     UpdateVirtualFinger();
@@ -379,6 +463,10 @@ void Input::UpdateBackground() {
         CancelAllTouches();
         keyHeld_.fill(false);
         padHeld_.fill(false);
+        keySwallowed_.fill(false);
+        padSwallowed_.fill(false);
+        controlByKey_.fill(false);
+        controlByPad_.fill(false);
         stickX_ = 0.0f;
         stickY_ = 0.0f;
     }
@@ -490,6 +578,10 @@ void Input::BeginFrame(double dtSeconds) {
     keyPressedPending_.fill(false);
     padPressed_ = padPressedPending_;
     padPressedPending_.fill(false);
+    controlPressed_ = controlPressedPending_;
+    controlPressedPending_.fill(false);
+    frameCapturedKey_ = capturedKey_;
+    frameCapturedPad_ = capturedPad_;
     frameText_ = std::move(pendingText_);
     pendingText_.clear();
     frameBackgroundChange_.reset();
@@ -592,24 +684,13 @@ std::optional<Control> Input::StickDirection() const {
 
 bool Input::ControlHeld(Control control) const {
     if (control == Control::Count) return false;
-    for (InputKey k : controls_[control].keys) {
-        if (keyHeld_[Index(k)]) return true;
-    }
-    for (GamepadButton b : controls_[control].pads) {
-        if (padHeld_[Index(b)]) return true;
-    }
-    return stickHeld_ == control;
+    const auto i = static_cast<size_t>(control);
+    return controlByKey_[i] || controlByPad_[i] || stickHeld_ == control;
 }
 
 bool Input::ControlPressed(Control control) const {
     if (control == Control::Count) return false;
-    for (InputKey k : controls_[control].keys) {
-        if (keyPressed_[Index(k)]) return true;
-    }
-    for (GamepadButton b : controls_[control].pads) {
-        if (padPressed_[Index(b)]) return true;
-    }
-    return stickPressed_ == control;
+    return controlPressed_[static_cast<size_t>(control)] || stickPressed_ == control;
 }
 
 } // namespace engine

@@ -28,6 +28,17 @@
 // that went down most recently owns the first touch; the fingers of one touchscreen keep the order
 // in which they went down.
 //
+// Key mapping: the keys and pad buttons fed turn into the controls they are bound to at once,
+// as feeding calls of their own (ControlKey, ControlPad: this control is now held, or no longer
+// held, by the keyboard or by the pad), which is what the game reads through ControlHeld and
+// ControlPressed and the virtual finger flies by. A replay keeps those calls, so it plays
+// alike whatever the bindings of the machine that plays it: while it plays, mapping is off and
+// the keys it feeds only count as keys.
+//
+// Capture: the settings' "press a key for ..." screen asks for the next key or pad button to go
+// down. While a capture runs, every key and button that goes down is kept from its controls
+// until it is released, and the first is handed to the screen.
+//
 // The window going to the background (losing the focus, minimised or hidden) and coming back
 // is reported for one frame, as the application-pause hook wants it; a change that is undone
 // before the next frame is not reported. Going to the background cancels every touch and
@@ -83,6 +94,9 @@ enum class InputFeedKind : uint8_t {
     Shown, // flag
     Quit,
     ScreenSize, // id: width; flag: height
+    // The replay's own events take the numbers in between.
+    ControlKey = 28, // id: control; flag: held by the keyboard
+    ControlPad,      // id: control; flag: held by the pad
 };
 
 struct InputFeed {
@@ -123,9 +137,22 @@ public:
     // While the UI's focus takes the keys, neither the keyboard nor the pad drives it.
     void SetFocusKeys(bool focusTakesKeys);
 
-    // The table of which keys and pad buttons do what; changes take effect at once.
-    Controls& controls() { return controls_; }
+    // The table of which keys and pad buttons do what. A new table takes effect at once: the
+    // keys and buttons held now count for the controls they are bound to in it.
+    void SetControls(const Controls& controls);
     const Controls& controls() const { return controls_; }
+    // Off while a replay plays: keys and pad buttons fed no longer map to controls (the replay
+    // feeds the controls it recorded).
+    void SetKeyMapping(bool on);
+
+    // Asks for the next key or pad button that goes down (see Capture above), forgetting what
+    // an earlier capture caught.
+    void BeginCapture();
+    void EndCapture();
+    bool Capturing() const { return capturing_; }
+    // What the capture caught, from the frame after it went down.
+    std::optional<InputKey> CapturedKey() const { return frameCapturedKey_; }
+    std::optional<GamepadButton> CapturedPad() const { return frameCapturedPad_; }
 
     // The left mouse button; other buttons are not touches.
     void MouseButton(bool down, float x, float y);
@@ -148,6 +175,10 @@ public:
     void PadAxis(GamepadAxis axis, float value);
     // A pad was unplugged: its buttons are released and the stick centred.
     void PadReset();
+    // A control comes to be held or no longer held by the keyboard or by the pad (fed by the
+    // key mapping, or by a replay).
+    void ControlKey(Control control, bool held);
+    void ControlPad(Control control, bool held);
 
     // UTF-8 text typed for the input field.
     void Text(std::string_view utf8);
@@ -262,6 +293,7 @@ private:
     bool KeyboardDrives() const { return !textEntry_ && !focusKeys_; }
     bool PadDrives() const { return !focusKeys_; }
     bool KeyHeldFor(Control control) const;
+    void MapControls();
     std::optional<Control> StickDirection() const;
     bool VirtualFingerWanted() const;
     void UpdateVirtualFinger();
@@ -324,6 +356,21 @@ private:
     std::array<bool, PadCount> padHeld_{};
     std::array<bool, PadCount> padPressedPending_{};
     std::array<bool, PadCount> padPressed_{};
+    // Kept from their controls by a capture until released.
+    std::array<bool, KeyCount> keySwallowed_{};
+    std::array<bool, PadCount> padSwallowed_{};
+    bool mapping_ = true;
+    bool capturing_ = false;
+    std::optional<InputKey> capturedKey_;
+    std::optional<GamepadButton> capturedPad_;
+    std::optional<InputKey> frameCapturedKey_;
+    std::optional<GamepadButton> frameCapturedPad_;
+
+    static constexpr size_t ControlCount = Controls::kCount;
+    std::array<bool, ControlCount> controlByKey_{};
+    std::array<bool, ControlCount> controlByPad_{};
+    std::array<bool, ControlCount> controlPressedPending_{};
+    std::array<bool, ControlCount> controlPressed_{};
     float stickX_ = 0.0f;
     float stickY_ = 0.0f;
 

@@ -26,48 +26,11 @@ constexpr std::array<const char*, 5> PhaseNames = {"began", "moved", "stationary
 constexpr const char* ActionList =
     "touch, press, type, app-pause, key, pad, set, ads, games, dump, quit";
 
-// Keys by their SDL names; F11 has no game key, it is the window's full-screen switch.
-struct KeyName {
-    const char* name;
-    std::optional<InputKey> key;
-};
-const std::array<KeyName, 14> KeyNames = {{{"Left", InputKey::Left},
-                                           {"Right", InputKey::Right},
-                                           {"Up", InputKey::Up},
-                                           {"Down", InputKey::Down},
-                                           {"W", InputKey::W},
-                                           {"A", InputKey::A},
-                                           {"S", InputKey::S},
-                                           {"D", InputKey::D},
-                                           {"L", InputKey::L},
-                                           {"Space", InputKey::Space},
-                                           {"Escape", InputKey::Escape},
-                                           {"Return", InputKey::Enter},
-                                           {"Backspace", InputKey::Backspace},
-                                           {"F11", std::nullopt}}};
+// Keys by their SDL names (InputKeys); F11 has no game key, it is the window's full-screen
+// switch.
+constexpr std::string_view kFullscreenKey = "F11";
 
-struct PadButtonName {
-    const char* name;
-    GamepadButton button;
-};
-constexpr std::array<PadButtonName, 8> PadButtonNames = {{{"a", GamepadButton::A},
-                                                          {"b", GamepadButton::B},
-                                                          {"y", GamepadButton::Y},
-                                                          {"start", GamepadButton::Start},
-                                                          {"dpup", GamepadButton::DpadUp},
-                                                          {"dpdown", GamepadButton::DpadDown},
-                                                          {"dpleft", GamepadButton::DpadLeft},
-                                                          {"dpright", GamepadButton::DpadRight}}};
 constexpr std::array<const char*, 2> PadAxisNames = {"leftx", "lefty"};
-
-// The names of a table, as an error message lists them.
-template <typename Table> std::string NameList(const Table& table) {
-    std::string list;
-    for (const auto& entry : table) {
-        list += (list.empty() ? "" : ", ") + std::string(entry.name);
-    }
-    return list;
-}
 
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -169,13 +132,14 @@ bool Down(const json& line) {
 ScriptKey ParseKey(const json& line) {
     OnlyKeys(line, "key", {"key", "down"});
     const std::string name = NonEmptyString(line, "key");
-    const auto known = std::find_if(KeyNames.begin(), KeyNames.end(),
-                                    [&](const KeyName& k) { return SameWord(k.name, name); });
-    if (known == KeyNames.end()) {
-        throw LineError("unknown key " + Quoted(name) + "; it must be one of " +
-                        NameList(KeyNames));
+    if (SameWord(name, kFullscreenKey)) return ScriptKey{std::string(kFullscreenKey), Down(line)};
+    const auto known = InputKeys::KeyFromName(name);
+    if (!known) {
+        throw LineError("unknown key " + Quoted(name) +
+                        "; it must be an SDL key name such as Left, W, 7, Space, Return, Escape, "
+                        "Left Shift, Keypad 4 or F11");
     }
-    return ScriptKey{known->name, Down(line)};
+    return ScriptKey{std::string(InputKeys::KeyName(*known)), Down(line)};
 }
 
 ScriptAction ParsePad(const json& line) {
@@ -187,14 +151,16 @@ ScriptAction ParsePad(const json& line) {
     if (button) {
         if (line.contains("value")) throw LineError("\"value\" goes with \"axis\", not \"button\"");
         const std::string name = NonEmptyString(line, "button");
-        const auto known =
-            std::find_if(PadButtonNames.begin(), PadButtonNames.end(),
-                         [&](const PadButtonName& b) { return SameWord(b.name, name); });
-        if (known == PadButtonNames.end()) {
-            throw LineError("unknown pad button " + Quoted(name) + "; it must be one of " +
-                            NameList(PadButtonNames));
+        const auto known = InputKeys::PadFromName(name);
+        if (!known) {
+            std::string list;
+            for (size_t i = 0; i < static_cast<size_t>(GamepadButton::Count); ++i) {
+                list += (list.empty() ? "" : ", ") +
+                        std::string(InputKeys::PadName(static_cast<GamepadButton>(i)));
+            }
+            throw LineError("unknown pad button " + Quoted(name) + "; it must be one of " + list);
         }
-        return ScriptPadButton{known->button, Down(line)};
+        return ScriptPadButton{*known, Down(line)};
     }
     if (line.contains("down")) throw LineError("\"down\" goes with \"button\", not \"axis\"");
     const std::string name = NonEmptyString(line, "axis");
@@ -335,10 +301,7 @@ const char* Script::PhaseName(TouchPhase phase) {
 }
 
 std::optional<InputKey> Script::GameKey(const ScriptKey& key) {
-    for (const KeyName& k : KeyNames) {
-        if (SameWord(k.name, key.key)) return k.key;
-    }
-    return std::nullopt;
+    return InputKeys::KeyFromName(key.key);
 }
 
 const char* Script::ActionName(const ScriptAction& action) {
@@ -380,9 +343,7 @@ std::string Script::Line(const ScriptCommand& command) {
         line["key"] = key->key;
         line["down"] = key->down;
     } else if (const auto* button = std::get_if<ScriptPadButton>(&command.action)) {
-        for (const PadButtonName& b : PadButtonNames) {
-            if (b.button == button->button) line["button"] = b.name;
-        }
+        line["button"] = std::string(InputKeys::PadName(button->button));
         line["down"] = button->down;
     } else if (const auto* axis = std::get_if<ScriptPadAxis>(&command.action)) {
         line["axis"] = PadAxisNames[static_cast<size_t>(axis->axis)];

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -15,37 +16,39 @@ namespace {
 
 // Keys by their place on the keyboard, so WASD sits under the left hand on every layout.
 std::optional<InputKey> KeyFor(SDL_Scancode code) {
-    switch (code) {
-    case SDL_SCANCODE_LEFT:
-        return InputKey::Left;
-    case SDL_SCANCODE_RIGHT:
-        return InputKey::Right;
-    case SDL_SCANCODE_UP:
-        return InputKey::Up;
-    case SDL_SCANCODE_DOWN:
-        return InputKey::Down;
-    case SDL_SCANCODE_W:
-        return InputKey::W;
-    case SDL_SCANCODE_A:
-        return InputKey::A;
-    case SDL_SCANCODE_S:
-        return InputKey::S;
-    case SDL_SCANCODE_D:
-        return InputKey::D;
-    case SDL_SCANCODE_L:
-        return InputKey::L;
-    case SDL_SCANCODE_SPACE:
-        return InputKey::Space;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-        return InputKey::Enter;
-    case SDL_SCANCODE_ESCAPE:
-        return InputKey::Escape;
-    case SDL_SCANCODE_BACKSPACE:
-        return InputKey::Backspace;
-    default:
-        return std::nullopt;
-    }
+    static const auto table = [] {
+        std::array<std::optional<InputKey>, SDL_NUM_SCANCODES> keys{};
+        const auto set = [&keys](SDL_Scancode at, std::string_view name) {
+            keys[at] = InputKeys::KeyFromName(name);
+        };
+        for (int i = 0; i < 26; ++i) {
+            set(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i), std::string(1, char('A' + i)));
+        }
+        // SDL counts the digits from 1 to 9, then 0.
+        for (int i = 0; i < 10; ++i) {
+            const std::string digit(1, char('0' + (i + 1) % 10));
+            set(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i), digit);
+            set(static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i), "Keypad " + digit);
+        }
+        keys[SDL_SCANCODE_LEFT] = InputKey::Left;
+        keys[SDL_SCANCODE_RIGHT] = InputKey::Right;
+        keys[SDL_SCANCODE_UP] = InputKey::Up;
+        keys[SDL_SCANCODE_DOWN] = InputKey::Down;
+        keys[SDL_SCANCODE_SPACE] = InputKey::Space;
+        keys[SDL_SCANCODE_RETURN] = InputKey::Enter;
+        keys[SDL_SCANCODE_KP_ENTER] = InputKey::Enter;
+        keys[SDL_SCANCODE_ESCAPE] = InputKey::Escape;
+        keys[SDL_SCANCODE_BACKSPACE] = InputKey::Backspace;
+        keys[SDL_SCANCODE_TAB] = InputKey::Tab;
+        keys[SDL_SCANCODE_LSHIFT] = InputKey::LeftShift;
+        keys[SDL_SCANCODE_RSHIFT] = InputKey::RightShift;
+        keys[SDL_SCANCODE_LCTRL] = InputKey::LeftCtrl;
+        keys[SDL_SCANCODE_RCTRL] = InputKey::RightCtrl;
+        keys[SDL_SCANCODE_LALT] = InputKey::LeftAlt;
+        keys[SDL_SCANCODE_RALT] = InputKey::RightAlt;
+        return keys;
+    }();
+    return code >= 0 && code < SDL_NUM_SCANCODES ? table[code] : std::nullopt;
 }
 
 std::optional<GamepadButton> ButtonFor(Uint8 button) {
@@ -66,6 +69,18 @@ std::optional<GamepadButton> ButtonFor(Uint8 button) {
         return GamepadButton::DpadUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
         return GamepadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_X:
+        return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return GamepadButton::RightStick;
     default:
         return std::nullopt;
     }

@@ -23,6 +23,7 @@ struct Store {
     fs::path path;
     std::map<std::string, int32_t, std::less<>> values;
     std::map<std::string, std::string, std::less<>> texts; // the settings that are words
+    std::map<std::string, json, std::less<>> objects;      // ... and those that are objects
     // The file on disk holds something we could not take in; move it aside before writing.
     bool keepAside = false;
     // Memory holds a change that is not on disk yet (a write failed).
@@ -44,6 +45,7 @@ void Load(Store& s) {
     s.path = Files::ConfigDirectory() / "settings.json";
     s.values.clear();
     s.texts.clear();
+    s.objects.clear();
     s.keepAside = false;
     s.dirty = false;
 
@@ -81,6 +83,10 @@ void Load(Store& s) {
             s.texts[key] = value.get<std::string>();
             continue;
         }
+        if (value.is_object()) {
+            s.objects[key] = value;
+            continue;
+        }
         bool fits = false;
         if (value.is_number_unsigned())
             fits = value.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
@@ -89,7 +95,7 @@ void Load(Store& s) {
                    value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
         if (!fits) {
             Log::Warning("Stored setting " + Quoted(key) + " in " + s.path.string() +
-                         " is neither a 32-bit whole number nor a word; ignored");
+                         " is neither a 32-bit whole number, a word nor an object; ignored");
             s.keepAside = true;
             continue;
         }
@@ -132,6 +138,8 @@ bool Write(Store& s) {
         doc[key] = value;
     for (const auto& [key, value] : s.texts)
         doc[key] = value;
+    for (const auto& [key, value] : s.objects)
+        doc[key] = value;
     const Outcome written = Files::WriteAtomically(s.path, doc.dump(2) + "\n");
     if (!written) {
         Log::Error("Cannot store the settings: " + written.error().Message());
@@ -170,6 +178,7 @@ bool Settings::SetInt(std::string_view key, int32_t value) {
     auto it = s.values.find(key);
     if (it != s.values.end() && it->second == value && !s.dirty) return true;
     s.texts.erase(std::string(key));
+    s.objects.erase(std::string(key));
     s.values.insert_or_assign(std::string(key), value);
     return Write(s);
 }
@@ -186,18 +195,47 @@ bool Settings::SetText(std::string_view key, std::string_view value) {
     auto it = s.texts.find(key);
     if (it != s.texts.end() && it->second == value && !s.dirty) return true;
     s.values.erase(std::string(key));
+    s.objects.erase(std::string(key));
     s.texts.insert_or_assign(std::string(key), std::string(value));
+    return Write(s);
+}
+
+std::optional<json> Settings::GetObject(std::string_view key) {
+    Store& s = Loaded();
+    auto it = s.objects.find(key);
+    if (it == s.objects.end()) return std::nullopt;
+    return it->second;
+}
+
+bool Settings::SetObject(std::string_view key, const json& value) {
+    if (!value.is_object() || !ValidKey(key)) return false;
+    try {
+        (void)value.dump(); // strings that are not UTF-8 cannot be written
+    } catch (const json::exception&) {
+        Log::Warning("Stored setting " + Quoted(key) +
+                     " holds text that is not valid UTF-8; "
+                     "not stored");
+        return false;
+    }
+    Store& s = Loaded();
+    auto it = s.objects.find(key);
+    if (it != s.objects.end() && it->second == value && !s.dirty) return true;
+    s.values.erase(std::string(key));
+    s.texts.erase(std::string(key));
+    s.objects.insert_or_assign(std::string(key), value);
     return Write(s);
 }
 
 bool Settings::HasKey(std::string_view key) {
     Store& s = Loaded();
-    return s.values.find(key) != s.values.end() || s.texts.find(key) != s.texts.end();
+    return s.values.find(key) != s.values.end() || s.texts.find(key) != s.texts.end() ||
+           s.objects.find(key) != s.objects.end();
 }
 
 bool Settings::DeleteKey(std::string_view key) {
     Store& s = Loaded();
-    const size_t erased = s.values.erase(std::string(key)) + s.texts.erase(std::string(key));
+    const size_t erased = s.values.erase(std::string(key)) + s.texts.erase(std::string(key)) +
+                          s.objects.erase(std::string(key));
     if (erased == 0) return !s.dirty || Write(s);
     return Write(s);
 }
@@ -206,6 +244,7 @@ bool Settings::DeleteAll() {
     Store& s = Loaded();
     s.values.clear();
     s.texts.clear();
+    s.objects.clear();
     return Write(s);
 }
 

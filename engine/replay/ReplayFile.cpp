@@ -174,6 +174,8 @@ EventShape ShapeOf(ReplayEventType type) {
         return {true};
     case T::Key:
     case T::PadButton:
+    case T::ControlKey:
+    case T::ControlPad:
         return {true, true};
     case T::PadAxis:
         return {true, false, false, true};
@@ -237,6 +239,13 @@ std::string RangeFault(const ReplayEvent& e) {
             return "an unknown pad button";
         }
         if (!InRange(e.index, 0, 1)) return "a pad button neither up nor down";
+        break;
+    case T::ControlKey:
+    case T::ControlPad:
+        if (!InRange(e.id, 0, static_cast<int64_t>(Control::Count) - 1)) {
+            return "an unknown control";
+        }
+        if (!InRange(e.index, 0, 1)) return "a control neither held nor let go";
         break;
     case T::PadAxis:
         if (!InRange(e.id, 0, 1)) return "an unknown pad axis";

@@ -53,7 +53,9 @@ enum class ReplayEventType : uint8_t {
     Dump,         // a state line was printed here (a script's dump line)
     AfterFrame,   // the last frame only: the events after it came after the frame had run
     AdsOnScreen,  // what the advertising service showed after this frame, as JSON (value)
-    Last = AdsOnScreen,
+    ControlKey,   // a control held or let go by the keyboard: control (id), held (index)
+    ControlPad,   // ... by the pad
+    Last = ControlPad,
 };
 
 // The synchronous questions a service answers; their answers are kept when they change.

@@ -138,14 +138,49 @@ TEST_F(ReplayTest, VerifyMatchesTheRecordingAndShowPrintsItsHeader) {
     EXPECT_FALSE(line.contains("divergedAt"));
 }
 
+TEST_F(ReplayTest, ARunFlownWithOtherBindingsPlaysAndVerifiesAlike) {
+    // The same run with K as the key for flying right (and the arrow no longer bound).
+    fs::create_directories(Path("remapped-config"));
+    std::ofstream(Path("remapped-config") + "/settings.json")
+        << R"({"Controls": {"Right": {"keys": ["K"], "pad": ["dpright"]}}})";
+    std::ifstream fixture(std::string(CHROMA_FIXTURES_DIR) + "/replay/run.jsonl");
+    std::stringstream script;
+    script << fixture.rdbuf();
+    std::string text = script.str();
+    size_t keys = 0;
+    for (size_t at = text.find(R"("key":"Right")"); at != std::string::npos;
+         at = text.find(R"("key":"Right")", at), ++keys) {
+        text.replace(at, 13, R"("key":"K")");
+    }
+    ASSERT_EQ(keys, 2u);
+    std::ofstream(Path("remapped.jsonl")) << text;
+    const Outcome remapped = Launch(
+        "--headless --scene Level01 --seed 11 --seconds 16 --dump-every 1 --data-dir " +
+        Path("remapped-data") + " --config-dir " + Path("remapped-config") + " --script " +
+        Path("remapped.jsonl") + " --record " + Path("remapped.csrp") + " --run-id server-run-7");
+    ASSERT_EQ(remapped.status, 0);
+    ASSERT_EQ(remapped.lines.size(), recorded->lines.size());
+    for (size_t i = 0; i < remapped.lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(json::parse(remapped.lines[i])["hash"], json::parse(recorded->lines[i])["hash"]);
+    }
+    const Outcome verified = Launch("replay verify " + Path("remapped.csrp"));
+    EXPECT_EQ(verified.status, 0) << (verified.lines.empty() ? "" : verified.lines[0]);
+    // A player with other bindings plays the run recorded with the defaults alike too.
+    const Outcome played = Launch("--headless --replay " + Path("run.csrp") +
+                                  " --dump-every 1 --config-dir " + Path("remapped-config"));
+    EXPECT_EQ(played.lines, recorded->lines);
+}
+
 TEST_F(ReplayTest, OneChangedInputDivergesAtTheCheckpointAfterIt) {
     engine::Replay replay = Recorded();
-    // The key held from 5 s to 6 s is Left instead of Right: the ship goes the other way.
+    // The control held from 5 s to 6 s is Left instead of Right: the ship goes the other way.
+    // (The replay plays by the controls the keys were mapped to, not by the keys.)
     bool changed = false;
     for (size_t f = 295; f < 305 && !changed; ++f) {
         for (auto& event : replay.frames[f].events) {
-            if (event.type == engine::ReplayEventType::Key && event.index == 1) {
-                event.id = static_cast<int64_t>(engine::InputKey::Left);
+            if (event.type == engine::ReplayEventType::ControlKey && event.index == 1) {
+                event.id = static_cast<int64_t>(engine::Control::Left);
                 changed = true;
             }
         }

@@ -202,10 +202,11 @@ TEST_F(FocusTest, TheFocusFollowsTheControlsTable) {
     // Rebinding Press to Backspace and Right to L: the old keys do nothing, the new ones work.
     Add("A", 400, 500, "A");
     Add("B", 800, 500, "B");
-    Controls& controls = input().controls();
+    Controls controls;
     controls[Control::Right] = {{InputKey::L}, {}};
     controls[Control::Press] = {{InputKey::Backspace}, {}};
     controls[Control::Fire] = {{}, {}};
+    input().SetControls(controls);
     Key(InputKey::Backspace);
     Key(InputKey::Right);
     EXPECT_EQ(Ringed(), "A");

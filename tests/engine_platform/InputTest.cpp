@@ -371,7 +371,9 @@ TEST(Input, TheFingerFliesByTheControlsTableAndStopsWhileTheFocusTakesTheKeys) {
     Input input;
     input.SetScreenSize(1000, 1000);
     // Left rebound to L alone: A no longer flies, L does.
-    input.controls()[Control::Left] = {{InputKey::L}, {}};
+    engine::Controls controls;
+    controls[Control::Left] = {{InputKey::L}, {}};
+    input.SetControls(controls);
     input.Key(InputKey::A, true);
     input.BeginFrame(0.25);
     EXPECT_EQ(input.TouchCount(), 0);

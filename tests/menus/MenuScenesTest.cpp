@@ -24,6 +24,7 @@
 #include "engine/render/PictureLibrary.h"
 #include "feedback/AudioManager.h"
 #include "menus/ColourPaletteButton.h"
+#include "menus/ControlsPanel.h"
 #include "menus/Hints.h"
 #include "menus/IntroScript.h"
 #include "menus/MainMenu.h"
@@ -164,6 +165,7 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
         {"ColourPaletteButton", &Only<ColourPaletteButton>()},
         {"MotionButton", &Only<MotionButton>()},
         {"TextSizeButton", &Only<TextSizeButton>()},
+        {"ControlsPanel", &Only<ControlsPanel>()},
     };
     size_t references = 0;
     for (auto [owner, component] : owners) {
@@ -177,8 +179,9 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
     }
     // 2 purse labels, 18 panels, records and name parts, the sound picture, the hints and text,
     // the advert offers' 4 labels and 4 notice parts, and the records panel's games line with
-    // its panel and sign-in button, and the colours, motion and text size switches' texts.
-    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u + 3u);
+    // its panel and sign-in button, the colours, motion and text size switches' texts, and the
+    // controls screen with its capture panel, capture text and message line.
+    EXPECT_EQ(references, 2u + 18u + 1u + 2u + 8u + 5u + 3u + 4u);
 
     const MuteVolume& mute = Only<MuteVolume>();
     EXPECT_EQ(mute.pic1, "icon_sound_on");
@@ -194,7 +197,8 @@ TEST_F(MenuScenesTest, EveryMenuReferenceNamesTheEntityCalledLikeTheField) {
 TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
     Load("MainMenu");
     // Buttons that call nothing: the shades that keep clicks off the menu behind an open panel.
-    const std::set<std::string> unbound = {"Shop", "Credits", "Records", "Inst", "ReplaysList"};
+    const std::set<std::string> unbound = {
+        "Shop", "Credits", "Records", "Inst", "ReplaysList", "ControlsScreen", "ControlsCapture"};
     std::set<std::string> buttons;
     for (engine::Entity* e : AllEntities(*world_)) {
         const engine::Button* button = e->Get<engine::Button>();
@@ -210,9 +214,10 @@ TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
         ASSERT_EQ(button->onClick.size(), 1u);
         const engine::UiAction& action = button->onClick[0];
         // The name button, the ship showcase's entry (which opens a scene by name) and the
-        // replay list's rows (each plays the replay it shows) say what they are for instead.
+        // replay list's rows (each plays the replay it shows) and the controls' slots (each
+        // captures a key for its slot) say what they are for instead.
         if (e->name != "PlayerNameButton" && e->name != "ShipKitShowcase" &&
-            action.method != "PlayReplay") {
+            action.method != "PlayReplay" && action.method != "CaptureSlot") {
             EXPECT_TRUE(e->name == action.method || e->name == action.method + " 2");
         }
         engine::Entity* target = action.target.Get();
@@ -253,7 +258,13 @@ TEST_F(MenuScenesTest, ButtonsAreNamedAfterTheirOperationAndCallOneThatExists) {
                              "ReplaysOn",
                              "ReplaysOff",
                              "Latest Replay 0",
-                             "Best Replay 9"}) {
+                             "Best Replay 9",
+                             "ControlsOn",
+                             "ControlsOff",
+                             "ResetControls",
+                             "CancelCapture",
+                             "Up Key 1",
+                             "Back Pad"}) {
         EXPECT_TRUE(buttons.count(name)) << name;
     }
 }
