@@ -307,7 +307,11 @@ void OnlineGamesClient::RequestAccount(GamesScreens::AccountRequest request) {
         if (DebugLogging()) {
             Log::Info("Games: signed in to the games server as " + name);
         }
-        Screens().Close();
+        // The player may have cancelled meanwhile and opened something else: only the dialog
+        // closes. Signed in all the same, as the server has it.
+        if (Screens().Current() == GamesScreens::Showing::Account) {
+            Screens().Close();
+        }
         DialogAnswered(true);
     });
 }

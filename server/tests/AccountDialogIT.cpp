@@ -184,6 +184,26 @@ TEST_F(AccountDialogIT, CreatesSignsInSaysWhatWentWrongAndForgetsTheTokenAtSignO
     EXPECT_TRUE(revoked);
 }
 
+TEST_F(AccountDialogIT, AnAccountMadeAfterCancelSignsInAndLeavesTheScreenOpenSince) {
+    TestDatabase db;
+    ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
+    ASSERT_TRUE(server.Running());
+    OnlineGamesClient& client = Start("https://127.0.0.1:" + std::to_string(server.Port()));
+    std::vector<bool> results;
+    client.SignIn([&](bool success) { results.push_back(success); });
+    ASSERT_TRUE(Until([&] { return Screens().Current() == Showing::Account; }));
+    // Sent, then cancelled before the answer reaches the game; another screen opens meanwhile.
+    Click(GamesScreens::AccountCreateTab(1920, 1080));
+    Fill(GamesScreens::AccountPasswordField(1920, 1080), kPassword);
+    Click(GamesScreens::AccountSubmit(1920, 1080));
+    Click(GamesScreens::AccountCancel(1920, 1080));
+    Screens().ShowAchievements({}, "Gil");
+    ASSERT_TRUE(Until([&] { return client.IsSignedIn(); }));
+    EXPECT_EQ(results, (std::vector<bool>{false}));
+    EXPECT_EQ(Screens().Current(), Showing::Achievements);
+    EXPECT_EQ(client.AccountName(), "Gil");
+}
+
 TEST_F(AccountDialogIT, NoConnectionIsSaidAndCancelFailsTheSignIn) {
     // A port nothing listens on.
     Start("https://127.0.0.1:1");
