@@ -1,6 +1,8 @@
 #include "server/RunJudge.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <set>
 
 namespace games {
 
@@ -15,17 +17,93 @@ long long Number(const nlohmann::json& state, const char* field) {
                                     : found->get<long long>();
 }
 
-// Fields whose value at the start of a run does not matter: the run's scene sets them afresh as
-// it loads (the save's countdown, which the menu before it ran down), so any value is the game's.
-bool SetByTheRunsScene(const std::string& field) {
-    return field == "GameSaveLoad.timer";
-}
-
 long long Gain(const nlohmann::json& start, const nlohmann::json& final, const char* field) {
     return std::max(0LL, Number(final, field) - Number(start, field));
 }
 
+bool OneOf(const std::string& field, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return field == name; });
+}
+
+// The player's lifetime records: any number, since only a verified run's own gains count.
+bool IsCounter(const std::string& field) {
+    return OneOf(field,
+                 {"GameSaveLoad.GamesPlayed", "GameSaveLoad.LifeTimeCoinsL",
+                  "GameSaveLoad.highScoreL", "GameSaveLoad.RedBallsL", "GameSaveLoad.BlueSquaresL",
+                  "GameSaveLoad.GreenTrianglesL", "GameSaveLoad.YellowRectanglesL",
+                  "GameSaveLoad.PowerUps", "GameSaveLoad.MaxLevel", "GameSaveLoad.TotalUpgrades"});
+}
+
+// Only the drawing order of the popups and the volume follow these.
+bool Cosmetic(const std::string& field) {
+    return OneOf(field, {"DamagePopup.sortingOrder", "GemPopup.sortingOrder", "MuteVolume.volume"});
+}
+
+// The bullet colour selected as the run starts (the run selects red half a second in).
+bool Selection(const std::string& field) {
+    return OneOf(field, {"PauseMenu.RedBullet", "PauseMenu.BlueBullet", "PauseMenu.GreenBullet",
+                         "PauseMenu.YellowBullet"});
+}
+
+constexpr const char* kGem = "GameSaveLoad.Gem";
+constexpr const char* kPurse = "GameSaveLoad.CValue";
+constexpr const char* kGrace = "Score.CantDie";
+
+std::string Plural(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 } // namespace
+
+bool RunJudge::SetByTheRunsScene(const std::string& field) {
+    static const std::set<std::string> fields = {"GameSaveLoad.timer",
+                                                 "GameSaveLoad.scoreValue",
+                                                 "Score.Shield",
+                                                 "Score.Shieldtime",
+                                                 "Score.Scorex2",
+                                                 "Score.Freeze",
+                                                 "Score.PlayerLevel",
+                                                 "Score.multiple",
+                                                 "Score.level",
+                                                 "Score.EnemyTime",
+                                                 "Player.CannotDie",
+                                                 "PauseMenu.GameIsPaused",
+                                                 "PauseMenu.GameBeganToEnd",
+                                                 "PauseMenu.GameEnded",
+                                                 "PauseMenu.RedBulletLevel",
+                                                 "PauseMenu.BlueBulletLevel",
+                                                 "PauseMenu.GreenBulletLevel",
+                                                 "PauseMenu.YellowBulletLevel",
+                                                 "PauseMenu.Red_1",
+                                                 "PauseMenu.Red_4",
+                                                 "PauseMenu.Red_5",
+                                                 "PauseMenu.Red_6",
+                                                 "PauseMenu.Red_7",
+                                                 "PauseMenu.Blue_1",
+                                                 "PauseMenu.Blue_4",
+                                                 "PauseMenu.Blue_5",
+                                                 "PauseMenu.Blue_6",
+                                                 "PauseMenu.Blue_7",
+                                                 "PauseMenu.Green_1",
+                                                 "PauseMenu.Green_4",
+                                                 "PauseMenu.Green_5",
+                                                 "PauseMenu.Green_6",
+                                                 "PauseMenu.Green_7",
+                                                 "PauseMenu.Yellow_1",
+                                                 "PauseMenu.Yellow_4",
+                                                 "PauseMenu.Yellow_5",
+                                                 "PauseMenu.Yellow_6",
+                                                 "PauseMenu.Yellow_7"};
+    return fields.count(field) > 0;
+}
+
+long long RunJudge::RunsBetween(double seconds) {
+    if (!(seconds > 0)) {
+        return 0;
+    }
+    return std::min(kMostRunsBetween,
+                    static_cast<long long>(std::min(seconds, 1e9) / kShortestRun));
+}
 
 Verdict RunJudge::Refused(int status, std::string code, std::string message) {
     Verdict verdict;
@@ -36,29 +114,9 @@ Verdict RunJudge::Refused(int status, std::string code, std::string message) {
     return verdict;
 }
 
-bool RunJudge::IsBalance(const std::string& field) {
-    static const char* const kBalances[] = {"GameSaveLoad.CValue",
-                                            "GameSaveLoad.Gem",
-                                            "GameSaveLoad.GamesPlayed",
-                                            "GameSaveLoad.LifeTimeCoinsL",
-                                            "GameSaveLoad.highScoreL",
-                                            "GameSaveLoad.RedBallsL",
-                                            "GameSaveLoad.BlueSquaresL",
-                                            "GameSaveLoad.GreenTrianglesL",
-                                            "GameSaveLoad.YellowRectanglesL",
-                                            "GameSaveLoad.PowerUps",
-                                            "GameSaveLoad.MaxLevel",
-                                            "GameSaveLoad.TotalUpgrades"};
-    for (const char* balance : kBalances) {
-        if (field == balance) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, long long seed,
-                        const nlohmann::json& known, const nlohmann::json& fresh) {
+                        const nlohmann::json& known, const nlohmann::json& fresh,
+                        double secondsBetween) {
     if (!outcome.started) {
         Verdict verdict = Refused(503, "verifier-unavailable", "the game cannot be started");
         verdict.retry = true;
@@ -96,6 +154,9 @@ Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, 
     if (!start.is_object() || !final.is_object()) {
         return Refused(422, "damaged", "the replay's states cannot be read");
     }
+    const long long runs = RunsBetween(secondsBetween);
+    // The gems the server can vouch for at the start of this run.
+    const long long vouched = std::max(0LL, Number(known, kGem)) + runs * (kGemVideo + 1);
     for (const auto& item : start.items()) {
         // Named references: clang 14 cannot capture a structured binding in a lambda.
         const std::string& field = item.key();
@@ -105,20 +166,59 @@ Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, 
                            "the run starts from " + field + " = " + value.dump() + ", but " +
                                allowed);
         };
-        if (IsBalance(field)) {
-            const long long claimed = Number(start, field.c_str());
-            const long long earned = Number(known, field.c_str());
-            if (!value.is_number() || claimed > earned) {
-                return refuse("the verified runs earned " + std::to_string(earned));
+        const auto freshValue = fresh.find(field);
+        if (field == kGem) {
+            if (!value.is_number()) {
+                return refuse("gems are a number");
+            }
+            const long long claimed = Number(start, kGem);
+            // Gems the run spent, at most: what it lost, and every power-up it picked up, any of
+            // which may have been a gem.
+            const long long spent =
+                claimed - Number(final, kGem) + Gain(start, final, "GameSaveLoad.PowerUps");
+            if (claimed > vouched && spent > vouched) {
+                return refuse("the run spends up to " + Plural(spent, "gem", "gems") +
+                              " and the server can account for " + std::to_string(vouched) +
+                              ": those the verified runs left and, for each of the " +
+                              Plural(runs, "run", "runs") +
+                              " that could have been played since, a gem video and a gem");
             }
             continue;
         }
-        const auto freshValue = fresh.find(field);
-        if (SetByTheRunsScene(field) && freshValue != fresh.end() && value.is_number()) {
+        if (field == kPurse) {
+            if (!value.is_number() || Number(start, kPurse) > kCoinVideo) {
+                return refuse("a run starts with at most the " + std::to_string(kCoinVideo) +
+                              " coins of one coin video in its purse");
+            }
+            continue;
+        }
+        if (IsCounter(field)) {
+            if (!value.is_number()) {
+                return refuse("a record is a number");
+            }
             continue;
         }
         if (freshValue == fresh.end()) {
             return refuse("this build of the game has no such field");
+        }
+        if ((SetByTheRunsScene(field) || Cosmetic(field)) &&
+            ((value.is_number() && freshValue->is_number()) ||
+             (value.is_boolean() && freshValue->is_boolean()))) {
+            continue;
+        }
+        if (Selection(field) && value.is_boolean()) {
+            const auto items = start.items();
+            const auto selected = std::count_if(items.begin(), items.end(), [](const auto& other) {
+                return Selection(other.key()) && other.value() == true;
+            });
+            if (selected > 1) {
+                return refuse("at most one bullet colour is selected");
+            }
+            continue;
+        }
+        if (field == kGrace && value.is_number() && freshValue->is_number() &&
+            value.get<double>() <= freshValue->get<double>()) {
+            continue; // less grace than a new game gives
         }
         if ((value.is_string() || value.is_null()) &&
             (freshValue->is_string() || freshValue->is_null())) {
@@ -139,17 +239,26 @@ Verdict RunJudge::Judge(const ReplayOutcome& outcome, const std::string& runId, 
     credit.score = std::max(0LL, line.value("score", 0LL));
     credit.gamesPlayed = Gain(start, final, "GameSaveLoad.GamesPlayed");
     credit.coins = Gain(start, final, "GameSaveLoad.LifeTimeCoinsL");
-    credit.maxLevel = Number(final, "GameSaveLoad.MaxLevel");
+    // The highest level the run itself reached: the record when the run raised it, else the
+    // level it ended at (the record it started with may come from runs never verified).
+    const long long startRecord = Number(start, "GameSaveLoad.MaxLevel");
+    const long long finalRecord = Number(final, "GameSaveLoad.MaxLevel");
+    credit.maxLevel = finalRecord > startRecord
+                          ? finalRecord
+                          : std::min(finalRecord, Number(final, "Score.PlayerLevel"));
     credit.killsRed = Gain(start, final, "GameSaveLoad.RedBallsL");
     credit.killsBlue = Gain(start, final, "GameSaveLoad.BlueSquaresL");
     credit.killsGreen = Gain(start, final, "GameSaveLoad.GreenTrianglesL");
     credit.killsYellow = Gain(start, final, "GameSaveLoad.YellowRectanglesL");
-    // What the next run may start from: the state this run ended with.
+    // What the next run is held against: the state this run ended with, but the gems it began
+    // with beyond what the server could vouch for, which stay unvouched.
     for (const auto& [field, value] : final.items()) {
         if (!value.is_string() && !value.is_null()) {
             credit.finalState[field] = value;
         }
     }
+    const long long unvouched = std::max(0LL, Number(start, kGem) - vouched);
+    credit.finalState[kGem] = std::max(0LL, Number(final, kGem) - unvouched);
     return verdict;
 }
 

@@ -7,7 +7,7 @@ namespace games {
 namespace {
 
 // Never edit a step once it has shipped: add a new one.
-constexpr std::array<const char*, 1> kSteps = {
+constexpr std::array<const char*, 2> kSteps = {
     R"sql(
 CREATE TABLE players (
     id              bigserial PRIMARY KEY,
@@ -84,6 +84,11 @@ CREATE TABLE rate_counts (
     hits          integer NOT NULL,
     PRIMARY KEY (bucket, window_start)
 );
+)sql",
+    // When the server's account of a player (known_state) was made: the ticket time of the run
+    // that made it; none before the first verified run (the account's creation counts then).
+    R"sql(
+ALTER TABLE players ADD COLUMN known_at timestamptz;
 )sql",
 };
 

@@ -109,10 +109,14 @@ bool Verifier::RunOne() {
     nlohmann::json known;
     database_.Transact([&](pqxx::work& w) {
         runId.clear();
+        // A player's runs are judged one at a time in the order their tickets were issued, each
+        // against the account the one before left.
         const auto job = w.exec_params(
-            "SELECT j.run_id, j.attempts FROM jobs j WHERE NOT j.done AND "
-            "(j.lease_until IS NULL OR j.lease_until < now()) ORDER BY j.queued_at LIMIT 1 "
-            "FOR UPDATE SKIP LOCKED");
+            "SELECT j.run_id, j.attempts FROM jobs j JOIN runs r ON r.id = j.run_id "
+            "WHERE NOT j.done AND (j.lease_until IS NULL OR j.lease_until < now()) "
+            "AND NOT EXISTS (SELECT 1 FROM jobs e JOIN runs er ON er.id = e.run_id "
+            "WHERE NOT e.done AND er.player_id = r.player_id AND er.issued_at < r.issued_at) "
+            "ORDER BY j.queued_at LIMIT 1 FOR UPDATE OF j SKIP LOCKED");
         if (job.empty()) {
             return;
         }
@@ -140,11 +144,13 @@ bool Verifier::RunOne() {
     const ReplayOutcome outcome = runner_.Verify(replay);
     database_.Transact([&](pqxx::work& w) {
         const auto player = w.exec_params1(
-            "SELECT p.known_state::text FROM players p JOIN runs r ON r.player_id = p.id "
-            "WHERE r.id = $1 FOR UPDATE OF p",
+            "SELECT p.known_state::text, "
+            "EXTRACT(EPOCH FROM r.issued_at - COALESCE(p.known_at, p.created_at))::float8 "
+            "FROM players p JOIN runs r ON r.player_id = p.id WHERE r.id = $1 FOR UPDATE OF p",
             runId);
         known = nlohmann::json::parse(player[0].as<std::string>());
-        const Verdict verdict = RunJudge::Judge(outcome, runId, seed, known, fresh_);
+        const Verdict verdict =
+            RunJudge::Judge(outcome, runId, seed, known, fresh_, player[1].as<double>());
         if (verdict.retry) {
             Log::Line("verifier: run " + runId + " could not be played (" + verdict.code +
                       "): " + outcome.errorTail);
@@ -172,9 +178,11 @@ bool Verifier::Settle(pqxx::work& w, const std::string& runId, const Verdict& ve
             "high_score = GREATEST(high_score, $3), coins_lifetime = coins_lifetime + $4, "
             "max_level = GREATEST(max_level, $5), kills_red = kills_red + $6, "
             "kills_blue = kills_blue + $7, kills_green = kills_green + $8, "
-            "kills_yellow = kills_yellow + $9, known_state = $10::jsonb WHERE id = $1",
+            "kills_yellow = kills_yellow + $9, known_state = $10::jsonb, "
+            "known_at = GREATEST(COALESCE(known_at, created_at), "
+            "(SELECT issued_at FROM runs WHERE id = $11)) WHERE id = $1",
             player, c.gamesPlayed, c.score, c.coins, c.maxLevel, c.killsRed, c.killsBlue,
-            c.killsGreen, c.killsYellow, c.finalState.dump());
+            c.killsGreen, c.killsYellow, c.finalState.dump(), runId);
     }
     w.exec_params0("UPDATE runs SET state = $2, status = $3, code = $4, message = $5, "
                    "score = $6, finished_at = now() WHERE id = $1",

@@ -1,8 +1,11 @@
 // The whole path with the real game: runs recorded by chroma-strike (headless, the autopilot
-// playing) with the seed and run id the server issued, verified by the server with
-// `chroma-strike replay verify`.
+// playing) with the seed and run id the server issued, verified by the server with the game's
+// own replay check.
 
 #include "ServerHarness.h"
+
+#include "engine/replay/ReplayFile.h"
+#include "server/RunJudge.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +41,10 @@ public:
             "XDG_DATA_HOME=" + (folder_ / "xdg").string() +
             " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + CHROMA_GAME_BINARY +
             " --headless --scene Level01 --autopilot" + " --seed " + std::to_string(seed) +
-            " --run-id " + runId + " --seconds " + std::to_string(seconds) + " --record " +
-            file.string() + " --data-dir " + (folder_ / "data").string() + " --config-dir " +
-            (folder_ / "config").string() + " >/dev/null 2>&1";
+            (runId.empty() ? std::string() : " --run-id " + runId) + " --seconds " +
+            std::to_string(seconds) + " --record " + file.string() + " --data-dir " +
+            (folder_ / "data").string() + " --config-dir " + (folder_ / "config").string() +
+            " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(file, std::ios::binary);
         std::stringstream bytes;
@@ -161,8 +165,8 @@ TEST(RealReplay, RecordedRunsAreVerifiedAndForgeriesRefused) {
     EXPECT_EQ(replayedAgain.status, 409);
     EXPECT_EQ(replayedAgain.body.value("error", ""), "already-submitted");
 
-    // A save edited to hold gems no verified run earned.
-    game.EditSave({{"gems", 999}});
+    // A save edited to hold a purse no coin video gave.
+    game.EditSave({{"coins", 999999}});
     const IssuedRun rich = Start(server, token);
     const auto unearned = Submit(server, token, rich, game.Record(rich.id, rich.seed));
     EXPECT_EQ(unearned.status, 403) << unearned.text;
@@ -170,6 +174,84 @@ TEST(RealReplay, RecordedRunsAreVerifiedAndForgeriesRefused) {
 
     EXPECT_EQ(db.Query("SELECT verified_runs FROM players"), "2");
     EXPECT_EQ(db.Query("SELECT count(*) FROM runs WHERE state = 'verified'"), "2");
+}
+
+TEST(RealReplay, RunsPlayedOfflineBetweenVerifiedOnesLeaveTheNextOneVerifiable) {
+    TestDatabase db;
+    ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
+    ASSERT_TRUE(server.Running());
+    const std::string token = server.SignedInPlayer("Traveller");
+    RealGame game;
+    const IssuedRun first = Start(server, token);
+    ASSERT_EQ(Submit(server, token, first, game.Record(first.id, first.seed)).status, 200);
+    // Two runs the server never sees: their kills, coins and records are in the save.
+    game.Record("", 11, 20);
+    game.Record("", 12, 20);
+    const IssuedRun next = Start(server, token);
+    const std::string replay = game.Record(next.id, next.seed);
+    const auto header = RealGame::Show(replay, game.Folder());
+    ASSERT_GT(header["start"].value("GameSaveLoad.highScoreL", 0LL), 0) << header.dump();
+    const auto answer = Submit(server, token, next, replay);
+    EXPECT_EQ(answer.status, 200) << answer.text;
+    EXPECT_EQ(db.Query("SELECT verified_runs FROM players"), "2");
+}
+
+TEST(RealReplay, FieldsTheRunsSceneSetsPlayTheSameRunFromAnyValue) {
+    // The judge lets a run start with any value in these: a real run started from odd ones
+    // must play to the same end.
+    RealGame game;
+    const auto file = game.Folder() / "odd.csrp";
+    { std::ofstream(file, std::ios::binary) << game.Record("0123456789abcdef0123456789abcdef", 5); }
+    auto replay = engine::Replay::Read(file);
+    ASSERT_TRUE(replay) << replay.error().Message();
+    int changed = 0;
+    for (auto& [field, value] : replay->start.items()) {
+        if (!RunJudge::SetByTheRunsScene(field)) {
+            continue;
+        }
+        ++changed;
+        value = value.is_boolean() ? nlohmann::json(!value.get<bool>())
+                                   : nlohmann::json(value.get<double>() + 7);
+    }
+    EXPECT_GE(changed, 30);
+    ASSERT_TRUE(replay->Write(file));
+    const std::string command =
+        std::string(CHROMA_GAME_BINARY) + " replay verify " + file.string() + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the run went its own way from " << file;
+}
+
+TEST(RealReplay, AReplayOfAnotherBuildIsRefusedWithUpdateTheGame) {
+    // Recorded by an earlier build of the game, whose sources no later build has.
+    const std::filesystem::path fixture =
+        std::filesystem::path(CHROMA_SOURCE_DIR) / "server/tests/fixtures/other-build.csrp";
+    RealGame game;
+    std::ifstream in(fixture, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const auto header = RealGame::Show(bytes.str(), game.Folder());
+    ASSERT_TRUE(header.is_object()) << fixture;
+    std::string build;
+    if (FILE* pipe = ::popen((std::string(CHROMA_GAME_BINARY) + " --build-id").c_str(), "r")) {
+        char text[64] = {};
+        if (std::fgets(text, sizeof text, pipe) != nullptr) {
+            build = text;
+        }
+        ::pclose(pipe);
+    }
+    ASSERT_EQ(build.size(), 17u) << build;
+    EXPECT_NE(header.value("build", ""), build.substr(0, 16));
+
+    TestDatabase db;
+    ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
+    ASSERT_TRUE(server.Running());
+    const std::string token = server.SignedInPlayer("Outdated");
+    const IssuedRun run = Start(server, token);
+    const auto answer = Submit(server, token, run, bytes.str());
+    EXPECT_EQ(answer.status, 426) << answer.text;
+    EXPECT_EQ(answer.body.value("error", ""), "other-build");
+    EXPECT_NE(answer.body.value("message", "").find("update the game"), std::string::npos)
+        << answer.text;
+    EXPECT_EQ(db.Query("SELECT verified_runs FROM players"), "0");
 }
 
 } // namespace games::test
