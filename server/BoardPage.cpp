@@ -71,7 +71,7 @@ p.empty { color: #9aa4d6; margin: 0; }
     for (const auto& section : sections) {
         html += "<section>\n<h2>" + Escape(section.title) + "</h2>\n";
         if (section.rows.empty()) {
-            html += "<p class=\"empty\">No verified runs yet.</p>\n";
+            html += "<p class=\"empty\">Nobody on this board yet.</p>\n";
         } else {
             html += "<table>\n";
             for (const auto& row : section.rows) {

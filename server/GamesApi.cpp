@@ -58,6 +58,13 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The players a board lists: those with a verified run and something on it. A player whose
+// verified runs were all shorter than the minute a game needs to count is on the other boards
+// but not yet on the games played one, rather than on it with 0.
+std::string OnBoard(const Board& board) {
+    return "verified_runs > 0 AND " + board.column + " > 0";
+}
+
 // A stand-in hash, so a sign-in with an unknown name costs the same as one with a wrong password.
 const std::string& DecoyHash() {
     static const std::string hash = Secrets::HashPassword("decoy password of no account");
@@ -474,10 +481,10 @@ void GamesApi::ListBoards(const Request&, Response& res) const {
 nlohmann::json GamesApi::BoardRows(pqxx::work& w, const Board& board, long long offset,
                                    long long limit) const {
     // The column comes from the catalogue, never from the request.
-    const auto rows = w.exec_params("SELECT name, " + board.column +
-                                        " FROM players WHERE verified_runs > 0 ORDER BY " +
-                                        board.column + " DESC, id LIMIT $1 OFFSET $2",
-                                    limit, offset);
+    const auto rows =
+        w.exec_params("SELECT name, " + board.column + " FROM players WHERE " + OnBoard(board) +
+                          " ORDER BY " + board.column + " DESC, id LIMIT $1 OFFSET $2",
+                      limit, offset);
     nlohmann::json list = nlohmann::json::array();
     long long rank = offset;
     for (const auto& row : rows) {
@@ -511,9 +518,9 @@ void GamesApi::ReadBoard(const Request& req, Response& res) const {
                    [&] {
                        nlohmann::json answer = {{"board", board->id}, {"title", board->title}};
                        database_.Transact([&](pqxx::work& w) {
-                           answer["total"] = w.exec1("SELECT count(*) FROM players WHERE "
-                                                     "verified_runs > 0")[0]
-                                                 .as<long long>();
+                           answer["total"] =
+                               w.exec1("SELECT count(*) FROM players WHERE " + OnBoard(*board))[0]
+                                   .as<long long>();
                            answer["rows"] = BoardRows(w, *board, 0, top);
                        });
                        return answer.dump();
@@ -524,20 +531,19 @@ void GamesApi::ReadBoard(const Request& req, Response& res) const {
     nlohmann::json answer = {{"board", board->id}, {"title", board->title}};
     database_.Transact([&](pqxx::work& w) {
         answer["total"] =
-            w.exec1("SELECT count(*) FROM players WHERE verified_runs > 0")[0].as<long long>();
+            w.exec1("SELECT count(*) FROM players WHERE " + OnBoard(*board))[0].as<long long>();
         long long offset = 0;
         long long limit = 10;
         std::optional<long long> position;
         if (player) {
-            const auto mine = w.exec_params("SELECT " + board->column +
-                                                ", verified_runs > 0 FROM players WHERE id = $1",
+            const auto mine = w.exec_params("SELECT " + board->column + ", " + OnBoard(*board) +
+                                                " FROM players WHERE id = $1",
                                             player->id);
             if (!mine.empty() && mine[0][1].as<bool>()) {
                 const long long value = mine[0][0].as<long long>();
-                position = w.exec_params1("SELECT count(*) FROM players WHERE verified_runs > 0 "
-                                          "AND (" +
-                                              board->column + " > $1 OR (" + board->column +
-                                              " = $1 AND id < $2))",
+                position = w.exec_params1("SELECT count(*) FROM players WHERE " + OnBoard(*board) +
+                                              " AND (" + board->column + " > $1 OR (" +
+                                              board->column + " = $1 AND id < $2))",
                                           value, player->id)[0]
                                .as<long long>();
                 answer["player"] = {
@@ -691,17 +697,17 @@ void GamesApi::ReadProfile(const Request& req, Response& res) const {
                      {"yellow", row[10].as<long long>()}}}};
         nlohmann::json ranks = nlohmann::json::object();
         for (const auto& board : catalogue_.Boards()) {
-            if (row[2].as<long long>() == 0) {
-                ranks[board.id] = nullptr;
-                continue;
-            }
+            // The column comes from the catalogue; no rank on a board the player is not on.
+            const std::string c = board.column;
+            const auto rank = w.exec_params1(
+                "SELECT CASE WHEN me.verified_runs > 0 AND me." + c +
+                    " > 0 THEN (SELECT count(*) + 1 FROM players p WHERE p.verified_runs > 0 AND "
+                    "p." +
+                    c + " > 0 AND (p." + c + " > me." + c + " OR (p." + c + " = me." + c +
+                    " AND p.id < me.id))) END FROM players me WHERE me.id = $1",
+                player->id)[0];
             ranks[board.id] =
-                w.exec_params1("SELECT count(*) + 1 FROM players p, players me WHERE me.id = $1 "
-                               "AND p.verified_runs > 0 AND (p." +
-                                   board.column + " > me." + board.column + " OR (p." +
-                                   board.column + " = me." + board.column + " AND p.id < me.id))",
-                               player->id)[0]
-                    .as<long long>();
+                rank.is_null() ? nlohmann::json() : nlohmann::json(rank.as<long long>());
         }
         profile["ranks"] = ranks;
     });

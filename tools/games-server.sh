@@ -8,7 +8,8 @@
 #   tools/games-server.sh DIR --stop   stops the server and the cluster (DIR is kept)
 # Environment: GAMES_PORT (default 8443, or the next free port), CHROMA_GAMES_SERVER (the
 # server binary; default build/bin/chroma-games-server, then the one on PATH, else a Release
-# build of the server and the game it verifies with is made in build-server/).
+# build of the server and the game it verifies with is made in build-server/), GAMES_SERVER_OPTIONS
+# (more options for the server, such as --rate-limit 0 for the load benchmark).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir=${1:?usage: games-server.sh DIR [--stop]}
@@ -90,7 +91,7 @@ stop_server
 port=$(free_port "${GAMES_PORT:-8443}")
 : >"$dir/server.out"
 nohup "$server" --database-file "$dir/database.conf" --listen "127.0.0.1:$port" \
-    --cert "$dir/tls/server.pem" --key "$dir/tls/server.key" \
+    --cert "$dir/tls/server.pem" --key "$dir/tls/server.key" ${GAMES_SERVER_OPTIONS:-} \
     >"$dir/server.out" 2>>"$dir/server.log" </dev/null &
 echo $! >"$dir/server.pid"
 for _ in $(seq 1 300); do

@@ -3,6 +3,8 @@
 
 #include "ServerHarness.h"
 
+#include "server/Schema.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -315,7 +317,8 @@ TEST(Schema, ServersStartingTogetherMigrateOnce) {
     for (const auto& server : servers) {
         EXPECT_TRUE(server->Running());
     }
-    EXPECT_EQ(db.Query("SELECT count(*) FROM schema_steps"), "1");
+    // Each step once.
+    EXPECT_EQ(db.Query("SELECT count(*) FROM schema_steps"), std::to_string(Schema::Latest()));
     EXPECT_EQ(
         servers[2]->Post("/v1/accounts", {{"name", "First"}, {"password", "longenough"}}).status,
         201);

@@ -260,6 +260,41 @@ TEST(Submission, AClientsRetryWithItsRequestIdIsCountedOnce) {
     EXPECT_EQ(server.Get("/v1/me", token).body["gamesPlayed"], 1);
 }
 
+TEST(Submission, ARunShorterThanAMinuteCountsNoGameAndLeavesNoZeroOnThatBoard) {
+    // A run cut short (the game was closed after 50 s): the game counts a game played after a
+    // minute, so the run adds none; the player is on the boards it reached, not at 0 on this one.
+    TestDatabase db;
+    ServerProcess server(db);
+    ASSERT_TRUE(server.Running());
+    const std::string token = server.SignedInPlayer("Brief");
+    const std::string games = "/v1/boards/cs_lb_total_games_played";
+    const IssuedRun brief = StartRun(server, token);
+    ASSERT_EQ(
+        Submit(server, token, brief, FakeReplay(Match(brief, 640, kFresh, Ended(0, 60, 2, 2))))
+            .status,
+        200);
+    EXPECT_EQ(server.Get("/v1/boards/cs_lb_high_scores").body["rows"][0]["name"], "Brief");
+    const auto none = server.Get(games + "?around=me", token);
+    EXPECT_EQ(none.body["total"], 0) << none.text;
+    EXPECT_EQ(none.body["rows"], nlohmann::json::array());
+    EXPECT_TRUE(none.body["player"].is_null());
+    const auto me = server.Get("/v1/me", token);
+    EXPECT_EQ(me.body["gamesPlayed"], 0);
+    EXPECT_EQ(me.body["verifiedRuns"], 1);
+    EXPECT_TRUE(me.body["ranks"]["cs_lb_total_games_played"].is_null()) << me.text;
+    EXPECT_EQ(me.body["ranks"]["cs_lb_high_scores"], 1);
+
+    // A run that lasts the minute is a game played.
+    const IssuedRun full = StartRun(server, token);
+    ASSERT_EQ(Submit(server, token, full,
+                     FakeReplay(Match(full, 900, Ended(0, 60, 2, 2), Ended(1, 90, 5, 3))))
+                  .status,
+              200);
+    EXPECT_EQ(server.Get(games).body["rows"],
+              (nlohmann::json::array({{{"rank", 1}, {"name", "Brief"}, {"value", 1}}})));
+    EXPECT_EQ(server.Get("/v1/me", token).body["ranks"]["cs_lb_total_games_played"], 1);
+}
+
 TEST(Submission, AQueuedJobIsTakenUpWhenItIsAnnouncedNotAtTheNextPoll) {
     TestDatabase db;
     // Idle verifiers look for unannounced jobs only once an hour here: a verdict within the
