@@ -127,8 +127,9 @@ void Players(const Settings& s) {
     std::vector<std::thread> threads;
     for (int t = 0; t < s.concurrency; ++t) {
         threads.emplace_back([&] {
-            auto client = Client(s);
             for (int player = next++; player < s.players; player = next++) {
+                // Each player is a game of its own with a connection of its own.
+                auto client = Client(s);
                 const auto started = Clock::now();
                 const std::string name = s.prefix + std::to_string(player);
                 const nlohmann::json account = {{"name", name},
@@ -152,6 +153,9 @@ void Players(const Settings& s) {
                 }
                 const auto issued = nlohmann::json::parse(run->body);
                 const std::string runId = issued["run"];
+                // While the run plays the game holds no connection (a run outlasts the server's
+                // keep-alive); it connects again to submit.
+                client->stop();
                 const std::string replay =
                     RunCommand(s.replayMaker + " " + runId + " " +
                                std::to_string(issued["seed"].get<long long>()) + " " +
