@@ -6,8 +6,12 @@ namespace engine {
 
 Component* ComponentRefBase::GetComponent() const {
     World* world = World::CurrentOrNull();
-    Entity* entity = world ? world->Find(entity_) : nullptr;
-    return entity ? entity->FindComponent(serial_) : nullptr;
+    // The serial tells this world's component from an earlier world's, whose entity's slot may
+    // hold an entity of this world now.
+    if (!component_ || !world || !world->MadeHere(serial_) || !world->Find(entity_)) {
+        return nullptr;
+    }
+    return component_;
 }
 
 void ComponentRefBase::SetComponent(const Component* component) {
@@ -17,6 +21,7 @@ void ComponentRefBase::SetComponent(const Component* component) {
     }
     entity_ = component->entityId();
     serial_ = component->serial();
+    component_ = const_cast<Component*>(component);
 }
 
 } // namespace engine

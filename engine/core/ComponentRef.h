@@ -20,7 +20,7 @@ public:
     EntityId entityId() const { return entity_; }
     uint64_t componentSerial() const { return serial_; }
     void SetComponent(const Component* component);
-    void Reset() { entity_ = {}, serial_ = 0; }
+    void Reset() { entity_ = {}, serial_ = 0, component_ = nullptr; }
     // The first component of this handle's type on the entity, or nullptr.
     virtual Component* FindOn(const Entity& entity) const = 0;
     virtual const char* ExpectedType() const = 0;
@@ -33,6 +33,9 @@ protected:
 private:
     EntityId entity_;
     uint64_t serial_ = 0;
+    // The component itself. A component lives exactly as long as its entity, so the pointer is
+    // good while the entity's slot still holds that entity.
+    Component* component_ = nullptr;
 };
 
 template <class T> class Ref final : public ComponentRefBase {

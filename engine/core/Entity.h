@@ -120,6 +120,7 @@ private:
     uint64_t serial_ = 0;
     uint32_t uiBelow_ = 0; // UI elements on this entity and its descendants
     std::vector<EntityId> children_;
+    // A component is never taken off a live entity: it goes with it (handles rely on this).
     std::vector<std::unique_ptr<Component>> components_;
     // Entry for entry with components_: each one's serial and, for a behaviour, the behaviour.
     // The frame's walks over behaviours and the handles' lookups by serial read this one small

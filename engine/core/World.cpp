@@ -66,7 +66,8 @@ World::World(SceneSource& source)
     // from an earlier world (a process-wide field) reads empty instead of naming whatever
     // component of this world took the same number.
     static uint64_t worldsMade = 0;
-    nextSerial_ = (++worldsMade << 40) + 1;
+    firstSerial_ = (++worldsMade << 40) + 1;
+    nextSerial_ = firstSerial_;
     if (current) {
         Log::Warning("A second world was made while one exists; handles now read the new one");
     }

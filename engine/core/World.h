@@ -54,6 +54,8 @@ public:
 
     // The world that handles read; set while a world exists, null otherwise.
     static World* CurrentOrNull();
+    // Whether this world gave out the serial (to an entity or a component), not an earlier one.
+    bool MadeHere(uint64_t serial) const { return serial >= firstSerial_ && serial < nextSerial_; }
 
     // Entities --------------------------------------------------------------------------------
     // A new, empty, active entity at the origin; it is created (hooks run) at once if its
@@ -249,6 +251,7 @@ private:
     double accumulator_ = 0;
     bool heldByService_ = false;
     float volumeBeforeHold_ = 1;
+    uint64_t firstSerial_ = 1;
     uint64_t nextSerial_ = 1;
     uint64_t uiTreeVersion_ = 1;
     // Behaviours created and not yet given their first tick (nor destroyed).

@@ -89,6 +89,13 @@ b2Transform TransformAt(Vec2 position) {
     return b2Transform(ToB2(position), b2Rot(0.0f));
 }
 
+b2AABB Placed(const b2AABB& local, Vec2 position) {
+    b2AABB box;
+    box.lowerBound = local.lowerBound + ToB2(position);
+    box.upperBound = local.upperBound + ToB2(position);
+    return box;
+}
+
 b2AABB Widened(const b2AABB& box) {
     b2AABB wide = box;
     wide.lowerBound -= b2Vec2(kBoxSlack, kBoxSlack);
@@ -140,6 +147,7 @@ struct PhysicsWorld::Slot {
     Vec2 velocity;
     std::vector<std::unique_ptr<b2Shape>> shapes;
     std::vector<uint32_t> parts; // every child of every shape, in m_parts
+    uint32_t firstPart = 0;      // parts[0], at hand for the many bodies with one part
 };
 
 // One child of a shape (a chain has one per edge), a leaf in the tree of its filter.
@@ -152,6 +160,10 @@ struct PhysicsWorld::Part {
     uint32_t member = 0;       // its place in the tree's member list while in the tree
     uint64_t serial = 0;       // creation order: the earlier of two like shapes goes first
     b2AABB box;                // its tight box where the body stands
+    // Its tight box with the body at the origin. Bodies never turn, so the box where the body
+    // stands is this one moved there, without a visit to the shape. The two may differ from the
+    // shape's own box in the last bit, far within the slack the boxes are compared with.
+    b2AABB local;
 };
 
 // The shapes of one filter. Two trees meet when their filters do; every shape in a tree
@@ -290,7 +302,6 @@ void PhysicsWorld::Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter
     Slot& slot = *Find(id);
     const uint32_t treeIndex = TreeFor(filter);
     ShapeTree& tree = *m_trees[treeIndex];
-    const b2Transform at = TransformAt(slot.position);
     for (int32 child = 0; child < shape->GetChildCount(); ++child) {
         uint32_t index;
         if (!m_freeParts.empty()) {
@@ -307,12 +318,14 @@ void PhysicsWorld::Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter
         part.tree = treeIndex;
         part.proxy = b2_nullNode;
         part.serial = ++m_partSerial;
-        shape->ComputeAABB(&part.box, at, child);
+        shape->ComputeAABB(&part.local, TransformAt({}), child);
+        part.box = Placed(part.local, slot.position);
         if (slot.enabled) {
             part.proxy = tree.tree.CreateProxy(part.box, reinterpret_cast<void*>(uintptr_t(index)));
             part.member = static_cast<uint32_t>(tree.members.size());
             tree.members.push_back(index);
         }
+        if (slot.parts.empty()) slot.firstPart = index;
         slot.parts.push_back(index);
     }
     slot.shapes.push_back(std::move(shape));
@@ -343,10 +356,10 @@ void PhysicsWorld::Remove(Slot& slot) {
 }
 
 void PhysicsWorld::Refit(Slot& slot, Vec2 displacement) {
-    const b2Transform at = TransformAt(slot.position);
-    for (uint32_t index : slot.parts) {
-        Part& part = m_parts[index];
-        part.shape->ComputeAABB(&part.box, at, part.child);
+    const uint32_t* parts = slot.parts.size() == 1 ? &slot.firstPart : slot.parts.data();
+    for (size_t i = 0; i < slot.parts.size(); ++i) {
+        Part& part = m_parts[parts[i]];
+        part.box = Placed(part.local, slot.position);
         if (part.proxy != b2_nullNode)
             m_trees[part.tree]->tree.MoveProxy(part.proxy, part.box, ToB2(displacement));
     }
