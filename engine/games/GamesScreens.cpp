@@ -3,6 +3,7 @@
 #include "engine/base/AccountName.h"
 #include "engine/base/PlayerName.h"
 #include "engine/core/InputField.h"
+#include "engine/core/Label.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/NumberFormat.h"
@@ -58,8 +59,8 @@ void Frame(Canvas& canvas, const GamesScreens::Box& box, Color fill, Color edge,
 void Text(Canvas& canvas, const std::string& text, const GamesScreens::Box& box, float size,
           Color color, TextAlign align, bool bold = false) {
     // Every text of the screens fits its box (a long title or player name shrinks, then ends
-    // in an ellipsis).
-    const TextFit fit = canvas.FitText(text, size, box.width, box.height, bold);
+    // in an ellipsis), so it can follow the player's text size as the labels do.
+    const TextFit fit = canvas.FitText(text, size * Label::TextSize(), box.width, box.height, bold);
     canvas.DrawText(fit.text, box.left, box.top, box.width, box.height, fit.sizePx, color, align,
                     bold);
 }
@@ -67,7 +68,10 @@ void Text(Canvas& canvas, const std::string& text, const GamesScreens::Box& box,
 void ButtonBox(Canvas& canvas, const GamesScreens::Box& box, const std::string& label, Color fill,
                float scale) {
     Frame(canvas, box, fill, kText.WithAlpha(0.8f), scale);
-    Text(canvas, label, box, 34 * scale, kText, TextAlign::Center, true);
+    // Large text keeps clear of the frame.
+    const float pad = 14 * scale;
+    Text(canvas, label, {box.left + pad, box.top, box.width - 2 * pad, box.height}, 34 * scale,
+         kText, TextAlign::Center, true);
 }
 
 } // namespace
@@ -509,8 +513,8 @@ void GamesScreens::DrawAccount(Canvas& canvas, float scale, float ox, float oy) 
         Frame(canvas, box, kCell, typing ? kGold : kSoft.WithAlpha(0.6f), scale);
         const float pad = 16 * scale;
         const std::string text = shown + (typing ? "|" : "");
-        const TextFit fitted =
-            canvas.FitText(text, 32 * scale, box.width - 2 * pad, box.height, false);
+        const TextFit fitted = canvas.FitText(text, 32 * scale * Label::TextSize(),
+                                              box.width - 2 * pad, box.height, false);
         canvas.DrawText(fitted.text, box.left + pad, box.top, box.width - 2 * pad, box.height,
                         fitted.sizePx, kText, TextAlign::Left, false);
     };
