@@ -57,6 +57,8 @@ public:
     bool HoldsScreen() const override { return card_.has_value(); }
     void Update(double realSeconds, const Input& input) override;
     void DrawOver(Canvas& canvas) override;
+    // The card fills the screen with its opaque backdrop.
+    bool CoversScreen() const override { return card_.has_value(); }
     CallRecorder* Notebook() override { return &calls_; }
 
     // Whether the banner is on screen now.

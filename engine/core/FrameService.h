@@ -9,7 +9,8 @@
 //     and gets no input, and its behaviours hear of the app pause when the hold begins and of
 //     the resume when it ends;
 //   - in the delayed-call phase, Deliver hands each one's queued results to their handlers;
-//   - the renderer lets each draw over the finished picture (DrawOver), after the overlays;
+//   - the renderer lets each draw over the finished picture (DrawOver), after the overlays,
+//     and draws no scene at all beneath one that covers the screen (CoversScreen);
 //   - the state line takes each one's notebook as its "ads" or "games" list.
 //
 // The installer keeps ownership, and a client leaves its slot when it is destroyed.
@@ -40,6 +41,9 @@ public:
     virtual void Update(double /*realSeconds*/, const Input& /*input*/) {}
     // Draws the service's own things over the game's picture.
     virtual void DrawOver(Canvas& /*canvas*/) {}
+    // Whether what DrawOver draws right now hides the whole picture beneath (a full-screen card
+    // on an opaque backdrop): the renderer then leaves the scene undrawn.
+    virtual bool CoversScreen() const { return false; }
     // The notebook of what the game asked and the service answered, for the state line;
     // nullptr when the client keeps none.
     virtual CallRecorder* Notebook() { return nullptr; }

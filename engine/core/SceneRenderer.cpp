@@ -26,11 +26,17 @@ bool OnCanvas(const UiBox& box, const DrawView& view) {
 
 struct WorldItem {
     int32_t order;
+    size_t walked; // place in the walk, which keeps drawables of one order as they come
     const Drawable* drawable;
 };
 
 void DrawWorld(World& world, Canvas& canvas, const DrawView& view) {
+    // The list's storage is kept from frame to frame, so a frame allocates nothing for it (a
+    // drawing nested in another would take storage of its own).
+    static std::vector<WorldItem> kept;
     std::vector<WorldItem> items;
+    items.swap(kept);
+    items.clear();
     world.ForEachLive([&](Entity& e) {
         if (!e.ActiveInScene()) {
             return;
@@ -38,17 +44,19 @@ void DrawWorld(World& world, Canvas& canvas, const DrawView& view) {
         for (const auto& c : e.Components()) {
             const auto* drawable = dynamic_cast<const Drawable*>(c.get());
             if (c->enabled && drawable && drawable->DrawLayer() == Drawable::Layer::World) {
-                items.push_back({drawable->DrawOrder(), drawable});
+                items.push_back({drawable->DrawOrder(), items.size(), drawable});
             }
         }
     });
-    std::stable_sort(items.begin(), items.end(),
-                     [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.order != b.order ? a.order < b.order : a.walked < b.walked;
+    });
     for (const WorldItem& item : items) {
         if (OnCanvas(item.drawable->Bounds(view), view)) {
             item.drawable->Draw(canvas, view);
         }
     }
+    kept.swap(items);
 }
 
 void DrawUi(World& world, Canvas& canvas, const DrawView& view) {
@@ -62,9 +70,7 @@ void DrawUi(World& world, Canvas& canvas, const DrawView& view) {
     }
 }
 
-} // namespace
-
-void SceneRenderer::Draw(World& world, Canvas& canvas) {
+void DrawScene(World& world, Canvas& canvas) {
     Camera* camera = Camera::Main(world);
     canvas.Clear(camera ? camera->background : Color{0, 0, 0, 1});
     const DrawView view{camera, canvas.Width(), canvas.Height()};
@@ -75,6 +81,21 @@ void SceneRenderer::Draw(World& world, Canvas& canvas) {
     world.uiInput().DrawFocus(world, canvas);
     // The games service's dialogs, screens and notices, over the scene.
     ScreenOverlay::DrawAll(canvas);
+}
+
+} // namespace
+
+void SceneRenderer::Draw(World& world, Canvas& canvas) {
+    // Nothing of the scene shows through a service that covers the screen (a full-screen advert
+    // card), so none of it is drawn.
+    bool covered = false;
+    for (FrameService::Slot slot : FrameService::kSlots) {
+        const FrameService* service = FrameService::Installed(slot);
+        covered = covered || (service && service->CoversScreen());
+    }
+    if (!covered) {
+        DrawScene(world, canvas);
+    }
     // The services' own drawing (the advert banner and full-screen advert) sits above everything.
     for (FrameService::Slot slot : FrameService::kSlots) {
         if (FrameService* service = FrameService::Installed(slot)) {

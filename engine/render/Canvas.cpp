@@ -1,7 +1,9 @@
 #include "engine/render/Canvas.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Backdrop.h"
 #include "engine/render/PictureLibrary.h"
+#include "engine/render/PictureTurn.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/TextCache.h"
 
@@ -60,12 +62,18 @@ Canvas::Canvas(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // A software frame keeps its backdrop in the pixel layout of the memory it draws into.
+    if (SDL_Surface* target = !software_ ? nullptr
+                              : surface_ ? surface_
+                                         : SDL_GetWindowSurface(window_))
+        backdrop_ = std::make_unique<Backdrop>(renderer_, target->format->format);
 }
 
 Canvas::~Canvas() {
     // Textures belong to the renderer and go before it; the renderer before its target.
     text_.reset();
     DropTextures();
+    backdrop_.reset();
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) {
@@ -154,6 +162,7 @@ int Canvas::Height() const {
 }
 
 void Canvas::SetLogicalSize(int width, int height) {
+    Settle();
     SDL_RenderSetLogicalSize(renderer_, std::max(width, 0), std::max(height, 0));
 }
 
@@ -227,6 +236,7 @@ float Canvas::PixelScale() const {
 }
 
 void Canvas::UsePictures(const PictureLibrary& library) {
+    Settle();
     DropTextures();
     missing_.clear();
     pictures_ = &library;
@@ -237,6 +247,7 @@ bool Canvas::HasPicture(const std::string& name) const {
 }
 
 void Canvas::DropTextures() {
+    if (backdrop_) backdrop_->Drop();
     for (auto& [name, upload] : textures_)
         if (upload.texture) SDL_DestroyTexture(upload.texture);
     textures_.clear();
@@ -248,6 +259,9 @@ void Canvas::DropTextures() {
     sized_.clear();
     sizedAsked_.clear();
     sizedBytes_ = 0;
+    for (auto& [name, kept] : turned_)
+        if (kept.texture) SDL_DestroyTexture(kept.texture);
+    turned_.clear();
 }
 
 namespace {
@@ -442,11 +456,33 @@ bool Invisible(Color tint) {
     return Byte(tint.a) == 0;
 }
 
+// The pixels round a picture kept turned half a circle.
+constexpr int kTurnMargin = 4;
+
 } // namespace
 
 void Canvas::Clear(Color color) {
+    Settle();
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    if (backdrop_ && logicalW <= 0 && logicalH <= 0 && !SDL_GetRenderTarget(renderer_)) {
+        backdrop_->Begin(color);
+        return;
+    }
+    ClearNow(color);
+}
+
+void Canvas::ClearNow(Color color) {
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_RenderClear(renderer_);
+}
+
+void Canvas::Settle() {
+    if (!backdrop_ || !backdrop_->Holding()) return;
+    backdrop_->Settle([this](Color color) { ClearNow(color); },
+                      [this](const Backdrop::Call& c) {
+                          DrawPictureNow(c.name, c.cx, c.cy, c.w, c.h, c.rotation, c.tint);
+                      });
 }
 
 void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, float h,
@@ -454,6 +490,40 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
     if (record_)
         record_->push_back(
             {Drawn::Picture, name, cx - w / 2, cy - h / 2, w, h, rotationDeg, 1, 0, tint});
+    if (backdrop_ && backdrop_->Holding()) {
+        if (backdrop_->Hold(name, cx, cy, w, h, rotationDeg, tint,
+                            HeldRounding(name, w, h, rotationDeg, tint)))
+            return;
+        Settle();
+    }
+    DrawPictureNow(name, cx, cy, w, h, rotationDeg, tint);
+}
+
+Backdrop::Rounding Canvas::HeldRounding(const std::string& name, float w, float h,
+                                        float rotationDeg, Color tint) {
+    // A picture drawn from a copy kept at its size or turned lands on pixels that one rounding
+    // of its box decides; drawn any other way, SDL places it from the box as given.
+    const Upload* upload = Find(name);
+    if (!upload || upload->uniform || !std::isfinite(rotationDeg)) return Backdrop::Rounding::Any;
+    auto kept = [&](int kw, int kh, int border) {
+        SizedKey(sizedKey_, name, tint, kw, kh, border);
+        return sized_.count(sizedKey_) > 0;
+    };
+    const float aw = std::fabs(w), ah = std::fabs(h);
+    const int whole[2] = {int(std::lround(aw)), int(std::lround(ah))};
+    const bool scaled = whole[0] != upload->width || whole[1] != upload->height;
+    if (scaled && w > 0 && h > 0 && rotationDeg == 0 && kept(whole[0], whole[1], -1))
+        return Backdrop::Rounding::Nearest;
+    const double angle = -double(rotationDeg);
+    const int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (std::fmod(angle, 180.0) == 0 && std::fmod(angle, 360.0) != 0 &&
+        kept(int(aw) + 2 * kTurnMargin, int(ah) + 2 * kTurnMargin, -2 - flip))
+        return Backdrop::Rounding::Truncated;
+    return Backdrop::Rounding::Any;
+}
+
+void Canvas::DrawPictureNow(const std::string& name, float cx, float cy, float w, float h,
+                            float rotationDeg, Color tint) {
     const Upload* upload = Find(name);
     if (!upload || w == 0 || h == 0 || !std::isfinite(cx + cy + w + h) || Invisible(tint)) return;
     const bool square = !std::isfinite(rotationDeg) || std::fmod(rotationDeg, 90.0f) == 0;
@@ -496,7 +566,7 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
         // turned picture in whole pixels cut from the float box, so a copy turned in a margin
         // lands on the same pixels; it keeps the layout SDL turns a scaled picture in, so it
         // blends onto the screen exactly as before.
-        constexpr int kMargin = 4;
+        constexpr int kMargin = kTurnMargin;
         const int cutW = int(w), cutH = int(h);
         const bool rescaled = cutW != upload->width || cutH != upload->height;
         SDL_Texture* turned = Sized(
@@ -516,12 +586,52 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
             return;
         }
     }
+    if (!halfTurn && std::fmod(angle, 360.0) != 0 && scaleX == 1 && scaleY == 1 &&
+        viewport.x == 0 && viewport.y == 0 && DrawTurned(name, cx, cy, w, h, angle, flip, tint))
+        return;
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
+bool Canvas::DrawTurned(const std::string& name, float cx, float cy, float w, float h, double angle,
+                        int flip, Color tint) {
+    const Image* image = software_ ? Picture(name) : nullptr;
+    if (!image || image->Empty()) return false;
+    const auto [boxW, boxH] = PictureTurn::Box(w, h, angle);
+    auto it = turned_.find(name);
+    if (it == turned_.end()) it = turned_.emplace(name, Turned{}).first;
+    Turned& kept = it->second;
+    if (!kept.texture || kept.width < boxW || kept.height < boxH) {
+        if (kept.texture) SDL_DestroyTexture(kept.texture);
+        kept.width = std::max(kept.width, boxW);
+        kept.height = std::max(kept.height, boxH);
+        kept.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STREAMING, kept.width, kept.height);
+        if (!kept.texture) {
+            kept = Turned{};
+            return false;
+        }
+        SDL_SetTextureBlendMode(kept.texture, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect area{0, 0, boxW, boxH};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(kept.texture, &area, &pixels, &pitch) != 0) return false;
+    // The box in whole pixels; the picture's centre keeps its place within a pixel.
+    const int left = int(std::floor(cx - float(boxW) / 2)),
+              top = int(std::floor(cy - float(boxH) / 2));
+    const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    PictureTurn::Draw(*image, w, h, angle, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL,
+                      mod, cx - float(left), cy - float(top), pixels, pitch, boxW, boxH);
+    SDL_UnlockTexture(kept.texture);
+    const SDL_Rect at{left, top, boxW, boxH};
+    SDL_RenderCopy(renderer_, kept.texture, &area, &at);
+    return true;
+}
+
 void Canvas::DrawPictureFilled(const std::string& name, float left, float top, float w, float h,
                                float fraction, Color tint) {
+    Settle();
     if (record_) record_->push_back({Drawn::Filled, name, left, top, w, h, 0, fraction, 0, tint});
     const Upload* upload = Find(name);
     fraction = Clamp01(fraction);
@@ -539,6 +649,7 @@ void Canvas::DrawPictureFilled(const std::string& name, float left, float top, f
 
 void Canvas::DrawPictureSliced(const std::string& name, float left, float top, float w, float h,
                                int border, Color tint) {
+    Settle();
     if (record_) record_->push_back({Drawn::Sliced, name, left, top, w, h, 0, 1, border, tint});
     const Upload* upload = Find(name);
     if (!upload || w <= 0 || h <= 0 || Invisible(tint)) return;
@@ -587,11 +698,17 @@ void Canvas::DrawPictureSliced(const std::string& name, float left, float top, f
 }
 
 void Canvas::FillRect(float left, float top, float w, float h, Color color) {
+    Settle();
     if (w <= 0 || h <= 0) return;
     if (record_) record_->push_back({Drawn::Fill, {}, left, top, w, h, 0, 1, 0, color});
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_FRect rect{left, top, w, h};
+    // An opaque colour takes the place of what is beneath whether or not it is blended, and a
+    // software renderer fills without blending for a tenth of the cost (a full-screen backdrop).
+    const bool opaque = Byte(color.a) == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &rect);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 namespace {
@@ -607,6 +724,7 @@ int PixelSize(float sizePx) {
 std::pair<int, int> Canvas::DrawText(const std::string& utf8, float left, float top, float boxW,
                                      float boxH, float sizePx, Color color, TextAlign align,
                                      bool bold) {
+    Settle();
     const TextCache::Entry& entry = text_->Get(utf8, PixelSize(sizePx), bold, align);
     if (!entry.texture) return {entry.width, entry.height};
     float x = left;
@@ -616,8 +734,13 @@ std::pair<int, int> Canvas::DrawText(const std::string& utf8, float left, float 
     // Whole pixels keep the glyphs crisp.
     SDL_FRect dst{std::round(x), std::round(y), float(entry.width), float(entry.height)};
     if (record_) record_->push_back({Drawn::Text, {}, dst.x, dst.y, dst.w, dst.h, 0, 1, 0, color});
-    Tint(entry.texture, color);
-    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+    const uint8_t rgba[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+    SDL_Texture* texture = text_->Coloured(entry, rgba);
+    if (!texture) {
+        texture = entry.texture;
+        Tint(texture, color);
+    }
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     return {entry.width, entry.height};
 }
 
@@ -647,6 +770,7 @@ float Canvas::FittingTextSize(const std::string& utf8, float sizePx, float width
 }
 
 void Canvas::Present() {
+    Settle();
     if (!window_) return;
     SDL_RenderPresent(renderer_);
     SDL_DisplayMode mode{};
@@ -665,6 +789,8 @@ void Canvas::Present() {
 }
 
 Image Canvas::Capture() const {
+    // What the backdrop holds back goes on the screen first.
+    const_cast<Canvas*>(this)->Settle();
     // The whole output in its own pixels; a logical size is set aside while reading, since
     // SDL would read only its viewport, in units that depend on its version.
     int logicalW = 0, logicalH = 0;

@@ -10,6 +10,7 @@
 // are logged once each.
 
 #include "engine/base/Result.h"
+#include "engine/render/Backdrop.h"
 #include "engine/render/Color.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextAlign.h"
@@ -139,6 +140,14 @@ private:
         Color colour;         // that pixel's colour
     };
     const Upload* Find(const std::string& name);
+    void ClearNow(Color color);
+    // How the picture would be put on whole pixels if drawn now (see Backdrop::Rounding).
+    Backdrop::Rounding HeldRounding(const std::string& name, float w, float h, float rotationDeg,
+                                    Color tint);
+    void DrawPictureNow(const std::string& name, float cx, float cy, float w, float h,
+                        float rotationDeg, Color tint);
+    // Draws what the backdrop holds back; every drawing but a held picture's comes after it.
+    void Settle();
     // The picture's texture ready to be drawn with the tint: on a software renderer a copy
     // with the tint already applied, cached per picture and tint, since tinting every copy
     // costs several times a plain copy there; otherwise the picture's own texture, modulated.
@@ -150,6 +159,11 @@ private:
     // nullptr when such a copy is not kept (yet). `format` is the copy's pixel layout.
     SDL_Texture* Sized(const std::string& name, Color tint, int w, int h, int border,
                        const std::function<void()>& paint, uint32_t format = 0);
+    // On a software renderer, draws the picture turned by `angle` degrees clockwise through
+    // PictureTurn into a streaming texture kept per picture, and blends that; false when it
+    // cannot (another renderer), and nothing is drawn.
+    bool DrawTurned(const std::string& name, float cx, float cy, float w, float h, double angle,
+                    int flip, Color tint);
     void DropTextures();
     // The picture drawn for the name: its variant's, when the library has one.
     const Image* Picture(const std::string& name) const;
@@ -165,10 +179,17 @@ private:
     std::unordered_map<std::string, int> sizedAsked_;      // how often each was asked for
     std::string sizedKey_;                                 // the key being looked up
     size_t sizedBytes_ = 0;
+    struct Turned {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    std::unordered_map<std::string, Turned> turned_; // by picture name
     std::vector<Drawn>* record_ = nullptr;
     std::set<std::string> missing_;
     int variantSeen_ = 0; // the variant change the textures were uploaded after
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<Backdrop> backdrop_; // software renderers only
     std::chrono::steady_clock::time_point nextFrame_{};
 };
 

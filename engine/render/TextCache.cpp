@@ -33,11 +33,15 @@ size_t TextCache::KeyHash::operator()(const Key& key) const {
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, size_t capacity)
-    : renderer_(renderer), capacity_(capacity < 1 ? 1 : capacity) {}
+    : renderer_(renderer), capacity_(capacity < 1 ? 1 : capacity) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 TextCache::~TextCache() {
     for (auto& slot : entries_)
-        if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
+        Drop(slot.entry);
     for (auto& [key, font] : fonts_)
         TTF_CloseFont(font);
 }
@@ -111,6 +115,21 @@ TextCache::Entry TextCache::Render(const std::string& utf8, int sizePx, bool bol
     }
     entry.width = surface->w;
     entry.height = surface->h;
+    if (software_ && SDL_LockSurface(surface) == 0) {
+        entry.coverage.resize(size_t(surface->w) * size_t(surface->h));
+        const int bytes = surface->format->BytesPerPixel;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                uint32_t pixel = 0;
+                SDL_memcpy(&pixel, row + x * bytes, size_t(bytes));
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
+                entry.coverage[size_t(y) * size_t(surface->w) + size_t(x)] = a;
+            }
+        }
+        SDL_UnlockSurface(surface);
+    }
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!entry.texture) {
@@ -119,6 +138,39 @@ TextCache::Entry TextCache::Render(const std::string& utf8, int sizePx, bool bol
     }
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     return entry;
+}
+
+void TextCache::Drop(Entry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    if (entry.coloured) SDL_DestroyTexture(entry.coloured);
+    entry.texture = entry.coloured = nullptr;
+}
+
+SDL_Texture* TextCache::Coloured(const Entry& entry, const uint8_t rgba[4]) {
+    const uint32_t colour =
+        rgba[0] | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+    if (colour == 0xffffffffu || entry.coverage.empty()) return nullptr;
+    if (entry.coloured && entry.colour == colour) return entry.coloured;
+    constexpr int kAsksBeforeMade = 3;
+    if (entry.asked != colour) {
+        entry.asked = colour;
+        entry.asks = 0;
+    }
+    if (++entry.asks < kAsksBeforeMade) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, entry.width, entry.height);
+    if (!texture) return nullptr;
+    // The white text under SDL's own modulation: each channel times the colour's over 255.
+    const uint32_t rgb = uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    std::vector<uint32_t> pixels(entry.coverage.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = rgb | (uint32_t(entry.coverage[i]) * rgba[3] / 255u) << 24;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), entry.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (entry.coloured) SDL_DestroyTexture(entry.coloured);
+    entry.coloured = texture;
+    entry.colour = colour;
+    return texture;
 }
 
 std::pair<int, int> TextCache::Measure(const std::string& utf8, int sizePx, bool bold) {
@@ -157,7 +209,7 @@ const TextCache::Entry& TextCache::Get(const std::string& utf8, int sizePx, bool
     index_[key] = entries_.begin();
     while (entries_.size() > capacity_) {
         Slot& last = entries_.back();
-        if (last.entry.texture) SDL_DestroyTexture(last.entry.texture);
+        Drop(last.entry);
         index_.erase(last.key);
         entries_.pop_back();
     }

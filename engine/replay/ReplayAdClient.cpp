@@ -186,6 +186,10 @@ void ReplayAdClient::ShowRecorded(const ReplayEvent& event) {
     }
 }
 
+bool ReplayAdClient::CoversScreen() const {
+    return target_ && target_->CoversScreen();
+}
+
 CallRecorder* ReplayAdClient::Notebook() {
     return target_ ? target_->Notebook() : &notes_;
 }

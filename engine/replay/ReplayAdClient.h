@@ -36,6 +36,7 @@ public:
     bool HoldsScreen() const override;
     void Update(double realSeconds, const Input& input) override;
     void DrawOver(Canvas& canvas) override;
+    bool CoversScreen() const override;
     CallRecorder* Notebook() override;
 
     // Recording, after each frame: what the service shows, written to the tape when it changed.

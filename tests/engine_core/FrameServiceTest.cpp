@@ -1,15 +1,19 @@
 // The service slots as the frame, the renderer and the state line run them: the advertising
 // slot before the games slot, a hold by either stands the world still, and a client gone from
-// its slot is no longer visited.
+// its slot is no longer visited; one that covers the screen leaves the scene undrawn.
 
 #include "engine/core/FrameService.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/CallRecorder.h"
+#include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SceneRenderer.h"
+#include "engine/core/SpriteDisplay.h"
 #include "engine/core/StateLine.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
+#include "engine/render/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +45,13 @@ public:
     bool HoldsScreen() const override { return holds; }
     void Update(double, const Input&) override { serviceJournal.push_back(name_ + " update"); }
     CallRecorder* Notebook() override { return &notes; }
+    bool CoversScreen() const override { return covers; }
+    void DrawOver(Canvas& canvas) override {
+        if (covers) canvas.FillRect(0, 0, float(canvas.Width()), float(canvas.Height()), {});
+    }
 
     bool holds = false;
+    bool covers = false;
     CallRecorder notes;
 
 private:
@@ -99,3 +108,33 @@ TEST(FrameServiceTest, TheStateLineTakesEachSlotsNotebookAndAGoneClientLeavesIts
 }
 
 } // namespace
+
+// A service that covers the screen (a full-screen advert card on its opaque backdrop) hides the
+// whole scene, so none of it is drawn beneath what the service draws; once it stops covering,
+// the scene is drawn again.
+TEST(FrameServiceTest, AServiceThatCoversTheScreenLeavesTheSceneUndrawn) {
+    World world{SceneLoader::Files()};
+    world.systems().screenWidth = 64;
+    world.systems().screenHeight = 64;
+    world.CreateEntity("Camera").Add<Camera>();
+    world.CreateEntity("Sprite").Add<SpriteDisplay>()->picture = "white";
+    Service ads(FrameService::Slot::Ads, "ads");
+    auto canvas = Canvas::Offscreen(64, 64);
+    ASSERT_NE(canvas, nullptr);
+    std::vector<Canvas::Drawn> calls;
+    canvas->Record(&calls);
+    auto kinds = [&] {
+        calls.clear();
+        SceneRenderer::Draw(world, *canvas);
+        std::vector<Canvas::Drawn::Kind> out;
+        for (const Canvas::Drawn& call : calls)
+            out.push_back(call.kind);
+        return out;
+    };
+    using K = Canvas::Drawn::Kind;
+    EXPECT_EQ(kinds(), std::vector<K>{K::Picture});
+    ads.covers = true;
+    EXPECT_EQ(kinds(), std::vector<K>{K::Fill});
+    ads.covers = false;
+    EXPECT_EQ(kinds(), std::vector<K>{K::Picture});
+}

@@ -3,6 +3,7 @@
 #include "engine/render/PictureLibrary.h"
 #include "engine/render/PngFile.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -343,4 +344,198 @@ TEST_F(CanvasTest, WindowOpensAndDrawsWithoutADisplay) {
     canvas->Present();
     EXPECT_TRUE(Near(frame.At(10, 10), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(frame.At(50, 10), {0, 0, 0, 255}));
+}
+
+// Turned at any angle in software the canvas turns pictures itself; each half of a two-colour
+// picture must land where SDL's own turning puts it (SDL's places a mirrored picture a pixel or
+// two off, so positions are compared by the halves' centres), whatever the angle and mirror.
+TEST_F(CanvasTest, APictureTurnedAtAnyAngleLandsWhereSdlTurnsIt) {
+    struct Case {
+        float cx, cy, w, h, rotation;
+        Color tint;
+    };
+    const Case cases[] = {
+        {60, 40, 64, 32, 30, Color::White()},
+        {60.4f, 39.6f, 71.3f, 40.7f, -75, {1, 0.8f, 0.8f, 0.9f}},
+        {59.5f, 40.5f, -70, 44, 200, Color::White()},
+        {61.7f, 40.2f, 80, -45.5f, 10, Color::White()},
+        {20, 15, 64, 64, 135, Color::White()}, // partly off the canvas
+    };
+    // Left half red, right half blue.
+    Image halves(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            halves.rgba[size_t(y * 16 + x)] =
+                (x < 8 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1}).ToPixel();
+    PictureLibrary pictures;
+    pictures.Add("halves", halves);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 120, 80, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 16, 8);
+    SDL_UpdateTexture(texture, nullptr, halves.rgba.data(), 16 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    auto canvas = Canvas::Offscreen(120, 80);
+    ASSERT_NE(canvas, nullptr);
+    canvas->UsePictures(pictures);
+    auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    // The centre and count of the pixels of one half: red (0) or blue (2) standing out.
+    struct Half {
+        double x = 0, y = 0;
+        int count = 0;
+    };
+    auto half = [](const Image& image, int channel) {
+        Half h;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const auto p = Split(image.At(x, y));
+                const int mine = channel == 0 ? p.r : p.b, other = channel == 0 ? p.b : p.r;
+                if (mine > 150 && other < 110) {
+                    h.x += x;
+                    h.y += y;
+                    ++h.count;
+                }
+            }
+        }
+        if (h.count) h.x /= h.count, h.y /= h.count;
+        return h;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " turned " << c.rotation);
+        canvas->Clear(Color{0.1f, 0.2f, 0.3f, 1});
+        canvas->DrawPicture("halves", c.cx, c.cy, c.w, c.h, c.rotation, c.tint);
+        const Image ours = canvas->Capture();
+
+        SDL_SetRenderDrawColor(sdl, byte(0.1f), byte(0.2f), byte(0.3f), 255);
+        SDL_RenderClear(sdl);
+        SDL_SetTextureColorMod(texture, byte(c.tint.r), byte(c.tint.g), byte(c.tint.b));
+        SDL_SetTextureAlphaMod(texture, byte(c.tint.a));
+        const SDL_FRect box{c.cx - std::fabs(c.w) / 2, c.cy - std::fabs(c.h) / 2, std::fabs(c.w),
+                            std::fabs(c.h)};
+        const int flip = (c.w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.h < 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(sdl, texture, nullptr, &box, -c.rotation, nullptr,
+                          SDL_RendererFlip(flip));
+        SDL_RenderFlush(sdl);
+        Image theirs(120, 80);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.rgba.data(), 120 * 4);
+
+        for (int channel : {0, 2}) {
+            const Half a = half(ours, channel), b = half(theirs, channel);
+            ASSERT_GT(b.count, 50) << "channel " << channel;
+            EXPECT_NEAR(a.x, b.x, 2.5) << "channel " << channel;
+            EXPECT_NEAR(a.y, b.y, 2.5) << "channel " << channel;
+            EXPECT_NEAR(a.count, b.count, b.count * 0.15) << "channel " << channel;
+        }
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+// The first pictures after a clear are kept composed while they stay where they were; every
+// frame must still give the very pixels a canvas drawing the frame for the first time gives,
+// while they stand, move by part of a pixel or a whole one, change tint, or change order.
+TEST_F(CanvasTest, AKeptBackdropGivesThePixelsOfAFrameDrawnAnew) {
+    struct Frame {
+        float x;      // where the drifting star field sits
+        Color tint;   // the turned one's tint
+        bool swapped; // the two drawn the other way round
+    };
+    const Color faint{0.6f, 0.75f, 1, 0.35f};
+    const Frame frames[] = {{-6, faint, false},
+                            {-6, faint, false},
+                            {-6, faint, false},
+                            {-6.3f, faint, false},
+                            {-6.3f, faint, false},
+                            {-7, faint, false},
+                            {-7, faint, false},
+                            {-7, faint, false},
+                            {-7, Color::White(), false},
+                            {-7, Color::White(), false},
+                            {-7, faint, true},
+                            {-7, faint, true},
+                            {-7, faint, true}};
+    // Sparse stars of every brightness and opacity on a clear ground.
+    Image stars(64, 36);
+    uint32_t seed = 7;
+    for (uint32_t& pixel : stars.rgba) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = (seed >> 16) % 9 == 0 ? (seed & 0x00ffffffu) | ((seed >> 3) & 0xff) << 24 : 0;
+    }
+    PictureLibrary library;
+    library.Add("star_field", stars);
+    library.Add("coin", *PictureLibrary::Builtin().Find("coin"));
+    auto pictures = [](Canvas& canvas, const Frame& f) {
+        auto drift = [&] {
+            canvas.DrawPicture("star_field", 100 + f.x, 60, 230, 130, 0, Color::White());
+        };
+        auto turned = [&] { canvas.DrawPicture("star_field", 100, 60, 260, 150, 180, f.tint); };
+        if (f.swapped) {
+            turned();
+            drift();
+        } else {
+            drift();
+            turned();
+        }
+        canvas.DrawPicture("coin", 40 + f.x, 40, 30, 30, 0, Color::White()); // moves each frame
+    };
+    auto draw = [&](Canvas& canvas, const Frame& f) {
+        canvas.Clear(Color{0.02f, 0.02f, 0.06f, 1});
+        pictures(canvas, f);
+        canvas.FillRect(150, 80, 30, 20, {1, 1, 1, 0.5f});
+    };
+    auto kept = Canvas::Offscreen(200, 120);
+    ASSERT_NE(kept, nullptr);
+    kept->UsePictures(library);
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        draw(*kept, frames[i]);
+        // The same frame drawn picture by picture: a fill straight after the clear holds
+        // nothing back, and the pictures are asked for often enough to be kept at their sizes.
+        auto fresh = Canvas::Offscreen(200, 120);
+        ASSERT_NE(fresh, nullptr);
+        fresh->UsePictures(library);
+        for (int warm = 0; warm < 4; ++warm) {
+            fresh->Clear(Color::Black());
+            fresh->FillRect(0, 0, 1, 1, Color::Black());
+            pictures(*fresh, frames[i]);
+        }
+        draw(*fresh, frames[i]);
+        EXPECT_TRUE(kept->Capture().rgba == fresh->Capture().rgba) << "frame " << i;
+    }
+}
+
+// A text drawn in one colour frame after frame is drawn from a copy in that colour; it must look
+// as it did tinted while blending, and a text fading frame by frame keeps fading.
+TEST_F(CanvasTest, AColouredTextLooksTheSameFromItsKeptCopyAndAFadeStillFades) {
+    auto canvas = Canvas::Offscreen(200, 60);
+    ASSERT_NE(canvas, nullptr);
+    auto frame = [&](Color colour) {
+        canvas->Clear(Color{0.1f, 0.2f, 0.3f, 1});
+        canvas->DrawText("Match the colour", 0, 0, 200, 60, 28, colour, TextAlign::Center, true);
+        return canvas->Capture();
+    };
+    const Color sky{0.4f, 0.8f, 1, 0.9f};
+    const Image first = frame(sky);
+    for (int i = 0; i < 4; ++i)
+        frame(sky);
+    const Image later = frame(sky);
+    int worst = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) {
+        const auto a = Split(first.rgba[i]), b = Split(later.rgba[i]);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    EXPECT_LE(worst, 2);
+    long previous = -1;
+    for (float alpha : {1.0f, 0.8f, 0.6f, 0.4f, 0.2f}) {
+        const Image faded = frame({1, 1, 1, alpha});
+        long light = 0;
+        for (uint32_t p : faded.rgba)
+            light += Split(p).r;
+        if (previous >= 0) {
+            EXPECT_LT(light, previous) << alpha;
+        }
+        previous = light;
+    }
 }

@@ -1,0 +1,129 @@
+#include "engine/render/Backdrop.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+int Byte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return int(std::lround(v * 255.0f));
+}
+
+bool SameBytes(Color a, Color b) {
+    return Byte(a.r) == Byte(b.r) && Byte(a.g) == Byte(b.g) && Byte(a.b) == Byte(b.b) &&
+           Byte(a.a) == Byte(b.a);
+}
+
+} // namespace
+
+void Backdrop::Call::Set(const std::string& picture, float x, float y, float width, float height,
+                         float turn, Color colour, Rounding rounding) {
+    name.assign(picture);
+    cx = x, cy = y, w = width, h = height, rotation = turn, tint = colour;
+    const float aw = std::fabs(w), ah = std::fabs(h), left = cx - aw / 2, top = cy - ah / 2;
+    const bool nearest = rounding != Rounding::Truncated, cut = rounding != Rounding::Nearest,
+               any = rounding == Rounding::Any;
+    whole_ = {nearest ? int(std::lround(left)) : 0,
+              nearest ? int(std::lround(top)) : 0,
+              cut ? int(left) : 0,
+              cut ? int(top) : 0,
+              any ? int(std::floor(left)) : 0,
+              any ? int(std::floor(top)) : 0,
+              nearest ? int(std::lround(aw)) : 0,
+              nearest ? int(std::lround(ah)) : 0,
+              cut ? int(aw) : 0,
+              cut ? int(ah) : 0,
+              Byte(tint.r) | Byte(tint.g) << 8 | Byte(tint.b) << 16,
+              Byte(tint.a) | int(rounding) << 8,
+              w < 0,
+              h < 0};
+}
+
+bool Backdrop::Call::Same(const Call& other) const {
+    // A turn that is not a number never matches, so it is never held.
+    return rotation == other.rotation && whole_ == other.whole_ && name == other.name;
+}
+
+Backdrop::Backdrop(SDL_Renderer* renderer, uint32_t format)
+    : renderer_(renderer), format_(format) {}
+
+Backdrop::~Backdrop() {
+    Drop();
+}
+
+void Backdrop::Drop() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    keptCount_ = 0;
+}
+
+void Backdrop::Begin(Color clear) {
+    holding_ = true;
+    clear_ = clear;
+    frameCount_ = 0;
+    held_ = 0;
+}
+
+bool Backdrop::Hold(const std::string& picture, float cx, float cy, float w, float h,
+                    float rotation, Color tint, Rounding rounding) {
+    if (!holding_ || frameCount_ == kMost) return false;
+    Call& call = frame_[frameCount_];
+    call.Set(picture, cx, cy, w, h, rotation, tint, rounding);
+    const bool stable = frameCount_ < lastCount_ && call.Same(last_[frameCount_]);
+    ++frameCount_;
+    if (stable) ++held_;
+    return stable;
+}
+
+void Backdrop::Settle(const std::function<void(Color)>& clear,
+                      const std::function<void(const Call&)>& draw) {
+    if (!holding_) return;
+    holding_ = false;
+    // The next frame holds what this one drew in the same way (strings keep their storage).
+    for (size_t i = 0; i < frameCount_; ++i)
+        last_[i] = frame_[i];
+    lastCount_ = frameCount_;
+    if (held_ == 0) {
+        clear(clear_);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    bool kept = texture_ && width_ == w && height_ == h && keptCount_ == held_ &&
+                SameBytes(keptClear_, clear_);
+    for (size_t i = 0; kept && i < held_; ++i)
+        kept = kept_[i].Same(frame_[i]);
+    if (!kept) {
+        if (!texture_ || width_ != w || height_ != h) {
+            Drop();
+            texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
+            width_ = w, height_ = h;
+        }
+        SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+        if (!texture_ || SDL_SetRenderTarget(renderer_, texture_) != 0) {
+            // No texture to keep them in: drawn as they come.
+            Drop();
+            clear(clear_);
+            for (size_t i = 0; i < held_; ++i)
+                draw(frame_[i]);
+            return;
+        }
+        clear(clear_);
+        for (size_t i = 0; i < held_; ++i)
+            draw(frame_[i]);
+        SDL_SetRenderTarget(renderer_, screen);
+        for (size_t i = 0; i < held_; ++i)
+            kept_[i] = frame_[i];
+        keptCount_ = held_;
+        keptClear_ = clear_;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+} // namespace engine
