@@ -1,5 +1,6 @@
 // Signing in to the online games service through the game's own account dialog, against the
-// real server: a new account, a taken name, a wrong password, no connection, and the sign-out
+// real server: a new account, a taken name, a wrong password, no connection, a server the CA
+// did not sign, and the sign-out
 // that forgets the token. The password never reaches a file of the data folder or the log.
 #include "ServerHarness.h"
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -52,11 +54,11 @@ protected:
         engine::Log::SetEcho(true);
     }
 
-    OnlineGamesClient& Start(const std::string& url) {
+    OnlineGamesClient& Start(const std::string& url, fs::path ca = TlsFolder() / "ca.pem") {
         client_.reset();
         client_ = std::make_unique<OnlineGamesClient>(
             folder_, engine::GamesCatalog::Parse(kCatalog, "test catalog"),
-            OnlineGamesClient::Server{url, TlsFolder() / "ca.pem"});
+            OnlineGamesClient::Server{url, std::move(ca)});
         client_->SetNameSource([] { return "Gil"; });
         return *client_;
     }
@@ -202,6 +204,25 @@ TEST_F(AccountDialogIT, AnAccountMadeAfterCancelSignsInAndLeavesTheScreenOpenSin
     EXPECT_EQ(results, (std::vector<bool>{false}));
     EXPECT_EQ(Screens().Current(), Showing::Achievements);
     EXPECT_EQ(client.AccountName(), "Gil");
+}
+
+TEST_F(AccountDialogIT, AServerWhoseCertificateTheCaDidNotSignIsNotTrusted) {
+    TestDatabase db;
+    ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
+    ASSERT_TRUE(server.Running());
+    // A CA of its own, which never signed the server's certificate.
+    const fs::path ca = folder_ / "other-ca.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=other "
+                             "-keyout " +
+                             (folder_ / "other-ca.key").string() + " -out " + ca.string() +
+                             " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    Start("https://127.0.0.1:" + std::to_string(server.Port()), ca);
+    client_->SignIn(nullptr);
+    ASSERT_TRUE(Until([&] { return Screens().Current() == Showing::Account; }));
+    EXPECT_EQ(Send(true, "Gil", kPassword),
+              "The games server's certificate is not trusted; no connection");
+    EXPECT_EQ(server.LogText().find("/v1/accounts"), std::string::npos);
 }
 
 TEST_F(AccountDialogIT, NoConnectionIsSaidAndCancelFailsTheSignIn) {
