@@ -4,6 +4,8 @@
 
 #include "server/WarmGame.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -18,7 +20,7 @@ namespace {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "chroma-verify-XXXXXX");
+        std::string pattern = (ReplayRunner::ScratchRoot() / "chroma-verify-XXXXXX");
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a scratch folder for a verification");
         }
@@ -57,6 +59,19 @@ struct ReplayRunner::Pool {
     std::mutex mutex;
     std::vector<std::unique_ptr<WarmGame>> idle;
 };
+
+std::filesystem::path ReplayRunner::ScratchRoot() {
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path memory = "/dev/shm";
+        std::error_code error;
+        if (std::filesystem::is_directory(memory, error) &&
+            ::access(memory.c_str(), W_OK | X_OK) == 0) {
+            return memory;
+        }
+        return std::filesystem::temp_directory_path();
+    }();
+    return root;
+}
 
 ReplayRunner::ReplayRunner(std::filesystem::path game, std::chrono::seconds limit)
     : game_(std::move(game)), limit_(limit), pool_(std::make_shared<Pool>()) {}

@@ -31,6 +31,11 @@ public:
     // Safe to call from several threads at once; each call has a warm verifier to itself.
     ReplayOutcome Verify(const std::string& replay) const;
 
+    // Where the scratch folders go: /dev/shm when it can be written (a job's files live and die
+    // in memory, which spares a short verification most of its file system work), else the
+    // temporary folder.
+    static std::filesystem::path ScratchRoot();
+
 private:
     struct Pool;
     std::filesystem::path game_;

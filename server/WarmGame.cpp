@@ -1,5 +1,7 @@
 #include "server/WarmGame.h"
 
+#include "server/ReplayRunner.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,7 +25,7 @@ namespace {
 constexpr size_t kMaxAnswer = 256;
 
 std::filesystem::path MakeHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "chroma-warm-XXXXXX");
+    std::string pattern = (ReplayRunner::ScratchRoot() / "chroma-warm-XXXXXX");
     if (::mkdtemp(pattern.data()) == nullptr) {
         return {};
     }
