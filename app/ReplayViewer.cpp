@@ -4,30 +4,37 @@
 
 #include "engine/platform/Input.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/TextFit.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-// The bar along the bottom of the 1920 x 1080 picture.
-constexpr float kBarTop = 1000;
+// The bar along the bottom of a 1080-line picture; other sizes scale it by their height.
 constexpr float kBarHeight = 80;
 constexpr float kButtonWidth = 150;
 constexpr float kButtonHeight = 60;
 constexpr float kGap = 14;
 constexpr float kLeft = 24;
+constexpr float kTextSize = 30;
 const engine::Color kBar{0.04f, 0.05f, 0.10f, 0.82f};
 const engine::Color kButton{0.18f, 0.22f, 0.36f, 1};
 const engine::Color kChosen{0.95f, 0.65f, 0.15f, 1};
 const engine::Color kText{1, 1, 1, 1};
+
+float Scale(int height) {
+    return static_cast<float>(height) / 1080.0f;
+}
 } // namespace
 
-ReplayViewer::Box ReplayViewer::BoxOf(int button) {
-    return {kLeft + static_cast<float>(button) * (kButtonWidth + kGap),
-            kBarTop + (kBarHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight};
+ReplayViewer::Box ReplayViewer::BoxOf(int button, int /*width*/, int height) {
+    const float k = Scale(height);
+    const float barTop = static_cast<float>(height) - kBarHeight * k;
+    return {(kLeft + static_cast<float>(button) * (kButtonWidth + kGap)) * k,
+            barTop + (kBarHeight - kButtonHeight) / 2 * k, kButtonWidth * k, kButtonHeight * k};
 }
 
-ReplayViewer::Choice ReplayViewer::Update(const engine::Input& input, engine::Canvas&) {
+ReplayViewer::Choice ReplayViewer::Update(const engine::Input& input, engine::Canvas& canvas) {
     using engine::InputKey;
     if (input.KeyPressed(InputKey::Escape)) {
         return Choice::Quit;
@@ -47,7 +54,7 @@ ReplayViewer::Choice ReplayViewer::Update(const engine::Input& input, engine::Ca
     if (input.PointerPressed()) {
         const engine::ScreenPoint p = input.PointerPosition();
         for (int b = 0; b < ButtonCount; ++b) {
-            if (!BoxOf(b).Contains(p.x, p.y)) {
+            if (!BoxOf(b, canvas.Width(), canvas.Height()).Contains(p.x, p.y)) {
                 continue;
             }
             switch (b) {
@@ -72,14 +79,18 @@ ReplayViewer::Choice ReplayViewer::Update(const engine::Input& input, engine::Ca
 }
 
 void ReplayViewer::Draw(engine::Canvas& canvas, const ReplayPlayer& player) const {
-    canvas.FillRect(0, kBarTop, 1920, kBarHeight, kBar);
+    const int width = canvas.Width();
+    const int height = canvas.Height();
+    const float k = Scale(height);
+    const float barTop = static_cast<float>(height) - kBarHeight * k;
+    canvas.FillRect(0, barTop, static_cast<float>(width), kBarHeight * k, kBar);
     const char* labels[ButtonCount] = {
         paused_ ? "Play" : "Pause", "x1", "x2", "x4", "x8", "Restart", "Quit"};
     for (int b = 0; b < ButtonCount; ++b) {
-        const Box box = BoxOf(b);
+        const Box box = BoxOf(b, width, height);
         const bool chosen = b >= X1 && b <= X8 && static_cast<size_t>(b - X1) == speed_;
         canvas.FillRect(box.left, box.top, box.width, box.height, chosen ? kChosen : kButton);
-        canvas.DrawText(labels[b], box.left, box.top, box.width, box.height, 30, kText,
+        canvas.DrawText(labels[b], box.left, box.top, box.width, box.height, kTextSize * k, kText,
                         engine::TextAlign::Center, true);
     }
     const auto& replay = player.replay();
@@ -89,7 +100,13 @@ void ReplayViewer::Draw(engine::Canvas& canvas, const ReplayPlayer& player) cons
                   player.Done() ? "   (ended)"
                   : paused_     ? "   (paused)"
                                 : "");
-    const float textLeft = BoxOf(ButtonCount).left;
-    canvas.DrawText(progress, textLeft, kBarTop, 1920 - textLeft - kLeft, kBarHeight, 30, kText,
+    const float textLeft = BoxOf(ButtonCount, width, height).left;
+    const float textWidth = static_cast<float>(width) - textLeft - kLeft * k;
+    if (textWidth <= 0) {
+        return;
+    }
+    // A narrow window shrinks the line, then cuts it, rather than letting it run off.
+    const engine::TextFit fit = canvas.FitText(progress, kTextSize * k, textWidth, kBarHeight * k);
+    canvas.DrawText(fit.text, textLeft, barTop, textWidth, kBarHeight * k, fit.sizePx, kText,
                     engine::TextAlign::Right);
 }

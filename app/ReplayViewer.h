@@ -20,7 +20,7 @@ class ReplayViewer {
 public:
     enum class Choice { Play, Restart, Quit };
 
-    // Reads the window's input of this frame.
+    // Reads the window's input of this frame; the bar lies along the bottom of `canvas`.
     Choice Update(const engine::Input& input, engine::Canvas& canvas);
     // Recorded frames to play in this window frame: 0 while paused, else the speed.
     int StepsPerFrame() const { return paused_ ? 0 : kSpeeds[speed_]; }
@@ -39,7 +39,9 @@ private:
             return x >= left && x < left + width && y >= top && y < top + height;
         }
     };
-    static Box BoxOf(int button);
+    // The button on a picture of that size: the bar is laid out for a 1080-line picture and
+    // scaled to the picture's height, so it is whole in any window.
+    static Box BoxOf(int button, int width, int height);
 
     bool paused_ = false;
     std::size_t speed_ = 0;
