@@ -11,6 +11,8 @@ jobs="${JOBS:-$(nproc)}"
 # functions, format checks, position-independent executables, full RELRO, immediate binding)
 # and paths to the source tree mapped out of the binaries.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+# CPack strips the programs it packs, so their debug information would only cost compile time.
+export DEB_CXXFLAGS_MAINT_STRIP="-g"
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
