@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # The developer loop's figures: how many objects a change to each engine header rebuilds, and how
 # long a clean Debug build takes (GCC, -g1, the tests and the games server but no benchmarks, no
-# ccache), optionally set against another commit built the same way in turns on this machine.
+# ccache), optionally set against another commit built the same way in turns on this machine,
+# and what a change to one header costs afterwards: the objects rebuilt and the seconds taken.
 #
 #   tools/build-figures.sh                 this tree: header fan-out and one clean build
 #   tools/build-figures.sh COMMIT          also COMMIT (a clean export), alternating with this tree
 #
 # JOBS sets the build's -j (default 6), ROUNDS the number of builds of each (default 2), TOP how
-# many headers are listed (default 15). Every build happens under a scratch folder in /tmp that
-# is removed at the end.
+# many headers are listed (default 15), TOUCH the headers whose change is timed (default
+# engine/core/Entity.h engine/core/World.h). The builds happen in copies of the sources under a
+# scratch folder in /tmp that is removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="${JOBS:-6}"
 rounds="${ROUNDS:-2}"
 top="${TOP:-15}"
+touch_headers="${TOUCH:-engine/core/Entity.h engine/core/World.h}"
 base="${1:-}"
 for n in "$jobs" "$rounds" "$top"; do
     [[ "$n" =~ ^[1-9][0-9]*$ ]] || { echo "JOBS, ROUNDS and TOP are whole numbers of 1 or more" >&2; exit 2; }
@@ -24,6 +27,9 @@ scratch=$(mktemp -d /tmp/chroma-build-figures-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 export CCACHE_DISABLE=1
 
+# This tree as it is (its tracked files, changes included), and the other commit.
+mkdir -p "$scratch/here-src"
+git ls-files -z | tar --null -T - -cf - | tar -x -C "$scratch/here-src"
 if [ -n "$base" ]; then
     git rev-parse --verify --quiet "$base^{commit}" >/dev/null || { echo "no commit $base" >&2; exit 2; }
     mkdir -p "$scratch/base-src"
@@ -53,7 +59,7 @@ for round in $(seq "$rounds"); do
         base_times+=("$t")
         echo "round $round: $base ${t} s"
     fi
-    t=$(clean_build "$PWD" "$scratch/build")
+    t=$(clean_build "$scratch/here-src" "$scratch/build")
     here_times+=("$t")
     echo "round $round: this tree ${t} s"
 done
@@ -86,6 +92,27 @@ fan_out "$scratch/build"
 if [ -n "$base" ]; then
     echo "== $base"
     fan_out "$scratch/base-build"
+fi
+
+# What a change to each header costs once built: the objects ninja compiles again, and its time.
+touch_build() {
+    local src=$1 out=$2 header start end
+    for header in $touch_headers; do
+        [ -f "$src/$header" ] || continue
+        touch "$src/$header"
+        start=$(date +%s.%N)
+        ninja -C "$out" -j "$jobs" >"$out.touch.log" 2>&1 || { tail -n 20 "$out.touch.log" >&2; exit 1; }
+        end=$(date +%s.%N)
+        printf '%-28s %4d objects compiled, %6.1f s\n' "$header" \
+            "$(grep -c 'Building CXX object' "$out.touch.log")" "$(echo "$start $end" | awk '{print $2 - $1}')"
+    done
+}
+echo
+echo "== a change to one header, this tree"
+touch_build "$scratch/here-src" "$scratch/build"
+if [ -n "$base" ]; then
+    echo "== a change to one header, $base"
+    touch_build "$scratch/base-src" "$scratch/base-build"
 fi
 
 echo
