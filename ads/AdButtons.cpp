@@ -4,6 +4,7 @@
 #include "engine/ads/AdConfig.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/UiImage.h"
 #include "engine/core/World.h"
 #include "engine/render/NumberFormat.h"

@@ -5,6 +5,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/games/GamesScreens.h"

@@ -18,6 +18,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/InputField.h"
 #include "engine/core/SceneLoader.h"

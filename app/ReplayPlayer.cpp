@@ -4,6 +4,7 @@
 
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/World.h"

@@ -1,6 +1,7 @@
 #include "enemies/EnemyGroup.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 
 CHROMA_REGISTER(EnemyGroup)

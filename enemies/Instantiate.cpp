@@ -2,6 +2,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 
 CHROMA_REGISTER(Instantiate)

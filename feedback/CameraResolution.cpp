@@ -2,6 +2,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
 

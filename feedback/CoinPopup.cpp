@@ -1,6 +1,7 @@
 #include "feedback/CoinPopup.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/WorldText.h"
 
 CHROMA_REGISTER(CoinPopup)

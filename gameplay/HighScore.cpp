@@ -1,6 +1,7 @@
 #include "gameplay/HighScore.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/render/NumberFormat.h"
 #include "state/GameSaveLoad.h"
 

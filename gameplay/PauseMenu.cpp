@@ -3,6 +3,7 @@
 #include "engine/ads/AdClient.h"
 #include "engine/ads/AdConfig.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/render/NumberFormat.h"

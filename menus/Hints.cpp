@@ -1,6 +1,7 @@
 #include "menus/Hints.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
 #include "feedback/AudioManager.h"

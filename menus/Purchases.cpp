@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/PlayerName.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/platform/Browser.h"
 #include "engine/render/NumberFormat.h"

@@ -1,6 +1,7 @@
 #include "menus/ReplaysPanel.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Label.h"
 #include "engine/core/World.h"
 #include "engine/games/GamesClient.h"

@@ -5,6 +5,7 @@
 #include "state/Wrapping.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "state/GameSaveLoad.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/render/NumberFormat.h"
 

@@ -1,4 +1,5 @@
 #include "shop/ShopRules.h"
+#include "engine/core/Entity.h"
 
 #include "ads/AdController.h"
 #include "feedback/AudioManager.h"

@@ -1,4 +1,5 @@
 #include "engine/core/Animator.h"
+#include "engine/core/Entity.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/ClassRegistry.h"

@@ -1,4 +1,5 @@
 #include "engine/core/Camera.h"
+#include "engine/core/Entity.h"
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"

@@ -1,5 +1,6 @@
 #include "engine/core/ComponentRef.h"
 
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -12,6 +13,15 @@ Component* ComponentRefBase::GetComponent() const {
         return nullptr;
     }
     return component_;
+}
+
+Component* ComponentRefBase::FirstOn(const Entity& entity, Component* (*cast)(Component*)) {
+    for (const auto& component : entity.Components()) {
+        if (Component* found = cast(component.get())) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 void ComponentRefBase::SetComponent(const Component* component) {

@@ -5,7 +5,7 @@
 //     if (auto* s = sprite.Get()) s->tint = ...;
 
 #include "engine/core/Component.h"
-#include "engine/core/Entity.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/EntityId.h"
 
 #include <cstdint>
@@ -26,6 +26,9 @@ public:
     virtual const char* ExpectedType() const = 0;
 
 protected:
+    // The first component on the entity that `cast` takes; the header needs no Entity for it.
+    static Component* FirstOn(const Entity& entity, Component* (*cast)(Component*));
+
     ComponentRefBase() = default;
     ComponentRefBase(const ComponentRefBase&) = default;
     ComponentRefBase& operator=(const ComponentRefBase&) = default;
@@ -51,7 +54,9 @@ public:
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
-    Component* FindOn(const Entity& entity) const override { return entity.Get<T>(); }
+    Component* FindOn(const Entity& entity) const override {
+        return FirstOn(entity, [](Component* c) -> Component* { return ComponentCast<T>(c); });
+    }
     const char* ExpectedType() const override { return T::StaticTypeName(); }
 };
 

@@ -165,6 +165,10 @@ void Entity::CountUiBelow(int64_t change) {
     }
 }
 
+Entity* Entity::LiveChild(EntityId child) const {
+    return world_->Find(child);
+}
+
 Entity* Entity::FindChild(const std::string& childName) const {
     for (EntityId child : children_) {
         if (Entity* e = world_->Find(child)) {

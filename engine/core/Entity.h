@@ -90,7 +90,19 @@ public:
         }
         return nullptr;
     }
-    template <class T> T* GetInChildren() const;
+    template <class T> T* GetInChildren() const {
+        if (T* own = Get<T>()) {
+            return own;
+        }
+        for (EntityId child : children_) {
+            if (Entity* e = LiveChild(child)) {
+                if (T* found = e->GetInChildren<T>()) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
     template <class T, class... Args> T* Add(Args&&... args) {
         return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
@@ -115,6 +127,8 @@ private:
     Component* Adopt(std::unique_ptr<Component> component, uint64_t serial);
     // Adds to the count of UI elements of this entity and of every entity above it.
     void CountUiBelow(int64_t change);
+    // The child of that id while it exists.
+    Entity* LiveChild(EntityId child) const;
 
     EntityId id_;
     uint64_t serial_ = 0;

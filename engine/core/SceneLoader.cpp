@@ -1,4 +1,5 @@
 #include "engine/core/SceneLoader.h"
+#include "engine/core/Entity.h"
 
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"

@@ -1,4 +1,5 @@
 #include "engine/core/SceneRenderer.h"
+#include "engine/core/Entity.h"
 #include "engine/core/ScreenOverlay.h"
 
 #include "engine/core/Camera.h"

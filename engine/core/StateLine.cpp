@@ -1,4 +1,5 @@
 #include "engine/core/StateLine.h"
+#include "engine/core/Entity.h"
 
 #include "engine/core/StateHash.h"
 

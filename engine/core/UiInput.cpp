@@ -1,4 +1,5 @@
 #include "engine/core/UiInput.h"
+#include "engine/core/Entity.h"
 
 #include "engine/core/Button.h"
 #include "engine/core/InputField.h"

@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "engine/core/Entity.h"
 #include "engine/core/ScreenOverlay.h"
 
 #include "engine/audio/AudioDevice.h"
@@ -414,6 +415,32 @@ Entity* World::FindLive(const std::function<bool(const Entity&)>& match) const {
         }
     }
     return nullptr;
+}
+
+void* World::FindActiveComponent(void* (*cast)(Component*)) const {
+    void* found = nullptr;
+    FindLive([&](const Entity& e) {
+        if (!e.ActiveInScene()) {
+            return false;
+        }
+        for (const auto& c : e.Components()) {
+            if ((found = cast(c.get()))) {
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+void World::ForEachActiveComponent(const std::function<void(Component*)>& visit) const {
+    ForEachLive([&](Entity& e) {
+        if (e.ActiveInScene()) {
+            for (const auto& c : e.Components()) {
+                visit(c.get());
+            }
+        }
+    });
 }
 
 size_t World::LiveCount() const {

@@ -18,9 +18,11 @@
 // Drawing is the renderer's, after the frame.
 
 #include "engine/base/Result.h"
+#include "engine/base/Vec2.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/ComponentRef.h"
-#include "engine/core/Entity.h"
+#include "engine/core/EntityId.h"
 #include "engine/core/EntityRef.h"
 #include "engine/core/MethodArg.h"
 #include "engine/core/Routine.h"
@@ -39,6 +41,7 @@
 
 namespace engine {
 
+class Entity;
 class SceneSource;
 class FrameProfile;
 class WorldSystems;
@@ -85,22 +88,14 @@ public:
     // first match; tags are looked up in an index kept exact across spawns, destroys, activity
     // and tag changes, so what a behaviour finds is what the scene holds at that moment.
     template <class T> T* FindByType() const {
-        T* found = nullptr;
-        FindLive([&](const Entity& e) {
-            found = e.ActiveInScene() ? e.Get<T>() : nullptr;
-            return found != nullptr;
-        });
-        return found;
+        return static_cast<T*>(
+            FindActiveComponent([](Component* c) -> void* { return ComponentCast<T>(c); }));
     }
     template <class T> std::vector<T*> FindAllByType() const {
         std::vector<T*> found;
-        ForEachLive([&](Entity& e) {
-            if (e.ActiveInScene()) {
-                for (const auto& c : e.Components()) {
-                    if (auto* typed = ComponentCast<T>(c.get())) {
-                        found.push_back(typed);
-                    }
-                }
+        ForEachActiveComponent([&found](Component* c) {
+            if (auto* typed = ComponentCast<T>(c)) {
+                found.push_back(typed);
             }
         });
         return found;
@@ -113,6 +108,11 @@ public:
     void ForEachLive(const std::function<void(Entity&)>& visit) const;
     // The first live scene entity (active or not) in creation order that `match` accepts.
     Entity* FindLive(const std::function<bool(const Entity&)>& match) const;
+    // What FindByType and FindAllByType look through, so this header needs no Entity: the
+    // first component of a live entity active in the scene that `cast` takes (as its result),
+    // and every component of those entities, in order.
+    void* FindActiveComponent(void* (*cast)(Component*)) const;
+    void ForEachActiveComponent(const std::function<void(Component*)>& visit) const;
     size_t LiveCount() const;
 
     // Scenes ----------------------------------------------------------------------------------
@@ -267,19 +267,5 @@ private:
     bool quitRequested_ = false;
     bool orderDirty_ = false;
 };
-
-template <class T> T* Entity::GetInChildren() const {
-    if (T* own = Get<T>()) {
-        return own;
-    }
-    for (EntityId child : children_) {
-        if (Entity* e = world_->Find(child)) {
-            if (T* found = e->GetInChildren<T>()) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 } // namespace engine

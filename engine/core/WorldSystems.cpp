@@ -1,4 +1,5 @@
 #include "engine/core/WorldSystems.h"
+#include "engine/core/Entity.h"
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"

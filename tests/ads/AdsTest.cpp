@@ -7,6 +7,7 @@
 #include "ads/AdButtons.h"
 #include "ads/AdController.h"
 #include "engine/ads/FakeAdClient.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Label.h"
 #include "engine/core/UiImage.h"
 #include "engine/render/NumberFormat.h"

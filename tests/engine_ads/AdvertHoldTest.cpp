@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/Drawable.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneRenderer.h"
 #include "engine/core/SpriteDisplay.h"

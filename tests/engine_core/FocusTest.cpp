@@ -4,6 +4,7 @@
 
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/InputField.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/UiRect.h"

@@ -7,6 +7,7 @@
 #include "engine/core/CallRecorder.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneRenderer.h"
 #include "engine/core/SpriteDisplay.h"

@@ -4,6 +4,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/FilledImage.h"
 #include "engine/core/InputField.h"
 #include "engine/core/SceneLoader.h"

@@ -3,6 +3,7 @@
 // operations and process-wide fields that scenes, buttons and scripts reach by name are there.
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "tests/support/GameFolders.h"

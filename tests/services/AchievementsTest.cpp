@@ -3,6 +3,7 @@
 // against the exact calls the games service receives.
 
 #include "ServicesFixture.h"
+#include "engine/core/Entity.h"
 
 #include "gameplay/PauseMenu.h"
 #include "state/GameSaveLoad.h"

@@ -4,6 +4,7 @@
 #include "ServicesFixture.h"
 
 #include "ads/AdButtons.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
 #include "services/G_Leaderboard_Data.h"

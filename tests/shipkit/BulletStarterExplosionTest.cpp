@@ -5,6 +5,7 @@
 #include "ShipKitFixture.h"
 
 #include "engine/core/Animator.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteDisplay.h"
 #include "shipkit/BaseBulletStarter.h"

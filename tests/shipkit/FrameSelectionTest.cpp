@@ -7,6 +7,7 @@
 #include "engine/core/BoxCollider.h"
 #include "engine/core/Button.h"
 #include "engine/core/EdgeCollider.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/core/UiRect.h"
 #include "shipkit/BaseBulletStarter.h"

@@ -8,6 +8,7 @@
 #include "engine/base/Files.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Button.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SpriteDisplay.h"
 #include "engine/render/PictureLibrary.h"
 #include "shipkit/FrameController.h"
