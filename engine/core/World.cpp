@@ -62,7 +62,8 @@ private:
 } // namespace
 
 World::World(SceneSource& source)
-    : source_(source), systems_(std::make_unique<WorldSystems>(*this)) {
+    : source_(source), systems_(std::make_unique<WorldSystems>(*this)),
+      uiInput_(std::make_unique<UiInput>()) {
     // Each world numbers its entities and components in a range of its own, so a handle kept
     // from an earlier world (a process-wide field) reads empty instead of naming whatever
     // component of this world took the same number.
@@ -697,7 +698,7 @@ void World::Frame(float realDeltaTime) {
     overlayTookInput_ = forcedOverlayInput_ ? *forcedOverlayInput_
                                             : ScreenOverlay::RouteInput(systems_->input(), real);
     if (!overlayTookInput_) {
-        uiInput_.Route(*this);
+        uiInput_->Route(*this);
     } else {
         // The overlay works its own buttons with the keys; nothing flies beneath it.
         systems_->input().SetFocusKeys(true);

@@ -28,7 +28,6 @@
 #include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/core/Time.h"
-#include "engine/core/UiInput.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +42,7 @@ namespace engine {
 
 class Entity;
 class SceneSource;
+class UiInput;
 class FrameProfile;
 class WorldSystems;
 
@@ -155,7 +155,7 @@ public:
     // The engine's services for components: physics, input, audio, clients.
     WorldSystems& systems() { return *systems_; }
     // The UI's pointer, focus and typing router (the renderer draws its focus ring).
-    const UiInput& uiInput() const { return uiInput_; }
+    const UiInput& uiInput() const { return *uiInput_; }
     // Counts the changes to what the UI's drawing order is made of (which entities hold UI
     // elements, their activity, parents and destroys), so the order is worked out again only
     // after one.
@@ -246,7 +246,7 @@ private:
     std::unordered_map<std::string, std::vector<Entity*>> tagIndex_;
     std::unique_ptr<WorldSystems> systems_;
     FrameProfile* profile_ = nullptr;
-    UiInput uiInput_;
+    std::unique_ptr<UiInput> uiInput_; // behind a pointer, so this header needs no UI input
     Time time_;
     double accumulator_ = 0;
     bool heldByService_ = false;

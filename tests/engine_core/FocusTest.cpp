@@ -7,6 +7,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/InputField.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/UiInput.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystems.h"
