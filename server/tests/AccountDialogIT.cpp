@@ -1,7 +1,7 @@
 // Signing in to the online games service through the game's own account dialog, against the
 // real server: a new account, a taken name, a wrong password, no connection, a server the CA
-// did not sign, and the sign-out
-// that forgets the token. The password never reaches a file of the data folder or the log.
+// did not sign, and the sign-out that forgets the token. The password never reaches a file of
+// the data folder or the log.
 #include "ServerHarness.h"
 
 #include "engine/base/Log.h"
