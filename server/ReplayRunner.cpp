@@ -4,7 +4,10 @@
 
 #include "server/WarmGame.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +23,7 @@ namespace {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (ReplayRunner::ScratchRoot() / "chroma-verify-XXXXXX");
+        std::string pattern = ReplayRunner::ScratchPattern("chroma-verify-");
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a scratch folder for a verification");
         }
@@ -73,8 +76,39 @@ std::filesystem::path ReplayRunner::ScratchRoot() {
     return root;
 }
 
+std::string ReplayRunner::ScratchPattern(const std::string& prefix) {
+    return (ScratchRoot() / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+}
+
+void ReplayRunner::SweepLeftovers() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchRoot(), error)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string prefix : {"chroma-verify-", "chroma-warm-"}) {
+            if (name.rfind(prefix, 0) != 0) {
+                continue;
+            }
+            // The process that made it, by the number after the prefix; only a folder whose
+            // process has gone is removed.
+            const std::string digits =
+                name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+            if (digits.empty() || digits.size() > 9 ||
+                digits.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            const pid_t owner = static_cast<pid_t>(std::stol(digits));
+            if (::kill(owner, 0) != 0 && errno == ESRCH) {
+                std::error_code ignored;
+                std::filesystem::remove_all(entry.path(), ignored);
+            }
+        }
+    }
+}
+
 ReplayRunner::ReplayRunner(std::filesystem::path game, std::chrono::seconds limit)
-    : game_(std::move(game)), limit_(limit), pool_(std::make_shared<Pool>()) {}
+    : game_(std::move(game)), limit_(limit), pool_(std::make_shared<Pool>()) {
+    SweepLeftovers();
+}
 
 ReplayOutcome ReplayRunner::Verify(const std::string& replay) const {
     ReplayOutcome outcome;

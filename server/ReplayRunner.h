@@ -35,6 +35,11 @@ public:
     // in memory, which spares a short verification most of its file system work), else the
     // temporary folder.
     static std::filesystem::path ScratchRoot();
+    // A mkdtemp pattern there, naming this process: PREFIX-PID-XXXXXX.
+    static std::string ScratchPattern(const std::string& prefix);
+    // Removes the scratch folders of verifier processes that were killed before they could
+    // remove their own (a runner does this as it starts).
+    static void SweepLeftovers();
 
 private:
     struct Pool;

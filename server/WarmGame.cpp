@@ -25,7 +25,7 @@ namespace {
 constexpr size_t kMaxAnswer = 256;
 
 std::filesystem::path MakeHome() {
-    std::string pattern = (ReplayRunner::ScratchRoot() / "chroma-warm-XXXXXX");
+    std::string pattern = ReplayRunner::ScratchPattern("chroma-warm-");
     if (::mkdtemp(pattern.data()) == nullptr) {
         return {};
     }

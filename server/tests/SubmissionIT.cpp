@@ -4,11 +4,15 @@
 
 #include "ServerHarness.h"
 
+#include "server/ReplayRunner.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -312,6 +316,63 @@ TEST(Submission, AQueuedJobIsTakenUpWhenItIsAnnouncedNotAtTheNextPoll) {
     }
 }
 
+TEST(Faults, AJobPastItsTimeIsEndedAndTheNextOneIsVerifiedAfresh) {
+    TestDatabase db;
+    ServerProcess server(db, {"--verify-seconds", "1", "--verifiers", "1"});
+    ASSERT_TRUE(server.Running());
+    const std::string token = server.SignedInPlayer("Slow");
+    const IssuedRun slow = StartRun(server, token);
+    const auto pauseFile = std::filesystem::temp_directory_path() / ("chroma-slow-" + db.Name());
+    std::filesystem::remove(pauseFile);
+    auto line = Match(slow, 700, kFresh, Ended(1, 10, 1, 1));
+    line["pause"] = pauseFile.string(); // the check stops for 6 s
+    const auto ended = Submit(server, token, slow, FakeReplay(line));
+    EXPECT_EQ(ended.status, 422) << ended.text;
+    EXPECT_EQ(ended.body.value("error", ""), "too-long");
+    // The warm verifier went with the job it ran; the next job gets one of its own.
+    const IssuedRun next = StartRun(server, token);
+    const auto verified =
+        Submit(server, token, next, FakeReplay(Match(next, 800, kFresh, Ended(1, 10, 1, 1))));
+    EXPECT_EQ(verified.status, 200) << verified.text;
+    std::filesystem::remove(pauseFile);
+}
+
+TEST(Faults, AGameUpdatedOnDiskVerifiesTheNextJob) {
+    // A warm verifier started from the game before the update is not used for a job after it.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("chroma-update-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto game = folder / "game.sh";
+    std::filesystem::copy_file(CHROMA_FAKE_GAME, game,
+                               std::filesystem::copy_options::overwrite_existing);
+    TestDatabase db;
+    ServerProcess server(db, {"--game", game.string(), "--verifiers", "1"});
+    ASSERT_TRUE(server.Running());
+    const std::string token = server.SignedInPlayer("Updated");
+    const IssuedRun before = StartRun(server, token);
+    EXPECT_EQ(
+        Submit(server, token, before, FakeReplay(Match(before, 500, kFresh, Ended(1, 5, 1, 1))))
+            .status,
+        200);
+    // The new build of the game answers every replay of the old one with "update the game".
+    const auto update = folder / "game.new";
+    std::ofstream(update) << "#!/bin/sh\n"
+                             "if [ \"$2\" = serve ]; then\n"
+                             "  while read -r verb folder; do\n"
+                             "    echo '{\"result\":\"other-build\",\"message\":\"old\"}' "
+                             ">\"$folder/out\"; echo 'exit 2'\n"
+                             "  done\n"
+                             "fi\n";
+    std::filesystem::permissions(update, std::filesystem::perms::owner_all);
+    std::filesystem::rename(update, game);
+    const IssuedRun after = StartRun(server, token);
+    const auto answer =
+        Submit(server, token, after, FakeReplay(Match(after, 600, kFresh, Ended(1, 5, 1, 1))));
+    EXPECT_EQ(answer.status, 426) << answer.text;
+    EXPECT_EQ(answer.body.value("error", ""), "other-build");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Faults, AServerKilledDuringASubmissionCountsTheRetryOnce) {
     TestDatabase db;
     // An API server alone: the submission waits for a verifier that is not there.
@@ -360,8 +421,14 @@ TEST(Faults, AJobOfAKilledVerifierIsTakenUpByAnother) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ASSERT_TRUE(std::filesystem::exists(pauseFile)) << "the first verifier never took the job";
+    const std::string doomedMark = "-" + std::to_string(doomed->Pid()) + "-";
     doomed->Kill();
     ServerProcess heir(db, {"--role", "verifier", "--lease-seconds", "2"});
+    // The folders the killed verifier left are cleared as the next one starts.
+    for (const auto& entry : std::filesystem::directory_iterator(ReplayRunner::ScratchRoot())) {
+        EXPECT_EQ(entry.path().filename().string().find(doomedMark), std::string::npos)
+            << entry.path();
+    }
     Answer settled;
     for (int i = 0; i < 100; ++i) {
         settled = api.Get("/v1/runs/" + run.id, token);
