@@ -343,7 +343,9 @@ SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color
         SDL_SetTextureAlphaMod(upload.texture, mod[3]);
         return upload.texture;
     }
-    std::string key = name;
+    // Looked up in storage kept from call to call, so a frame's lookups allocate nothing.
+    std::string& key = tintedKey_;
+    key.assign(name);
     key.append(reinterpret_cast<const char*>(mod), 4);
     if (auto it = tinted_.find(key); it != tinted_.end()) return it->second;
     // Tints that change every frame (a fade, a flashing text) would grow the cache without end.
@@ -395,7 +397,7 @@ void SizedKey(std::string& key, const std::string& name, Color tint, int w, int 
 } // namespace
 
 SDL_Texture* Canvas::Sized(const std::string& name, Color tint, int w, int h, int border,
-                           const std::function<void()>& paint, uint32_t format) {
+                           const Paint& paint, uint32_t format) {
     if (!software_ || w <= 0 || h <= 0) return nullptr;
     std::string& key = sizedKey_;
     SizedKey(key, name, tint, w, h, border);
@@ -777,9 +779,10 @@ void Canvas::Present() {
     const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
                        ? std::clamp(mode.refresh_rate, 24, 1000)
                        : 60;
-    // 5 % above the display's rate, so the cap never makes a vsync'd frame miss its blank.
+    // 5 % above the display's rate, so the cap never makes a vsync'd frame miss its blank; a
+    // software renderer has no blank to wait for, and shows frames at the display's rate.
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(0.95 / hz));
+        std::chrono::duration<double>((software_ ? 1.0 : 0.95) / hz));
     auto now = std::chrono::steady_clock::now();
     if (now < nextFrame_) {
         std::this_thread::sleep_until(nextFrame_);

@@ -157,8 +157,21 @@ private:
     // only blended, which costs a fraction of scaling it anew. `paint` draws the picture into
     // a w by h target from its top left (`border` -1 for a plain picture, else its slicing);
     // nullptr when such a copy is not kept (yet). `format` is the copy's pixel layout.
+    // What Sized calls to paint a copy: a lambda of the caller's, held by reference, so that a
+    // lookup that finds the copy kept allocates nothing.
+    class Paint {
+    public:
+        template <class F>
+        Paint(const F& f) // NOLINT(google-explicit-constructor): lambdas convert at the call
+            : object_(&f), call_([](const void* o) { (*static_cast<const F*>(o))(); }) {}
+        void operator()() const { call_(object_); }
+
+    private:
+        const void* object_;
+        void (*call_)(const void*);
+    };
     SDL_Texture* Sized(const std::string& name, Color tint, int w, int h, int border,
-                       const std::function<void()>& paint, uint32_t format = 0);
+                       const Paint& paint, uint32_t format = 0);
     // On a software renderer, draws the picture turned by `angle` degrees clockwise through
     // PictureTurn into a streaming texture kept per picture, and blends that; false when it
     // cannot (another renderer), and nothing is drawn.
@@ -178,6 +191,7 @@ private:
     std::unordered_map<std::string, SDL_Texture*> sized_;  // tinted_'s key + size (+ slicing)
     std::unordered_map<std::string, int> sizedAsked_;      // how often each was asked for
     std::string sizedKey_;                                 // the key being looked up
+    std::string tintedKey_;                                // and tinted_'s
     size_t sizedBytes_ = 0;
     struct Turned {
         SDL_Texture* texture = nullptr;

@@ -199,11 +199,15 @@ const TextCache::Entry& TextCache::Get(const std::string& utf8, int sizePx, bool
     if (utf8.empty()) return empty_;
     // Alignment only changes text of several lines; one-line texts share one entry.
     int alignKey = utf8.find('\n') == std::string::npos ? 0 : int(align) + 1;
-    Key key{utf8, sizePx, bold, alignKey};
-    if (auto it = index_.find(key); it != index_.end()) {
+    std::get<0>(lookup_).assign(utf8);
+    std::get<1>(lookup_) = sizePx;
+    std::get<2>(lookup_) = bold;
+    std::get<3>(lookup_) = alignKey;
+    if (auto it = index_.find(lookup_); it != index_.end()) {
         entries_.splice(entries_.begin(), entries_, it->second);
         return it->second->entry;
     }
+    const Key key = lookup_;
     Entry entry = Render(utf8, sizePx, bold, align);
     entries_.push_front(Slot{key, entry});
     index_[key] = entries_.begin();

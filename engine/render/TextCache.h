@@ -79,6 +79,7 @@ private:
     size_t capacity_;
     std::list<Slot> entries_; // most recently used first
     std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
+    Key lookup_; // the key being looked up, its text's storage kept from call to call
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     Entry empty_;
 };
