@@ -25,6 +25,9 @@ World* current = nullptr;
 // The most fixed steps one frame may run; beyond it the game slows down rather than spiral.
 constexpr int kMaxFixedStepsPerFrame = 8;
 
+// How many entities ahead a walk over the behaviours asks for the next entities' memory.
+constexpr size_t kWalkAhead = 4;
+
 // Points references that named the original tree at the copy's own counterparts.
 class RemapVisitor final : public FieldVisitor {
 public:
@@ -88,6 +91,7 @@ World::~World() {
     FlushDestroys();
     routines_.clear();
     tagIndex_.clear();
+    gappedTags_.clear();
     slots_.clear();
     systems_.reset();
     if (current == this) {
@@ -307,6 +311,7 @@ void World::FlushDestroys() {
             }
         }
     }
+    CloseTagGaps();
     if (!orderDirty_) {
         return;
     }
@@ -452,8 +457,8 @@ size_t World::LiveCount() const {
 
 namespace {
 
-bool EarlierSerial(const Entity* e, uint64_t serial) {
-    return e->serial() < serial;
+bool EarlierSerial(const World::Tagged& t, uint64_t serial) {
+    return t.serial < serial;
 }
 
 } // namespace
@@ -468,13 +473,14 @@ void World::Retag(Entity& entity, const std::string& before) {
     if (entity.tag.empty()) {
         return;
     }
-    std::vector<Entity*>& list = tagIndex_[entity.tag];
+    std::vector<Tagged>& list = tagIndex_[entity.tag];
+    const Tagged entry{entity.serial_, &entity};
     // Tags are mostly given to new entities, which come last in creation order.
-    if (list.empty() || list.back()->serial_ < entity.serial_) {
-        list.push_back(&entity);
+    if (list.empty() || list.back().serial < entity.serial_) {
+        list.push_back(entry);
     } else {
         list.insert(std::lower_bound(list.begin(), list.end(), entity.serial_, EarlierSerial),
-                    &entity);
+                    entry);
     }
 }
 
@@ -483,11 +489,26 @@ void World::Unindex(const std::string& tag, Entity& entity) {
     if (found == tagIndex_.end()) {
         return;
     }
-    std::vector<Entity*>& list = found->second;
-    auto at = std::lower_bound(list.begin(), list.end(), entity.serial_, EarlierSerial);
-    if (at != list.end() && *at == &entity) {
-        list.erase(at);
+    std::vector<Tagged>& list = found->second;
+    // The entry is only emptied here; the list closes its gaps at the end of the frame, in one
+    // pass however many of its entities went.
+    for (auto at = std::lower_bound(list.begin(), list.end(), entity.serial_, EarlierSerial);
+         at != list.end() && at->serial == entity.serial_; ++at) {
+        if (at->entity == &entity) {
+            at->entity = nullptr;
+            if (std::find(gappedTags_.begin(), gappedTags_.end(), &list) == gappedTags_.end()) {
+                gappedTags_.push_back(&list);
+            }
+            return;
+        }
     }
+}
+
+void World::CloseTagGaps() {
+    for (std::vector<Tagged>* list : gappedTags_) {
+        std::erase_if(*list, [](const Tagged& t) { return t.entity == nullptr; });
+    }
+    gappedTags_.clear();
 }
 
 Entity* World::FindWithTag(const std::string& tag) const {
@@ -495,9 +516,9 @@ Entity* World::FindWithTag(const std::string& tag) const {
     if (found == tagIndex_.end()) {
         return nullptr;
     }
-    for (Entity* e : found->second) {
-        if (!e->destroyPending_ && e->ActiveInScene()) {
-            return e;
+    for (const Tagged& t : found->second) {
+        if (t.entity && !t.entity->destroyPending_ && t.entity->ActiveInScene()) {
+            return t.entity;
         }
     }
     return nullptr;
@@ -510,9 +531,9 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
         return all;
     }
     all.reserve(found->second.size());
-    for (Entity* e : found->second) {
-        if (!e->destroyPending_ && e->ActiveInScene()) {
-            all.push_back(e);
+    for (const Tagged& t : found->second) {
+        if (t.entity && !t.entity->destroyPending_ && t.entity->ActiveInScene()) {
+            all.push_back(t.entity);
         }
     }
     return all;
@@ -746,6 +767,19 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
     // Behaviours created during the walk wait for the next one.
     const size_t count = behaviourOwners_.size();
     for (size_t n = 0; n < count; ++n) {
+        // The owners lie scattered over memory: ask now for the head of an entity a few steps on
+        // and for the behaviour of the next one (its head asked for before), so they arrive while
+        // this one's behaviours run.
+        if (n + kWalkAhead < count && n + kWalkAhead < behaviourOwners_.size()) {
+            if (const Entity* ahead = Find(behaviourOwners_[n + kWalkAhead])) {
+                __builtin_prefetch(ahead);
+            }
+        }
+        if (n + 1 < count && n + 1 < behaviourOwners_.size()) {
+            if (const Entity* next = Find(behaviourOwners_[n + 1])) {
+                __builtin_prefetch(next->firstBehaviour_);
+            }
+        }
         Entity* e = Find(behaviourOwners_[n]);
         if (!e || e->destroyPending_ || !e->ActiveInScene()) {
             continue;

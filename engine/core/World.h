@@ -176,6 +176,12 @@ public:
     void ActivityChanged(Entity& entity, bool active);
     // Internal: the entity's tag changed from `before`; the tag index follows.
     void Retag(Entity& entity, const std::string& before);
+
+    // An entry of the tag index: an entity by its serial, or a gap (null) where one left.
+    struct Tagged {
+        uint64_t serial;
+        Entity* entity;
+    };
     // Internal: something the UI's drawing order depends on changed.
     void UiTreeChanged() { ++uiTreeVersion_; }
 
@@ -218,6 +224,7 @@ private:
     void FlushDestroys();
     void DestroyNow(Entity& entity);
     void Unindex(const std::string& tag, Entity& entity);
+    void CloseTagGaps();
     void ReplaceScene();
     void RunFixedStep();
     void RunTicks();
@@ -242,8 +249,10 @@ private:
     std::map<std::string, EntityId> templates_;
     SceneSource& source_;
     // Live scene entities by tag, each list in creation order (ascending serial). Entities
-    // waiting for their destroy stay listed until it happens; lookups pass over them.
-    std::unordered_map<std::string, std::vector<Entity*>> tagIndex_;
+    // waiting for their destroy stay listed until it happens; lookups pass over them, and over
+    // the gaps the destroyed ones leave until the end of the frame.
+    std::unordered_map<std::string, std::vector<Tagged>> tagIndex_;
+    std::vector<std::vector<Tagged>*> gappedTags_; // the lists with gaps
     std::unique_ptr<WorldSystems> systems_;
     FrameProfile* profile_ = nullptr;
     std::unique_ptr<UiInput> uiInput_; // behind a pointer, so this header needs no UI input

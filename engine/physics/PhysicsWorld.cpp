@@ -20,6 +20,8 @@ constexpr float kMaxTranslation = 2.0f;
 // 1e-6). Boxes are widened by far more than that before they are compared, so the boxes never
 // leave out a pair that the overlap test would call touching.
 constexpr float kBoxSlack = 1e-3f;
+// How many slots ahead a step asks for a body's part.
+constexpr size_t kIntegrateAhead = 8;
 
 bool Finite(float v) {
     return std::isfinite(v);
@@ -563,7 +565,15 @@ void PhysicsWorld::Integrate(float dt) {
     // no gravity or force is added (which still turns a velocity of -0 into +0), the move is
     // clamped, the centre advances.
     const float h = dt;
-    for (Slot& slot : m_slots) {
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        // The slots are read in order, their parts are not: ask a few slots ahead for the part,
+        // so it has arrived when its box moves.
+        if (i + kIntegrateAhead < m_slots.size()) {
+            const Slot& ahead = m_slots[i + kIntegrateAhead];
+            if (ahead.live && ahead.dynamic && ahead.firstPart < m_parts.size())
+                __builtin_prefetch(&m_parts[ahead.firstPart]);
+        }
+        Slot& slot = m_slots[i];
         if (!slot.live || !slot.dynamic || !slot.enabled) continue;
         b2Vec2 v(slot.velocity.x + 0.0f, slot.velocity.y + 0.0f);
         const b2Vec2 translation = h * v;
