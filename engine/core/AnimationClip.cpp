@@ -56,9 +56,8 @@ int AnimationClip::Track::MaximumValues(Property kind) {
     return 0;
 }
 
-Result<int> AnimationClip::Track::ValueCount() const {
+Result<int> AnimationClip::Track::ValueCount(Property kind) const {
     const auto fail = [](std::string why) -> Result<int> { return Error{"", "", std::move(why)}; };
-    const Property kind = Kind();
     if (kind == Property::Unknown) {
         return fail("unknown property \"" + property + "\"");
     }
@@ -76,11 +75,11 @@ Result<int> AnimationClip::Track::ValueCount() const {
     return std::min(static_cast<int>(shortest), MaximumValues(kind));
 }
 
-void AnimationClip::Track::Sample(float time, float* out, int count) const {
+void AnimationClip::Track::Sample(float time, float* out, int count, Property kind) const {
     // The first key after `time`; the one before it is the segment's start.
     auto after = std::upper_bound(keys.begin(), keys.end(), time,
                                   [](float t, const Key& key) { return t < key.t; });
-    if (after == keys.begin() || after == keys.end() || Kind() == Property::Active) {
+    if (after == keys.begin() || after == keys.end() || kind == Property::Active) {
         const Key& held = after == keys.begin() ? keys.front() : *(after - 1);
         std::copy_n(held.value.begin(), count, out);
         return;

@@ -76,9 +76,11 @@ struct AnimationClip {
         // The number of values this track sets: its shortest key's, capped by the property;
         // an error saying why when the track cannot be played (no keys, a key short of values,
         // an unknown property).
-        Result<int> ValueCount() const;
+        Result<int> ValueCount() const { return ValueCount(Kind()); }
+        Result<int> ValueCount(Property kind) const; // with Kind() worked out already
         // The track's values at time t into `out` (ValueCount() of them). Keys must be sorted.
-        void Sample(float time, float* out, int count) const;
+        void Sample(float time, float* out, int count) const { Sample(time, out, count, Kind()); }
+        void Sample(float time, float* out, int count, Property kind) const;
     };
 
     struct Event {

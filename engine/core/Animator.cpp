@@ -254,7 +254,8 @@ void Animator::LogEvent(const std::string& clipName, const AnimationClip::Event&
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {
     for (const AnimationClip::Track& track : clip.tracks) {
-        const Result<int> values = track.ValueCount();
+        const AnimationClip::Property kind = track.Kind();
+        const Result<int> values = track.ValueCount(kind);
         if (!values) {
             WarnOnce("clip \"" + clip.name + "\", track \"" + track.target + "\" " +
                      track.property + ": " + values.error().reason);
@@ -267,8 +268,8 @@ void Animator::ApplyPose(const AnimationClip& clip, float time) {
             continue;
         }
         std::array<float, 4> v{};
-        track.Sample(time, v.data(), count);
-        switch (track.Kind()) {
+        track.Sample(time, v.data(), count, kind);
+        switch (kind) {
         case AnimationClip::Property::Position: {
             Vec3 position = target->LocalPosition();
             position.x = v[0];
@@ -288,7 +289,7 @@ void Animator::ApplyPose(const AnimationClip& clip, float time) {
         case AnimationClip::Property::Color: {
             ColorTarget* shown = nullptr;
             for (const auto& component : target->Components()) {
-                if ((shown = dynamic_cast<ColorTarget*>(component.get()))) {
+                if ((shown = ComponentCast<ColorTarget>(component.get()))) {
                     break;
                 }
             }

@@ -197,9 +197,11 @@ Component* Entity::Adopt(std::unique_ptr<Component> component, uint64_t serial) 
     added->serial_ = serial;
     components_.push_back(std::move(component));
     Behaviour* behaviour = added->AsBehaviour();
-    if (behaviour && behaviourCount_++ == 0) {
-        firstBehaviour_ = behaviour;
-        firstBehaviourAt_ = static_cast<uint32_t>(entries_.size());
+    if (behaviour) {
+        if (behaviours_ == 0) {
+            firstBehaviour_ = behaviour;
+        }
+        behaviours_ = behaviours_ == 0 ? 1 : 2;
     }
     entries_.push_back({serial, added, behaviour});
     if (dynamic_cast<UiRect*>(added)) {

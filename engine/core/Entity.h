@@ -27,21 +27,21 @@ struct Placement {
 
 class alignas(64) Entity {
     // What the frame's walks read of every entity, each frame, sits first and fills the first
-    // cache line of the (so aligned) entity: whether it is live and active, where it stands
-    // under which parent, and its first behaviour. A crowd of thousands then costs one line an
-    // entity rather than one for each field.
+    // cache line of the (so aligned) entity: who it is, whether it is live and active, where it
+    // stands under which parent, and its first behaviour. A crowd of thousands then costs one
+    // line an entity rather than one for each field.
     World* world_ = nullptr;
+    EntityId id_;
     EntityId parent_;
     Behaviour* firstBehaviour_ = nullptr; // the first of its behaviours, in component order
     Placement local_;
-    uint32_t firstBehaviourAt_ = 0; // its index among the components
-    uint32_t behaviourCount_ = 0;
     bool active_ = true;
     bool destroyPending_ = false;
     bool template_ = false;
     bool kept_ = false;
     bool attached_ = false;
-    bool ticking_ = false; // listed among the world's behaviour owners
+    bool ticking_ = false;   // listed among the world's behaviour owners
+    uint8_t behaviours_ = 0; // how many behaviours it has: none, one, or more (2)
 
 public:
     EntityId id() const { return id_; }
@@ -130,7 +130,6 @@ private:
     // The child of that id while it exists.
     Entity* LiveChild(EntityId child) const;
 
-    EntityId id_;
     uint64_t serial_ = 0;
     uint32_t uiBelow_ = 0; // UI elements on this entity and its descendants
     std::vector<EntityId> children_;

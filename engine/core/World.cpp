@@ -785,17 +785,20 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
             continue;
         }
         size_t from = 0;
-        if (e->behaviourCount_ == 1) {
+        if (e->behaviours_ == 1) {
             // The common case: the one behaviour is at hand without the component list.
             Behaviour* b = e->firstBehaviour_;
             if (b->enabled && b->created_) {
                 visit(*b);
             }
-            if (e->behaviourCount_ == 1) {
+            if (e->behaviours_ == 1) {
                 continue;
             }
             // It gave its entity another behaviour, which this walk reaches too.
-            from = e->firstBehaviourAt_ + 1;
+            while (e->entries_[from].behaviour != b) {
+                ++from;
+            }
+            ++from;
         }
         for (size_t i = from; i < e->entries_.size() && !e->destroyPending_; ++i) {
             Behaviour* b = e->entries_[i].behaviour;

@@ -11,6 +11,13 @@
 
 namespace engine {
 
+namespace {
+
+// How many bodies ahead the physics step asks for an entity's memory.
+constexpr size_t kStepAhead = 8;
+
+} // namespace
+
 WorldSystems::WorldSystems(World& world)
     : world_(world), audio_(AudioDevice::Silent()), physics_(std::make_unique<PhysicsWorld>()) {}
 
@@ -137,7 +144,14 @@ std::vector<Entity*> WorldSystems::QueryPoint(Vec2 point) const {
 void WorldSystems::PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began) {
     began.clear();
     // Entities moved by code since the last step move their bodies (a teleport).
-    for (BodyEntry& entry : bodies_) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        // The entities lie scattered over memory: ask a few ahead for the next one's head.
+        if (i + kStepAhead < bodies_.size()) {
+            if (const Entity* ahead = world_.Find(bodies_[i + kStepAhead].entity)) {
+                __builtin_prefetch(ahead);
+            }
+        }
+        BodyEntry& entry = bodies_[i];
         Entity* e = world_.Find(entry.entity);
         if (!e) {
             continue;
