@@ -5,6 +5,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/WorldSystems.h"
 #include "engine/platform/Settings.h"

@@ -10,6 +10,7 @@
 #include "engine/core/Body.h"
 #include "engine/core/BoxCollider.h"
 #include "engine/core/CircleCollider.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
