@@ -1,5 +1,9 @@
 #include "engine/render/PictureTurn.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,6 +22,31 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t t) {
     const uint32_t even = (((a & kEven) * (256 - t) + (b & kEven) * t) >> 8) & kEven;
     const uint32_t odd = ((((a >> 8) & kEven) * (256 - t) + ((b >> 8) & kEven) * t) >> 8) & kEven;
     return even | odd << 8;
+}
+
+// The smoothed pixel between the four from `p` (the top left one) and the next row, `tu` and
+// `tv` 256ths of the way right and down: along the rows first, then down, each step rounding
+// down as Mix does, so both ways give the same bytes.
+uint32_t Smooth(const uint32_t* p, size_t rowPixels, uint32_t tu, uint32_t tv) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + rowPixels)), zero);
+    const __m128i wu = _mm_set1_epi16(short(tu)), wu1 = _mm_set1_epi16(short(256 - tu));
+    // Left pixels of both rows in one register, right ones in the other.
+    const __m128i lefts = _mm_unpacklo_epi64(top, bottom), rights = _mm_unpackhi_epi64(top, bottom);
+    const __m128i across =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lefts, wu1), _mm_mullo_epi16(rights, wu)), 8);
+    const __m128i wv = _mm_set1_epi16(short(tv)), wv1 = _mm_set1_epi16(short(256 - tv));
+    const __m128i lower = _mm_unpackhi_epi64(across, across);
+    const __m128i down =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, wv1), _mm_mullo_epi16(lower, wv)), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
+#else
+    return Mix(Mix(p[0], p[1], tu), Mix(p[rowPixels], p[rowPixels + 1], tu), tv);
+#endif
 }
 
 uint32_t Tinted(uint32_t pixel, const uint8_t tint[4]) {
@@ -130,7 +159,7 @@ void PictureTurn::Draw(const Image& picture, float w, float h, double degrees, b
                     continue;
                 }
                 const uint32_t tu = uint32_t(u >> 8) & 0xffu, tv = uint32_t(v >> 8) & 0xffu;
-                pixel = Mix(Mix(p00, p01, tu), Mix(p10, p11, tu), tv);
+                pixel = Smooth(p, size_t(pw), tu, tv);
             } else {
                 const auto [u, v] = at(x);
                 const int64_t fu = u >> 16, fv = v >> 16; // floor, also below zero
