@@ -26,6 +26,19 @@ constexpr const char* kCatalog = R"({"leaderboards": [
     {"constant": "leaderboard_high_scores", "id": "cs_lb_high_scores", "title": "High scores"}],
   "achievements": []})";
 
+// Polls `done` every 10 ms until it holds or `limit` has passed; whether it holds. The limits
+// given are generous: a loaded machine with two cores must pass.
+template <typename Done> bool WaitFor(Done done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 TEST(RefusedRunIT, ARefusedRunIsKeptNotVerifiedAndSaidOnceForEachReason) {
     TestDatabase db;
     ServerProcess server(db, {"--game", CHROMA_GAME_BINARY});
@@ -72,9 +85,7 @@ TEST(RefusedRunIT, ARefusedRunIsKeptNotVerifiedAndSaidOnceForEachReason) {
     }
     // The next start still knows.
     client = start();
-    for (int i = 0; i < 200 && client->RunStandings().empty(); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    EXPECT_TRUE(WaitFor([&] { return !client->RunStandings().empty(); }, 30s));
     EXPECT_TRUE(client->RunNotVerified(issued));
     EXPECT_TRUE(client->Screens().NoticesInFull().empty());
     client.reset();
@@ -105,12 +116,17 @@ TEST(RefusedRunIT, ATokenTheServerNoLongerTakesSignsOutAndKeepsWhatWaits) {
                                 OnlineGamesClient::kOutboxLimitBytes, nullptr));
     ASSERT_EQ(server.Delete("/v1/sessions/current", token).status, 204);
     auto client = start();
-    for (int i = 0; i < 500 && !client->AccountName().empty(); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    // The sign-out ends with its notice: the account is forgotten and the session file removed
+    // before the notice is handed to the frame's thread.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            client->Deliver();
+            return !client->Screens().Notices().empty();
+        },
+        30s));
     EXPECT_TRUE(client->AccountName().empty());
     EXPECT_FALSE(fs::exists(session));
-    ASSERT_TRUE(client->Settle(5s));
+    ASSERT_TRUE(client->Settle(30s));
     client->Deliver();
     EXPECT_FALSE(client->IsSignedIn());
     ASSERT_EQ(client->Screens().Notices().size(), 1u);

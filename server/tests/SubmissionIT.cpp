@@ -485,7 +485,7 @@ TEST(Faults, APostgresRestartUnderLoadLosesNoAcknowledgedSubmission) {
         std::vector<std::thread> load;
         for (int t = 0; t < 3; ++t) {
             load.emplace_back([&] {
-                for (int i = 0; i < 2000 && !stop; ++i) {
+                for (int i = 0; i < 20000 && !stop; ++i) {
                     const int status = server.Get("/v1/boards/cs_lb_high_scores?top=5").status;
                     (status == 200 ? reads : readFailures)++;
                 }
@@ -511,18 +511,29 @@ TEST(Faults, APostgresRestartUnderLoadLosesNoAcknowledgedSubmission) {
                 }
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const int before = reads;
+        // The database goes away once the server has answered reads and a submission, and the
+        // load goes on until a read is answered after it is back. The limits are generous: a
+        // loaded machine with two cores must pass.
+        const auto waitFor = [](const auto& done) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!done() && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            return done();
+        };
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard lock(mutex);
+            return reads > 0 && !acknowledged.empty();
+        })) << "the server answered no read and no submission before the restart";
         EXPECT_EQ(cluster.Script("stop"), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(cluster.Script("start"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        const int restarted = reads;
+        EXPECT_TRUE(waitFor([&] { return reads > restarted; })) << "the server never came back";
         stop = true;
         for (auto& thread : load) {
             thread.join();
         }
-        EXPECT_GT(before, 0);
-        EXPECT_GT(reads.load(), before) << "the server never came back";
         // Requests caught by the restart may be answered 503 (retry) or lose their connection,
         // never anything else.
         for (const int status : otherAnswers) {
@@ -533,8 +544,14 @@ TEST(Faults, APostgresRestartUnderLoadLosesNoAcknowledgedSubmission) {
             EXPECT_EQ(db->Query("SELECT state FROM runs WHERE id = '" + run + "'"), "verified")
                 << run;
         }
-        EXPECT_EQ(db->Query("SELECT verified_runs FROM players"),
-                  std::to_string(acknowledged.size()));
+        // A submission caught by the restart after it was queued is answered 503 yet verified
+        // once the database is back (its retry is then answered 200): the player counts each
+        // verified run once, and only runs that were acknowledged or caught.
+        EXPECT_EQ(db->Query("SELECT verified_runs - (SELECT count(*) FROM runs WHERE state = "
+                            "'verified') FROM players"),
+                  "0");
+        EXPECT_LE(std::stoul(db->Query("SELECT count(*) FROM runs WHERE state = 'verified'")),
+                  acknowledged.size() + otherAnswers.size());
         EXPECT_EQ(server.Get("/v1/boards/cs_lb_high_scores").status, 200);
     }
     db.reset();
