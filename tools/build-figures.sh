@@ -36,32 +36,36 @@ if [ -n "$base" ]; then
     git archive "$base" | tar -x -C "$scratch/base-src"
 fi
 
-# Configures a fresh build folder $2 for the sources in $1 and prints the seconds ninja takes.
+# Configures a fresh build folder $2 for the sources in $1 and prints the seconds ninja takes,
+# wall and processor (user and system, of every compiler and linker; the steadier figure on a
+# shared machine).
 clean_build() {
     local src=$1 out=$2
     rm -rf "$out"
     CC=gcc CXX=g++ cmake -S "$src" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCHROMA_BENCH=OFF >/dev/null
-    local start end
-    start=$(date +%s.%N)
-    ninja -C "$out" -j "$jobs" >"$out.log" 2>&1 || { tail -n 20 "$out.log" >&2; exit 1; }
-    end=$(date +%s.%N)
-    echo "$start $end" | awk '{printf "%.1f\n", $2 - $1}'
+    /usr/bin/time -f "%e %U %S" -o "$out.time" ninja -C "$out" -j "$jobs" >"$out.log" 2>&1 ||
+        { tail -n 20 "$out.log" >&2; exit 1; }
+    awk '{printf "%.1f %.1f\n", $1, $2 + $3}' "$out.time"
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 here_times=()
 base_times=()
+here_cpu=()
+base_cpu=()
 for round in $(seq "$rounds"); do
     if [ -n "$base" ]; then
-        t=$(clean_build "$scratch/base-src" "$scratch/base-build")
+        read -r t c < <(clean_build "$scratch/base-src" "$scratch/base-build")
         base_times+=("$t")
-        echo "round $round: $base ${t} s"
+        base_cpu+=("$c")
+        echo "round $round: $base ${t} s wall, ${c} s processor"
     fi
-    t=$(clean_build "$scratch/here-src" "$scratch/build")
+    read -r t c < <(clean_build "$scratch/here-src" "$scratch/build")
     here_times+=("$t")
-    echo "round $round: this tree ${t} s"
+    here_cpu+=("$c")
+    echo "round $round: this tree ${t} s wall, ${c} s processor"
 done
 
 # Objects whose recorded dependencies name the header: what a change to it rebuilds.
@@ -117,9 +121,12 @@ fi
 
 echo
 here=$(printf '%s\n' "${here_times[@]}" | median)
-echo "clean Debug build, -j $jobs, no ccache: this tree $here s (median of $rounds)"
+here_p=$(printf '%s\n' "${here_cpu[@]}" | median)
+echo "clean Debug build, -j $jobs, no ccache: this tree $here s wall, $here_p s processor (median of $rounds)"
 if [ -n "$base" ]; then
     old=$(printf '%s\n' "${base_times[@]}" | median)
-    echo "clean Debug build, -j $jobs, no ccache: $base $old s (median of $rounds)"
-    awk -v a="$here" -v b="$old" 'BEGIN {printf "this tree / %s: %.2f\n", "'"$base"'", a / b}'
+    old_p=$(printf '%s\n' "${base_cpu[@]}" | median)
+    echo "clean Debug build, -j $jobs, no ccache: $base $old s wall, $old_p s processor (median of $rounds)"
+    awk -v a="$here" -v b="$old" -v c="$here_p" -v d="$old_p" -v name="$base" \
+        'BEGIN {printf "this tree / %s: %.2f wall, %.2f processor\n", name, a / b, c / d}'
 fi
