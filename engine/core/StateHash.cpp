@@ -2,10 +2,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Body.h"
+#include "engine/core/ComponentRef.h"
 #include "engine/core/Entity.h"
+#include "engine/core/EntityRef.h"
 #include "engine/core/FieldJson.h"
+#include "engine/core/TemplateRef.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +40,31 @@ public:
         Integer(s.size());
         Bytes(s.data(), s.size());
     }
+    // Handles and templates hash as the text of their JSON value: the name they read as, in
+    // quotes, or null. A name of plain printable ASCII is its own JSON text between the
+    // quotes, so only other names are written out through JSON.
+    void Handle(const std::string* name, const FieldPtr& field) {
+        if (!name) {
+            Text("null");
+            return;
+        }
+        const bool plain = std::all_of(name->begin(), name->end(), [](char c) {
+            return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+        });
+        if (!plain) {
+            Text(FieldJson::Write(field).dump());
+            return;
+        }
+        Integer(name->size() + 2);
+        Bytes("\"", 1);
+        Bytes(name->data(), name->size());
+        Bytes("\"", 1);
+    }
+    // The name an entity handle reads as; none for an empty handle or a nameless entity.
+    static const std::string* Named(const Entity* e) {
+        return e && !e->name.empty() ? &e->name : nullptr;
+    }
+
     uint64_t Finish() const {
         uint64_t z = hash_;
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -69,9 +98,15 @@ public:
                     Real(value->x);
                     Real(value->y);
                     Real(value->z);
+                } else if constexpr (std::is_same_v<T, EntityRef>) {
+                    Handle(Named(EntityRef(value->id()).Get()), field);
+                } else if constexpr (std::is_same_v<T, ComponentRefBase>) {
+                    Handle(value->GetComponent() ? Named(EntityRef(value->entityId()).Get())
+                                                 : nullptr,
+                           field);
                 } else {
-                    // Handles and templates by the name they read as.
-                    Text(FieldJson::Write(field).dump());
+                    static_assert(std::is_same_v<T, TemplateRef>);
+                    Handle(value->Empty() ? nullptr : &value->name(), field);
                 }
             },
             field);
