@@ -650,14 +650,14 @@ bool Launcher::SetupReplay() {
                   << "; this is build " << engine::BuildId::Get() << "\n";
         return false;
     }
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "chroma-replay-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::cerr << "chroma-strike: no temporary folder to play the replay in\n";
+    const engine::Result<std::filesystem::path> folder =
+        engine::Files::MakeScratchFolder("chroma-replay");
+    if (!folder) {
+        std::cerr << "chroma-strike: " << folder.error().Message() << "\n";
         return false;
     }
     player_ = std::make_unique<ReplayPlayer>(std::move(*replay));
-    if (const engine::Outcome entered = player_->Enter(pattern); !entered) {
+    if (const engine::Outcome entered = player_->Enter(*folder); !entered) {
         std::cerr << "chroma-strike: " << options_.replay << ": " << entered.error().Message()
                   << "\n";
         return false;
@@ -702,14 +702,14 @@ int Launcher::LoopReplay() {
                 SaveSystem::FinishWrites(); // before the replay's folder goes
                 auto replay = player_->replay();
                 player_.reset();
-                std::string pattern =
-                    (std::filesystem::temp_directory_path() / "chroma-replay-XXXXXX").string();
-                if (!::mkdtemp(pattern.data())) {
+                const engine::Result<std::filesystem::path> folder =
+                    engine::Files::MakeScratchFolder("chroma-replay");
+                if (!folder) {
                     return 2;
                 }
                 player_ = std::make_unique<ReplayPlayer>(std::move(replay));
                 player_->SetOnDump([this] { Dump(); });
-                if (!player_->Enter(pattern)) {
+                if (!player_->Enter(*folder)) {
                     return 2;
                 }
                 MakeWorld(player_->replay().width, player_->replay().height);

@@ -29,15 +29,6 @@ nlohmann::json AllFields() {
     return fields;
 }
 
-std::filesystem::path FreshFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "chroma-replay-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        return {};
-    }
-    return pattern;
-}
-
 int Report(nlohmann::json line, int status, std::ostream& out, std::ostream& err) {
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     err << "chroma-strike: " << line.value("message", "") << "\n";
@@ -59,10 +50,12 @@ nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) 
             "other-build",
             "recorded by build " + replay.build + "; this is build " + engine::BuildId::Get(), 2);
     }
-    const std::filesystem::path folder = FreshFolder();
-    if (folder.empty()) {
-        return fail("damaged", "no temporary folder to play the replay in", 2);
+    const engine::Result<std::filesystem::path> scratch =
+        engine::Files::MakeScratchFolder("chroma-replay");
+    if (!scratch) {
+        return fail("damaged", scratch.error().Message(), 2);
     }
+    const std::filesystem::path& folder = *scratch;
     // The game's own log lines would drown the one line verify prints.
     engine::Log::SetEcho(false);
     // The run's saves land in a folder thrown away afterwards: no need to wait for the disk.

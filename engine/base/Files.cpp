@@ -173,6 +173,30 @@ bool Files::Durable() {
     return DurableWrites().load();
 }
 
+Result<fs::path> Files::MakeScratchFolder(const std::string& prefix) {
+    std::vector<fs::path> places;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        places.emplace_back(runtime);
+    }
+    places.emplace_back("/dev/shm");
+    std::error_code ec;
+    places.push_back(fs::temp_directory_path(ec));
+    int lastErrno = 0;
+    for (const fs::path& place : places) {
+        if (place.empty() || !fs::is_directory(place, ec)) {
+            continue;
+        }
+        std::string pattern = (place / (prefix + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data())) {
+            return fs::path(pattern);
+        }
+        lastErrno = errno;
+    }
+    return Error{"", "",
+                 std::string("no folder can be made for the run's files: ") +
+                     (lastErrno ? std::strerror(lastErrno) : "no temporary folder")};
+}
+
 Outcome Files::WriteAtomically(const fs::path& path, const void* data, size_t size) {
     auto fail = [&](const std::string& what) -> Outcome {
         return Error{path.string(), "", what + ": " + std::strerror(errno)};

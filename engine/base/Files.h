@@ -48,6 +48,13 @@ public:
     static void SetDurable(bool durable);
     static bool Durable();
 
+    // A new folder of the user's own (mode 0700) for files thrown away afterwards, such as the
+    // saves of a replay being played. It is made in memory where the system has a place for it
+    // there ($XDG_RUNTIME_DIR, else /dev/shm), so that a run that saves often waits for no disk,
+    // and in the temporary folder otherwise. The name starts with `prefix`; an error when no
+    // folder can be made. The caller removes it.
+    static Result<std::filesystem::path> MakeScratchFolder(const std::string& prefix);
+
     // Moves a damaged file (or whatever stands in its place) out of the way, to a free name
     // beside it: PATH.unreadable-<UTC time>, then -2, -3 ... up to -100, so an earlier one is
     // never replaced. Returns the new name, or an error naming the file when it stays.

@@ -195,3 +195,31 @@ TEST(LogTest, AHugeLineIsCutShortBetweenWholeCharacters) {
     EXPECT_EQ(lines[1].text, std::string(Log::kMaxLineBytes - 1, 'a') + "... (2058 bytes in all)");
     EXPECT_EQ(lines[2].text, std::string(Log::kMaxLineBytes, 'b')); // at the bound: whole
 }
+
+TEST_F(FilesReadTest, AScratchFolderIsTheUsersOwnAndMadeInTheRuntimeFolderFirst) {
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = before ? before : "";
+    auto restore = [&] {
+        if (before) {
+            ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    };
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    const auto first = Files::MakeScratchFolder("chroma-scratch");
+    const auto second = Files::MakeScratchFolder("chroma-scratch");
+    // A runtime folder that is not there is passed by for the next place.
+    ::setenv("XDG_RUNTIME_DIR", (dir / "missing").c_str(), 1);
+    const auto elsewhere = Files::MakeScratchFolder("chroma-scratch");
+    restore();
+    ASSERT_TRUE(first && second && elsewhere);
+    EXPECT_EQ(first->parent_path(), dir);
+    EXPECT_EQ(second->parent_path(), dir);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(first->filename().string().rfind("chroma-scratch-", 0), 0u);
+    EXPECT_EQ(fs::status(*first).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_NE(elsewhere->parent_path(), dir);
+    EXPECT_TRUE(fs::is_directory(*elsewhere));
+    fs::remove_all(*elsewhere);
+}
