@@ -37,6 +37,65 @@ int Report(nlohmann::json line, int status, std::ostream& out, std::ostream& err
 
 } // namespace
 
+namespace {
+
+// What one play of a replay from its start came to.
+struct Played {
+    uint64_t hash = 0;
+    int64_t score = 0;
+    nlohmann::json final;
+    double seconds = 0; // played
+    // With the checkpoints compared: the first one whose hash differed, where the play stopped.
+    std::optional<double> divergedAt;
+};
+
+// Plays the replay from its start, in a process state and a folder of its own. With
+// `checkpoints` it also compares the hash at each checkpoint with the recorded one, and stops at
+// the first that differs.
+engine::Result<Played> PlayThrough(const engine::Replay& replay, bool checkpoints) {
+    const engine::Result<std::filesystem::path> folder =
+        engine::Files::MakeScratchFolder("chroma-replay");
+    if (!folder) {
+        return folder.error();
+    }
+    auto cannotStart = [](const engine::Error& error) {
+        return engine::Error{"", "", "cannot start the run: " + error.Message()};
+    };
+    Played played;
+    {
+        ReplayPlayer player(replay);
+        player.CompareCheckpoints(checkpoints);
+        if (const engine::Outcome entered = player.Enter(*folder); !entered) {
+            return cannotStart(entered.error());
+        }
+        auto world = std::make_unique<engine::World>(engine::SceneLoader::Files());
+        if (const engine::Outcome loaded = player.Load(*world); !loaded) {
+            world.reset();
+            return cannotStart(loaded.error());
+        }
+        while (!player.Done() && !player.DivergedAt()) {
+            player.Step(*world);
+            // The log keeps its lines until they are taken; a long run would only grow it.
+            if (player.frame() % 600 == 0) {
+                engine::Log::Take();
+            }
+        }
+        player.End(*world);
+        played.hash = engine::StateHash::Of(*world);
+        played.score = GameSaveLoad::scoreValue;
+        played.final = AllFields();
+        played.seconds = player.now();
+        played.divergedAt = player.DivergedAt();
+        world.reset();
+        engine::Log::Take();
+    }
+    engine::AdClient::Install(nullptr);
+    engine::GamesClient::Install(nullptr);
+    return played;
+}
+
+} // namespace
+
 nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) {
     nlohmann::json line = replay.HeaderJson();
     auto fail = [&](const std::string& result, const std::string& message, int code) {
@@ -50,12 +109,6 @@ nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) 
             "other-build",
             "recorded by build " + replay.build + "; this is build " + engine::BuildId::Get(), 2);
     }
-    const engine::Result<std::filesystem::path> scratch =
-        engine::Files::MakeScratchFolder("chroma-replay");
-    if (!scratch) {
-        return fail("damaged", scratch.error().Message(), 2);
-    }
-    const std::filesystem::path& folder = *scratch;
     // The game's own log lines would drown the one line verify prints.
     engine::Log::SetEcho(false);
     // The run's saves land in a folder thrown away afterwards: no need to wait for the disk.
@@ -64,55 +117,31 @@ nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) 
         Undurable() { engine::Files::SetDurable(false); }
         ~Undurable() { engine::Files::SetDurable(was); }
     } undurable;
-    nlohmann::json outcome;
-    {
-        ReplayPlayer player(replay);
-        if (const engine::Outcome entered = player.Enter(folder); !entered) {
-            return fail("damaged", "cannot start the run: " + entered.error().Message(), 2);
-        }
-        auto world = std::make_unique<engine::World>(engine::SceneLoader::Files());
-        if (const engine::Outcome loaded = player.Load(*world); !loaded) {
-            world.reset();
-            return fail("damaged", "cannot start the run: " + loaded.error().Message(), 2);
-        }
-        while (!player.Done()) {
-            player.Step(*world);
-            // The log keeps its lines until they are taken; a long run would only grow it.
-            if (player.frame() % 600 == 0) {
-                engine::Log::Take();
-            }
-        }
-        player.End(*world);
-        const uint64_t hash = engine::StateHash::Of(*world);
-        const int64_t score = GameSaveLoad::scoreValue;
-        line["score"] = score;
-        line["hash"] = engine::HashHex(hash);
-        line["final"] = AllFields();
-        std::optional<double> divergedAt = player.DivergedAt();
-        if (!divergedAt && (hash != replay.finalHash || score != replay.score)) {
-            divergedAt = player.now();
-        }
-        world.reset();
-        engine::Log::Take();
-        if (divergedAt) {
-            line["divergedAt"] = *divergedAt;
-            outcome =
-                fail("diverged",
-                     "the run went its own way by " + std::to_string(*divergedAt).substr(0, 8) +
-                         " s (recorded score " + std::to_string(replay.score) + ", hash " +
-                         engine::HashHex(replay.finalHash) + "; replayed score " +
-                         std::to_string(score) + ", hash " + engine::HashHex(hash) + ")",
-                     1);
-        } else {
-            outcome = fail("match",
-                           "the replay matches: score " + std::to_string(score) + ", hash " +
-                               engine::HashHex(hash),
-                           0);
-        }
+    // The final state decides; a run that ends as recorded played as recorded. So the run is
+    // played through without hashing it every second, and only one that ends otherwise is
+    // played again with its checkpoints compared, to name where it went its own way.
+    const engine::Result<Played> played = PlayThrough(replay, false);
+    if (!played) {
+        return fail("damaged", played.error().Message(), 2);
     }
-    engine::AdClient::Install(nullptr);
-    engine::GamesClient::Install(nullptr);
-    return outcome;
+    line["score"] = played->score;
+    line["hash"] = engine::HashHex(played->hash);
+    line["final"] = played->final;
+    if (played->hash == replay.finalHash && played->score == replay.score) {
+        return fail("match",
+                    "the replay matches: score " + std::to_string(played->score) + ", hash " +
+                        engine::HashHex(played->hash),
+                    0);
+    }
+    const engine::Result<Played> again = PlayThrough(replay, true);
+    const double divergedAt = again && again->divergedAt ? *again->divergedAt : played->seconds;
+    line["divergedAt"] = divergedAt;
+    return fail("diverged",
+                "the run went its own way by " + std::to_string(divergedAt).substr(0, 8) +
+                    " s (recorded score " + std::to_string(replay.score) + ", hash " +
+                    engine::HashHex(replay.finalHash) + "; replayed score " +
+                    std::to_string(played->score) + ", hash " + engine::HashHex(played->hash) + ")",
+                1);
 }
 
 int ReplayCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

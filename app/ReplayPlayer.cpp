@@ -163,7 +163,7 @@ void ReplayPlayer::Step(engine::World& world) {
     }
     while (nextCheckpoint_ < replay_.checkpoints.size() &&
            replay_.checkpoints[nextCheckpoint_].frame == next_) {
-        if (!divergedAt_ &&
+        if (compareCheckpoints_ && !divergedAt_ &&
             engine::StateHash::Of(world) != replay_.checkpoints[nextCheckpoint_].hash) {
             divergedAt_ = std::floor(now_ + 1e-9);
         }

@@ -48,6 +48,8 @@ public:
     // Frames played, and their unscaled seconds.
     size_t frame() const { return next_; }
     double now() const { return now_; }
+    // Whether each checkpoint's hash is compared with the recorded one (by default it is).
+    void CompareCheckpoints(bool compare) { compareCheckpoints_ = compare; }
     // The seconds into the run of the first checkpoint whose hash differed, if one did.
     std::optional<double> DivergedAt() const { return divergedAt_; }
 
@@ -66,6 +68,7 @@ private:
     double now_ = 0;
     bool overlay_ = false;
     bool ended_ = false;
+    bool compareCheckpoints_ = true;
     std::function<void()> onDump_;
     std::optional<double> divergedAt_;
 };
