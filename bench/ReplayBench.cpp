@@ -2,7 +2,7 @@
 // tap, the services' stand-ins, a hash every second), then verified as `replay verify` plays
 // it. The ship is kept alive so the run lasts the ten minutes. Counters: the recording's own
 // cost per frame, in microseconds and as a share of a 60 Hz frame; the file's size; verify's
-// processor time and its speed as a multiple of real time.
+// processor time and its speed as a multiple of real time; each of the two set against its goal.
 
 #include "app/Autopilot.h"
 #include "app/ReplayCommand.h"
@@ -39,6 +39,10 @@ namespace {
 
 constexpr int kFrames = 600 * 60;
 constexpr double kFrame = 1.0 / 60;
+// The goals: verify at 1,500 times real time (0.4 s of processor time for ten minutes), and
+// the recording under 2 % of a frame.
+constexpr double kVerifyGoal = 1500;
+constexpr double kRecordGoalPercent = 2;
 
 double CpuSeconds() {
     timespec t{};
@@ -165,10 +169,16 @@ void RecordAndVerify(benchmark::State& state) {
     state.counters["run s"] = recorded.replay.Seconds();
     state.counters["record us/frame"] = perFrame * 1e6;
     state.counters["record % of frame"] = 100 * perFrame / kFrame;
+    // Above 1 the recording costs more than its goal allows.
+    state.counters["record / goal"] = (100 * perFrame / kFrame) / kRecordGoalPercent;
     state.counters["file KiB"] = static_cast<double>(recorded.replay.Encode().size()) / 1024;
     state.counters["verify x real time"] =
         recorded.replay.Seconds() * static_cast<double>(state.iterations()) / verifySeconds;
     state.counters["verify cpu s"] = verifySeconds / static_cast<double>(state.iterations());
+    // Below 1 verify is slower than its goal.
+    state.counters["verify / goal"] = recorded.replay.Seconds() *
+                                      static_cast<double>(state.iterations()) / verifySeconds /
+                                      kVerifyGoal;
 }
 
 const bool registered = [] {

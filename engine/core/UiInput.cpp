@@ -61,21 +61,24 @@ bool Pressable(const Button& b) {
 }
 
 // The buttons and input fields of a draw order, topmost first, with their boxes on the screen:
-// worked out once for a walk that changes nothing, rather than once per element it asks about.
+// worked out once for a walk that changes nothing, rather than once per element it asks about,
+// and only when one is asked about (a run's own buttons are no targets, and need no box).
 class PressMap {
 public:
     PressMap(const std::vector<Element>& order, std::vector<std::pair<const Element*, UiBox>>& top)
-        : top_(top) {
-        top_.clear();
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            if (TakesPresses(*it)) {
-                top_.push_back({&*it, it->rect->ScreenBox()});
-            }
-        }
-    }
+        : order_(order), top_(top) {}
 
     // As TopAt and Reachable above, on the boxes as they stood when the map was made.
     bool Reachable(const Element& e) const {
+        if (!made_) {
+            made_ = true;
+            top_.clear();
+            for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+                if (TakesPresses(*it)) {
+                    top_.push_back({&*it, it->rect->ScreenBox()});
+                }
+            }
+        }
         const UiBox box = e.rect->ScreenBox();
         if (box.width <= 0 || box.height <= 0) {
             return false;
@@ -101,7 +104,9 @@ public:
     }
 
 private:
+    const std::vector<Element>& order_;
     std::vector<std::pair<const Element*, UiBox>>& top_;
+    mutable bool made_ = false;
 };
 
 FocusRing::Box RingBox(const UiRect& rect) {

@@ -12,6 +12,12 @@ Outcome CollisionLayers::Declare(const std::string& name, const std::vector<std:
         return fail("layer \"" + name + "\" is one too many: at most " +
                     std::to_string(kMaxLayers) + " layers");
     layers_.push_back({name, meets});
+    // A layer may name one declared after it, so every mask is worked out again.
+    masks_.assign(layers_.size(), 0);
+    for (size_t layer = 0; layer < layers_.size(); ++layer)
+        for (size_t other = 0; other < layers_.size(); ++other)
+            if (Meet(layers_[layer].name, layers_[other].name))
+                masks_[layer] |= uint16_t(1u << other);
     return Done{};
 }
 
@@ -51,9 +57,7 @@ std::optional<ShapeFilter> CollisionLayers::FilterOf(const std::string& layer) c
     if (index < 0) return std::nullopt;
     ShapeFilter filter;
     filter.category = uint16_t(1u << index);
-    filter.mask = 0;
-    for (size_t other = 0; other < layers_.size(); ++other)
-        if (Meet(layer, layers_[other].name)) filter.mask |= uint16_t(1u << other);
+    filter.mask = masks_[size_t(index)];
     return filter;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/Result.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ private:
     int IndexOf(const std::string& name) const;
 
     std::vector<Layer> layers_;
+    // Layer by layer, the bits of the layers it meets: worked out as layers are declared, since
+    // every shape made asks for its filter.
+    std::vector<uint16_t> masks_;
 };
 
 } // namespace engine
