@@ -317,17 +317,17 @@ void OnlineGamesClient::RequestAccount(GamesScreens::AccountRequest request) {
 }
 
 void OnlineGamesClient::TokenRefused(const std::string& code) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!session_) {
-            return;
-        }
-        session_.reset();
-        ticket_.reset();
+    // The sign-in ends at once for everyone who looks: the kept file is gone and the notice
+    // waits for the frame by the time the name reads empty.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!session_) {
+        return;
     }
     std::error_code ignored;
     fs::remove(sessionFile_, ignored);
-    Later([this, code] {
+    session_.reset();
+    ticket_.reset();
+    results_.push_back([this, code] {
         Log::Warning("Games: the games server no longer takes this sign-in (" + code +
                      "); sign in again");
         Screens().Notify("Games", "Signed out: sign in again");
