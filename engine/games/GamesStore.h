@@ -136,8 +136,8 @@ public:
     // Entries waiting; -1 on a failure.
     int64_t OutboxCount();
 
-    // What the online service answered about a run sent to it ("verified", "refused"), by the
-    // server's run id; every run's answer known.
+    // What the online service answered about a run sent to it ("verified", "refused", "queued"), by
+    // the server's run id; every run's answer known.
     bool SetRunStanding(const std::string& run, const std::string& standing,
                         const std::string& reason, int64_t now);
     std::map<std::string, std::string> RunStandings();

@@ -678,6 +678,87 @@ bool OnlineGamesClient::FetchTicket() {
     return true;
 }
 
+void OnlineGamesClient::Refused(GamesStore& store, const std::string& run, bool replay,
+                                const std::string& path, const Reply& reply) {
+    const std::string code = ErrorCode(reply.body);
+    if (!run.empty()) {
+        store.SetRunStanding(run, "refused", code, static_cast<int64_t>(std::time(nullptr)));
+        std::lock_guard<std::mutex> lock(mutex_);
+        standings_[run] = "refused";
+    }
+    // The player hears of it once for each reason.
+    if (!refusalsSaid_.insert(ErrorName(reply.body)).second) {
+        return;
+    }
+    const std::string what = replay ? "a run (it stays not verified)" : "a report";
+    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    std::string why = json.is_object() && json.contains("message") && json["message"].is_string()
+                          ? Capitalised(json["message"].get<std::string>())
+                          : "Refused by the games server";
+    Later([this, what, code, why, replay, path] {
+        Log::Warning("Games: the server refused " + what + ": " + code + " (" + path + ")");
+        if (replay) {
+            Screens().Notify("Run not verified", why);
+        }
+    });
+}
+
+void OnlineGamesClient::FollowQueued(GamesStore& store) {
+    for (auto it = followUps_.begin(); it != followUps_.end();) {
+        const auto now = std::chrono::steady_clock::now();
+        FollowUp& follow = it->second;
+        if (follow.next > now) {
+            ++it;
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_ || !session_ || !requests_.empty()) {
+                return;
+            }
+        }
+        const std::string path = "/v1/runs/" + it->first;
+        const Reply reply = Send("GET", path, "", "", "");
+        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        const std::string status =
+            json.is_object() ? json.value("status", std::string()) : std::string();
+        if (reply.status == 401) {
+            TokenRefused(ErrorName(reply.body));
+            return;
+        }
+        if (reply.status == 200 && status == "verified") {
+            store.SetRunStanding(it->first, "verified", "",
+                                 static_cast<int64_t>(std::time(nullptr)));
+            std::lock_guard<std::mutex> lock(mutex_);
+            standings_[it->first] = "verified";
+            it = followUps_.erase(it);
+            continue;
+        }
+        if (reply.status >= 400 && reply.status < 500 && reply.status != 429) {
+            // Refused by the verifier, or a run the server no longer knows.
+            Refused(store, it->first, true, path, reply);
+            it = followUps_.erase(it);
+            continue;
+        }
+        // Still queued, or the server out of reach for now: asked again after a longer pause,
+        // a bounded number of times this start; the run stays queued in games.db for the next.
+        follow.next = now + follow.pause;
+        follow.pause = std::min(follow.pause * 2, kLastRetry);
+        if (++follow.asked >= kFollowUpsPerStart) {
+            Later([run = it->first] {
+                Log::Info("Games: run " + run + " is still queued on the server; asked again " +
+                          "at the next start");
+            });
+            it = followUps_.erase(it);
+            continue;
+        }
+        if (reply.status == 0) {
+            return;
+        }
+        ++it;
+    }
+}
+
 bool OnlineGamesClient::SendOldest(GamesStore& store, bool* sentAny) {
     *sentAny = false;
     const auto entry = store.OutboxFirst();
@@ -705,36 +786,20 @@ bool OnlineGamesClient::SendOldest(GamesStore& store, bool* sentAny) {
         delivered = false;
     } else {
         if (reply.status >= 400) {
-            // Refused for good: the run stays unverified on this machine, and the player hears
-            // of it once for each reason.
-            const std::string code = ErrorCode(reply.body);
-            if (!run.empty()) {
-                store.SetRunStanding(run, "refused", code,
-                                     static_cast<int64_t>(std::time(nullptr)));
-                std::lock_guard<std::mutex> lock(mutex_);
-                standings_[run] = "refused";
-            }
-            if (refusalsSaid_.insert(ErrorName(reply.body)).second) {
-                const std::string what = replay ? "a run (it stays not verified)" : "a report";
-                const auto json = nlohmann::json::parse(reply.body, nullptr, false);
-                std::string why =
-                    json.is_object() && json.contains("message") && json["message"].is_string()
-                        ? Capitalised(json["message"].get<std::string>())
-                        : "Refused by the games server";
-                Later([this, what, code, why, replay, path = entry->path] {
-                    Log::Warning("Games: the server refused " + what + ": " + code + " (" + path +
-                                 ")");
-                    if (replay) {
-                        Screens().Notify("Run not verified", why);
-                    }
-                });
-            }
+            // Refused for good: the run stays unverified on this machine.
+            Refused(store, run, replay, entry->path, reply);
         } else if (!run.empty()) {
             const auto json = nlohmann::json::parse(reply.body, nullptr, false);
-            if (json.is_object() && json.value("status", std::string()) == "verified") {
-                store.SetRunStanding(run, "verified", "", static_cast<int64_t>(std::time(nullptr)));
+            const std::string status =
+                json.is_object() ? json.value("status", std::string()) : std::string();
+            if (status == "verified" || status == "queued") {
+                store.SetRunStanding(run, status, "", static_cast<int64_t>(std::time(nullptr)));
                 std::lock_guard<std::mutex> lock(mutex_);
-                standings_[run] = "verified";
+                standings_[run] = status;
+            }
+            if (status == "queued") {
+                // The server's verifier answers later: asked again after a pause.
+                followUps_[run] = {std::chrono::steady_clock::now() + kFirstRetry, kFirstRetry, 0};
             }
         }
         store.OutboxRemove(entry->id);
@@ -776,6 +841,12 @@ void OnlineGamesClient::Run() {
             store = GamesStore::Open(databaseFile_, options);
             if (store) {
                 auto standings = store->RunStandings();
+                for (const auto& [run, standing] : standings) {
+                    if (standing == "queued") {
+                        // Queued by the server before the game last ended: asked again.
+                        followUps_[run] = {std::chrono::steady_clock::now(), kFirstRetry, 0};
+                    }
+                }
                 std::lock_guard<std::mutex> standingsLock(mutex_);
                 standings_.insert(standings.begin(), standings.end());
             }
@@ -793,6 +864,9 @@ void OnlineGamesClient::Run() {
             if (failed) {
                 nextSend = now + pause;
             }
+        }
+        if (store && !failed && !followUps_.empty()) {
+            FollowQueued(*store);
         }
         pause = failed ? std::min(pause * 2, kLastRetry) : kFirstRetry;
         lock.lock();

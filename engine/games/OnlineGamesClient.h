@@ -22,7 +22,10 @@
 //   connection or a server error (5xx) keeps it, and it is sent again after a pause that
 //   doubles from kFirstRetry to kLastRetry. A refusal (4xx) drops it with one log line; a
 //   refused run is kept in games.db as refused, and the player is told once, by a notice, for
-//   each reason. Bodies
+//   each reason. A run the server queues for its verifier is kept in games.db as queued and
+//   asked about again (GET /v1/runs/RUN) after pauses that double, a bounded number of times
+//   each start, until the server says verified or refused (or no longer knows it: refused);
+//   the next start asks on about a run still queued. Bodies
 //   past kOutboxLimitBytes drop the oldest replays first, logged. What is still in the outbox
 //   when the game ends is sent by the next start.
 // - The shared boards. The leaderboard and achievement screens show what the server answers
@@ -77,6 +80,9 @@ public:
     static constexpr std::chrono::milliseconds kFirstRetry{500};
     static constexpr std::chrono::milliseconds kLastRetry{30000};
     static constexpr int kTicketSeconds = 300;
+    // How many times one start asks the server about a run it queued, the pause doubling from
+    // kFirstRetry to kLastRetry between them.
+    static constexpr int kFollowUpsPerStart = 60;
     // The leaderboards screen shows this many rows above and below the player's own.
     static constexpr int kAroundSpan = 1;
     // How long the exit waits for the outbox to be sent.
@@ -101,8 +107,9 @@ public:
     void SubmitRun(const std::string& run, std::vector<uint8_t> replay);
     // Whether the last attempt to reach the server failed.
     bool Offline() const { return offline_; }
-    // What the server answered about the runs sent to it, by run id ("verified" or
-    // "refused"), as far as this start knows: read from games.db at start, then kept up.
+    // What the server answered about the runs sent to it, by run id ("verified", "refused", or
+    // "queued" while its verifier has not answered), as far as this start knows: read from
+    // games.db at start, then kept up.
     std::map<std::string, std::string> RunStandings() const;
     bool VerifiesRuns() const override { return true; }
     bool RunNotVerified(const std::string& run) const override;
@@ -136,6 +143,12 @@ private:
     // A result for the frame's thread, run in Deliver().
     void Later(std::function<void()> result);
     bool SendOldest(GamesStore& store, bool* sentAny);
+    // A refusal of a report or a run (network thread): the run is kept refused, and the player
+    // is told once for each reason.
+    void Refused(GamesStore& store, const std::string& run, bool replay, const std::string& path,
+                 const Reply& reply);
+    // Asks the server about the queued runs whose pause is over (network thread).
+    void FollowQueued(GamesStore& store);
     bool FetchTicket();
     void SignOutOnline();
     bool AccountReady() const override;
@@ -167,6 +180,12 @@ private:
     std::atomic<bool> offline_{false};
     std::set<std::string> refusalsSaid_;
     std::map<std::string, std::string> standings_;
+    struct FollowUp {
+        std::chrono::steady_clock::time_point next;
+        std::chrono::milliseconds pause;
+        int asked = 0;
+    };
+    std::map<std::string, FollowUp> followUps_; // network thread only
 
     std::vector<GamesScreens::BoardView> lastBoards_;
     std::string lastBoardsAt_;
