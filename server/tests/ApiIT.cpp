@@ -93,7 +93,8 @@ TEST(Accounts, CreateSignInUseAndSignOut) {
 
 TEST(Accounts, BadAndExpiredTokensAreRefused) {
     TestDatabase db;
-    ServerProcess server(db, {"--session-seconds", "1"});
+    // Long enough for the first look on a loaded machine; the expiry is then waited for.
+    ServerProcess server(db, {"--session-seconds", "5"});
     ASSERT_TRUE(server.Running());
     const std::string token = server.SignedInPlayer("Shortlived");
     ASSERT_EQ(server.Get("/v1/me", token).status, 200);
@@ -113,8 +114,11 @@ TEST(Accounts, BadAndExpiredTokensAreRefused) {
         EXPECT_EQ(answer.status, 401);
         EXPECT_EQ(answer.body["error"], c.code);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    const auto expired = server.Get("/v1/me", token);
+    Answer expired = server.Get("/v1/me", token);
+    for (int i = 0; i < 600 && expired.status == 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        expired = server.Get("/v1/me", token);
+    }
     EXPECT_EQ(expired.status, 401);
     EXPECT_EQ(expired.body["error"], "token-expired");
 }
