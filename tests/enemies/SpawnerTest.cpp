@@ -8,6 +8,7 @@
 #include "enemies/PowerupsSpawner.h"
 #include "engine/base/Random.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "gameplay/Score.h"

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Body.h"
 #include "engine/core/ComponentRef.h"
+#include "engine/core/Entity.h"
 #include "engine/core/EntityRef.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/TemplateRef.h"

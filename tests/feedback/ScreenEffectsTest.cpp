@@ -6,6 +6,7 @@
 #include "engine/core/Animator.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"

@@ -1,6 +1,7 @@
 // The three behaviours that frame a run: the start countdown, the wreck that bursts after the
 // ship is lost, and the buttons that play the scene again or leave to the main menu.
 
+#include "engine/core/Entity.h"
 #include "gameplay/DeadPlayer.h"
 #include "gameplay/RestartLevel.h"
 #include "gameplay/StartText.h"

@@ -4,6 +4,7 @@
 // label beside it.
 
 #include "gameplay/Score.h"
+#include "engine/core/Entity.h"
 #include "gameplay/HighScore.h"
 #include "gameplay/L_UP.h"
 #include "gameplay/Player.h"

@@ -14,6 +14,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ComponentRef.h"
+#include "engine/core/Entity.h"
 #include "engine/core/EntityRef.h"
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"

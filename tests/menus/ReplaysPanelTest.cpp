@@ -3,6 +3,7 @@
 
 #include "menus/ReplaysPanel.h"
 #include "engine/core/Button.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Label.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
