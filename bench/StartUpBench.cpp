@@ -1,9 +1,12 @@
 // Start-up: from starting the program to its first frame presented in a window, for the game
 // with its picture cache kept (warm) and removed before each start (cold), against a plain SDL2
-// program that opens the same window and presents one frame (raw); the table at the end prints
-// game / raw. The starts are taken in turns (raw, warm, cold, raw, ...) so the machine's load
-// falls alike on each. Each is timed from the spawn to a byte that the preloaded probe writes
-// once the first frame is presented; the program is then killed. STARTUP_OTHER_GAME names another
+// program that opens the same window and presents one frame with the renderer the game drew its
+// first frame with (raw); the table at the end prints game / raw. Where the game draws in
+// software because its GL would run on the processor, the plain program with SDL's default
+// (GL) renderer is timed too, as raw-gl. The starts are taken in turns (raw, warm, cold, raw,
+// ...) so the machine's load falls alike on each. Each is timed from the spawn to a byte that
+// the preloaded probe writes once the first frame is presented, followed by the renderer's name;
+// the program is then killed. STARTUP_OTHER_GAME names another
 // build of the game (an older one) to start in the same turns, as "warm-other" and "cold-other".
 // It needs an X display: run it under
 //   xvfb-run -s "-screen 0 1920x1080x24" build/bin/chroma_bench --benchmark_filter=StartUp
@@ -32,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Program { Plain, GameWarm, GameCold, OtherWarm, OtherCold };
+enum class Program { Plain, PlainGl, GameWarm, GameCold, OtherWarm, OtherCold };
 
 bool IsOther(Program p) {
     return p == Program::OtherWarm || p == Program::OtherCold;
@@ -65,9 +68,26 @@ const fs::path& Scratch() {
     return folder.dir;
 }
 
-// Starts the program and waits for its first frame; the seconds it took, or nothing if it never
+struct FirstFrame {
+    double seconds = 0;
+    std::string renderer; // the name of the SDL renderer that presented it
+};
+
+// The renderer the game drew its first frame with: the plain program draws with the same.
+std::string& GameRenderer() {
+    static std::string renderer;
+    return renderer;
+}
+
+// Why the starts were not all timed, for the benchmarks to say.
+std::string& Failure() {
+    static std::string failure;
+    return failure;
+}
+
+// Starts the program and waits for its first frame; what it took, or nothing if it never
 // presented one within the limit.
-std::optional<double> TimeFirstFrame(Program program) {
+std::optional<FirstFrame> TimeFirstFrame(Program program) {
     int fds[2];
     if (pipe(fds) != 0) {
         return std::nullopt;
@@ -76,8 +96,13 @@ std::optional<double> TimeFirstFrame(Program program) {
     // Each build keeps its own data and picture cache.
     const fs::path dir = Scratch() / (IsOther(program) ? "other" : "this");
     std::vector<std::string> args;
-    if (program == Program::Plain) {
+    if (program == Program::PlainGl) {
         args = {FIRST_FRAME_PLAIN};
+    } else if (program == Program::Plain) {
+        args = {FIRST_FRAME_PLAIN};
+        if (GameRenderer() == "software") {
+            args.push_back("software");
+        }
     } else {
         args = {IsOther(program) ? OtherGame() : CHROMA_BINARY, "--data-dir", dir / "data",
                 "--config-dir", dir / "config"};
@@ -108,20 +133,25 @@ std::optional<double> TimeFirstFrame(Program program) {
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    std::optional<double> seconds;
+    std::optional<FirstFrame> first;
     if (spawned == 0) {
         pollfd wait{fds[0], POLLIN, 0};
         char byte = 0;
         if (poll(&wait, 1, 30000) == 1 && read(fds[0], &byte, 1) == 1) {
-            seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            first = FirstFrame{
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                ""};
+            // The renderer's name follows at once.
+            while (poll(&wait, 1, 2000) == 1 && read(fds[0], &byte, 1) == 1 && byte != '\n') {
+                first->renderer += byte;
+            }
         }
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
     }
     close(fds[0]);
-    return seconds;
+    return first;
 }
 
 constexpr int kRounds = 9;
@@ -129,15 +159,26 @@ constexpr int kRounds = 9;
 // Every start in turns; empty when one never presented a frame.
 const std::map<Program, std::vector<double>>& Samples() {
     static const std::map<Program, std::vector<double>> samples = [] {
+        std::map<Program, std::vector<double>> taken;
+        // First starts outside the timing: the data folders exist, the caches are made and the
+        // game's renderer is known.
+        const std::optional<FirstFrame> game = TimeFirstFrame(Program::GameWarm);
+        if (!game) {
+            Failure() = "the game presented no first frame within 30 s";
+            return taken;
+        }
+        GameRenderer() = game->renderer;
         std::vector<Program> programs = {Program::Plain, Program::GameWarm, Program::GameCold};
+        if (GameRenderer() == "software") {
+            programs.insert(programs.begin() + 1, Program::PlainGl);
+        }
         if (OtherGame()) {
             programs.push_back(Program::OtherWarm);
             programs.push_back(Program::OtherCold);
         }
-        std::map<Program, std::vector<double>> taken;
-        // First starts outside the timing: the data folders exist and the caches are made.
         for (Program program : programs) {
             if (!TimeFirstFrame(program)) {
+                Failure() = "a start presented no first frame within 30 s";
                 return taken;
             }
         }
@@ -148,11 +189,17 @@ const std::map<Program, std::vector<double>>& Samples() {
                     std::error_code ec;
                     fs::remove(dir / "cache" / "chroma-strike" / "pictures.bin", ec);
                 }
-                const std::optional<double> seconds = TimeFirstFrame(program);
-                if (!seconds) {
+                const std::optional<FirstFrame> first = TimeFirstFrame(program);
+                if (!first) {
+                    Failure() = "a start presented no first frame within 30 s";
                     return std::map<Program, std::vector<double>>();
                 }
-                taken[program].push_back(*seconds);
+                if (program == Program::Plain && first->renderer != GameRenderer()) {
+                    Failure() = "the plain window drew with the " + first->renderer +
+                                " renderer, the game with " + GameRenderer();
+                    return std::map<Program, std::vector<double>>();
+                }
+                taken[program].push_back(first->seconds);
             }
         }
         return taken;
@@ -168,7 +215,10 @@ template <Program P> void StartUp(benchmark::State& state) {
     }
     const auto found = Samples().find(P);
     if (found == Samples().end()) {
-        state.SkipWithError("a start presented no first frame within 30 s");
+        static const std::string same =
+            "the game drew with the " + GameRenderer() + " renderer, as raw does";
+        state.SkipWithError(P == Program::PlainGl && Failure().empty() ? same.c_str()
+                                                                       : Failure().c_str());
         return;
     }
     static size_t next = 0;
@@ -189,6 +239,7 @@ void Register(const char* name, void (*run)(benchmark::State&)) {
 
 [[maybe_unused]] const bool registered = [] {
     Register("StartUp/raw", StartUp<Program::Plain>);
+    Register("StartUp/raw-gl", StartUp<Program::PlainGl>);
     Register("StartUp/warm", StartUp<Program::GameWarm>);
     Register("StartUp/cold", StartUp<Program::GameCold>);
     if (OtherGame()) {

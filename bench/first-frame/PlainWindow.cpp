@@ -1,11 +1,16 @@
 // The yardstick of the game's start-up: a plain SDL2 program that opens the window the game
-// opens (same size, flags and renderer) and presents one cleared frame, then waits to be ended.
+// opens (same size and flags) and presents one cleared frame, then waits to be ended. It draws
+// with the renderer SDL gives by default, or with SDL's software renderer straight into the
+// window's memory when started as "first_frame_plain software", as the game draws where its GL
+// would run on the processor: the benchmark asks for the one the game drew with.
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const bool software = argc > 1 && std::strcmp(argv[1], "software") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "plain window: no video: %s\n", SDL_GetError());
         return 1;
@@ -17,8 +22,13 @@ int main(int, char**) {
         std::fprintf(stderr, "plain window: cannot open: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer = nullptr;
+    if (software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!renderer) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }

@@ -54,6 +54,35 @@ std::string ProcessorGl(SDL_Renderer* renderer) {
     return "";
 }
 
+// Whether the window's X server offers no direct rendering at all: neither DRI3 nor DRI2 (Mesa's
+// drivers) nor NVIDIA's own GLX. A GL there can only draw on the processor (Mesa's llvmpipe, as
+// under Xvfb or a VNC server), which is known before any GL renderer is made and thrown away.
+// A renderer the user asked for by name is taken as it is.
+bool NoDirectGl(SDL_Window* window) {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error))
+            return false;
+    }
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+// SDL's software renderer drawing straight into the window's memory, with no GL behind the
+// window's surface either.
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
 
 Canvas::Canvas(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer)
@@ -95,18 +124,25 @@ std::unique_ptr<Canvas> Canvas::OpenWindow(const std::string& title, int width, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A GL that draws on the processor (Mesa's llvmpipe on a machine without a graphics driver, a
+    // virtual desktop) spends a core or more on every full-screen picture, spread over all its
+    // threads; SDL's own software renderer draws the same frame into the window's memory for a
+    // fraction of that, and the canvas keeps what it draws alike frame after frame. Where the
+    // display shows that before any GL is loaded, none is; otherwise the GL renderer made says
+    // what draws it. SDL_RENDER_DRIVER still picks a renderer for those who want one.
+    SDL_Renderer* renderer = nullptr;
+    if (NoDirectGl(window)) {
+        Log::Info("window: the display offers no direct rendering, so its GL would draw on the "
+                  "processor; drawing in software");
+        renderer = SoftwareRenderer(window);
+    } else {
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (const std::string rasterizer = renderer ? ProcessorGl(renderer) : ""; !rasterizer.empty()) {
-        // A GL that draws on the processor (Mesa's llvmpipe on a machine without a graphics
-        // driver, a virtual desktop) spends a core or more on every full-screen picture, spread
-        // over all its threads; SDL's own software renderer draws the same frame into the
-        // window's memory for a fraction of that, and the canvas keeps what it draws alike frame
-        // after frame. SDL_RENDER_DRIVER still picks a renderer for those who want one.
         Log::Info("window: " + rasterizer + " draws GL on the processor; drawing in software");
         SDL_DestroyRenderer(renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        renderer = SoftwareRenderer(window);
     }
     if (!renderer) {
         Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
