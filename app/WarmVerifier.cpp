@@ -2,7 +2,11 @@
 
 #include "app/ReplayCommand.h"
 
+#include "engine/ads/AdConfig.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/games/GamesCatalog.h"
+#include "engine/render/NumberFormat.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -98,8 +102,17 @@ bool Redirect(int target, const std::string& path, int flags) {
 int WarmVerifier::Serve() {
     // A warm verifier lives as long as the server that started it, even one killed outright.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // What every job would otherwise do first: the engine's components join the registry.
+    // What every job would otherwise do first, each for itself: the engine's components join
+    // the registry, the scene and template files are read and parsed, the configuration the
+    // scenes ask for is read and the user's number format is looked up. None of it depends on
+    // the run.
     engine::SceneLoader::Files();
+    engine::SceneLoader::KeepDocuments();
+    engine::AdConfig::ConfiguredGameId();
+    engine::GamesCatalog::Shipped();
+    engine::NumberFormat::UserSeparator();
+    // What that logged belongs to no job.
+    engine::Log::Take();
     // Nothing may sit in the stdio buffers when a child is forked.
     std::cout.flush();
     std::cerr.flush();

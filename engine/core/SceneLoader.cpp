@@ -43,6 +43,19 @@ Error NotJson(const std::string& file, const Error& error) {
     return Error{file, "", "not valid JSON at " + error.place + ": " + error.reason};
 }
 
+// The documents kept in memory (SceneLoader::KeepDocuments), by their file under the game data
+// folder ("scenes/Level01.json"); only files that read and parse are kept.
+std::map<std::string, std::shared_ptr<const json>>& KeptDocuments() {
+    static std::map<std::string, std::shared_ptr<const json>> kept;
+    return kept;
+}
+
+std::shared_ptr<const json> Kept(const std::string& file) {
+    const auto& kept = KeptDocuments();
+    const auto found = kept.find(file);
+    return found == kept.end() ? nullptr : found->second;
+}
+
 // The entities built so far for one template instance, under the names they have in the
 // template: a handle inside the template names the instance's own entity first, and an override
 // finds its entity by the path of names from the instance's root.
@@ -78,7 +91,7 @@ struct LoadContext {
     // template documents read so far and the templates being expanded (to catch a loop).
     InstanceScope* scope = nullptr;
     std::deque<InstanceScope> scopes;
-    std::map<std::string, json> templates;
+    std::map<std::string, std::shared_ptr<const json>> templates;
     std::vector<std::string> expanding;
 
     void Warn(const std::string& path, const std::string& text) const {
@@ -380,18 +393,22 @@ Entity* BuildInstance(LoadContext& context, const json& node, const std::string&
     }
     auto cached = context.templates.find(templ);
     if (cached == context.templates.end()) {
-        const auto text = Files::ReadText(Files::GameDataDirectory() / file);
-        if (!text) {
-            context.Warn(path + ".template", "cannot read template \"" + templ + "\" (" + file +
-                                                 ": " + text.error().reason + ")");
-            return nullptr;
+        std::shared_ptr<const json> document = Kept(file);
+        if (!document) {
+            const auto text = Files::ReadText(Files::GameDataDirectory() / file);
+            if (!text) {
+                context.Warn(path + ".template", "cannot read template \"" + templ + "\" (" + file +
+                                                     ": " + text.error().reason + ")");
+                return nullptr;
+            }
+            auto doc = JsonText::Parse(*text);
+            if (!doc) {
+                context.Warn(path + ".template", NotJson(file, doc.error()).Message());
+                return nullptr;
+            }
+            document = std::make_shared<const json>(std::move(*doc));
         }
-        auto doc = JsonText::Parse(*text);
-        if (!doc) {
-            context.Warn(path + ".template", NotJson(file, doc.error()).Message());
-            return nullptr;
-        }
-        cached = context.templates.emplace(templ, std::move(*doc)).first;
+        cached = context.templates.emplace(templ, std::move(document)).first;
     }
 
     InstanceScope* outer = context.scope;
@@ -399,7 +416,7 @@ Entity* BuildInstance(LoadContext& context, const json& node, const std::string&
     scope.outer = outer;
     context.scope = &scope;
     context.expanding.push_back(templ);
-    Entity* root = Build(context, cached->second, path + " (" + templ + ")", parent, depth);
+    Entity* root = Build(context, *cached->second, path + " (" + templ + ")", parent, depth);
     context.expanding.pop_back();
     context.scope = outer;
     if (!root) {
@@ -547,18 +564,22 @@ void BuildAll(LoadContext& context, const json& entities, const std::string& pat
 // A scene file read and checked, before any entity is made.
 struct ParsedScene {
     std::string file;
-    json document;
+    std::shared_ptr<const json> document;
 };
+
+Result<ParsedScene> CheckDocument(const std::string& file, std::shared_ptr<const json> document) {
+    if (!document->is_object()) {
+        return Error{file, "", "a scene is a JSON object"};
+    }
+    return ParsedScene{file, std::move(document)};
+}
 
 Result<ParsedScene> CheckScene(const std::string& file, const std::string& text) {
     auto document = JsonText::Parse(text);
     if (!document) {
         return NotJson(file, document.error());
     }
-    if (!document->is_object()) {
-        return Error{file, "", "a scene is a JSON object"};
-    }
-    return ParsedScene{file, std::move(*document)};
+    return CheckDocument(file, std::make_shared<const json>(std::move(*document)));
 }
 
 // The scene's collision layers: "layers": {"ship": ["enemy", "pickup"], "enemy": [...], ...}.
@@ -599,9 +620,9 @@ CollisionLayers ReadLayers(const LoadContext& context, const nlohmann::json& doc
 void Instantiate(World& world, const ParsedScene& scene) {
     LoadContext context(world, scene.file, false);
     // The layers come first, so the colliders are built in them.
-    world.systems().SetCollisionLayers(ReadLayers(context, scene.document));
+    world.systems().SetCollisionLayers(ReadLayers(context, *scene.document));
     std::vector<Entity*> roots;
-    for (const auto& [key, value] : scene.document.items()) {
+    for (const auto& [key, value] : scene.document->items()) {
         if (key == "layers") {
             continue;
         }
@@ -649,13 +670,19 @@ Result<SceneSource::SceneBuilder> SceneLoader::ReadScene(const std::string& name
     if (!ValidName(name)) {
         return Error{"", "", "Bad scene name \"" + name + "\""};
     }
-    const auto path = Files::GameDataDirectory() / "scenes" / (name + ".json");
-    const auto text = Files::ReadText(path);
-    if (!text) {
-        return Error{path.string(), "",
-                     "Cannot read scene \"" + name + "\" (" + text.error().reason + ")"};
-    }
-    auto scene = CheckScene("scenes/" + name + ".json", *text);
+    const std::string file = "scenes/" + name + ".json";
+    auto scene = [&]() -> Result<ParsedScene> {
+        if (std::shared_ptr<const json> kept = Kept(file)) {
+            return CheckDocument(file, std::move(kept));
+        }
+        const auto path = Files::GameDataDirectory() / "scenes" / (name + ".json");
+        const auto text = Files::ReadText(path);
+        if (!text) {
+            return Error{path.string(), "",
+                         "Cannot read scene \"" + name + "\" (" + text.error().reason + ")"};
+        }
+        return CheckScene(file, *text);
+    }();
     if (!scene) {
         return scene.error();
     }
@@ -677,23 +704,53 @@ Result<Entity*> SceneLoader::LoadTemplate(World& world, const std::string& name)
         return Error{"", "", "Bad template name \"" + name + "\""};
     }
     const std::string file = "scenes/templates/" + name + ".json";
-    const auto text =
-        Files::ReadText(Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"));
-    if (!text) {
-        return Error{file, "",
-                     "Cannot read template \"" + name + "\" (" + text.error().reason + ")"};
-    }
-    const auto parsed = JsonText::Parse(*text);
-    if (!parsed) {
-        return NotJson(file, parsed.error());
+    std::shared_ptr<const json> document = Kept(file);
+    if (!document) {
+        const auto text =
+            Files::ReadText(Files::GameDataDirectory() / "scenes" / "templates" / (name + ".json"));
+        if (!text) {
+            return Error{file, "",
+                         "Cannot read template \"" + name + "\" (" + text.error().reason + ")"};
+        }
+        auto parsed = JsonText::Parse(*text);
+        if (!parsed) {
+            return NotJson(file, parsed.error());
+        }
+        document = std::make_shared<const json>(std::move(*parsed));
     }
     LoadContext context(world, file, true);
-    Entity* root = Build(context, *parsed, "(template)", nullptr, 0);
+    Entity* root = Build(context, *document, "(template)", nullptr, 0);
     if (!root) {
         return Error{file, "", "a template is an entity object"};
     }
     Resolve(context);
     return root;
+}
+
+void SceneLoader::KeepDocuments() {
+    auto& kept = KeptDocuments();
+    const std::filesystem::path data = Files::GameDataDirectory();
+    for (const std::string folder : {"scenes", "scenes/templates"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(data / folder, error)) {
+            const std::string name = entry.path().stem().string();
+            if (entry.path().extension() != ".json" || !ValidName(name)) {
+                continue;
+            }
+            const std::string file = folder + "/" + name + ".json";
+            const auto text = Files::ReadText(data / file);
+            if (!text) {
+                continue;
+            }
+            if (auto parsed = JsonText::Parse(*text)) {
+                kept[file] = std::make_shared<const json>(std::move(*parsed));
+            }
+        }
+    }
+}
+
+void SceneLoader::ForgetDocuments() {
+    KeptDocuments().clear();
 }
 
 } // namespace engine

@@ -50,6 +50,14 @@ public:
     // used in messages. The loader's holders leave at the end of the frame.
     static Outcome InstantiateText(World& world, const std::string& label, const std::string& text);
 
+    // Reads and parses every scene and template file now and keeps the documents for the loads
+    // that follow in this process and in those forked from it, so a verifier's job builds its
+    // scene without reading a file (a file that cannot be read or parsed is read at each load
+    // as before, and reports its fault there). Files changed on disk afterwards are not seen.
+    static void KeepDocuments();
+    // Drops the kept documents: every load reads its file again.
+    static void ForgetDocuments();
+
 private:
     SceneLoader();
 };

@@ -487,6 +487,39 @@ TEST_F(SceneTest, TemplateInstancesTakeTheirOverridesAndKeepTheirHandlesInside) 
     EXPECT_FLOAT_EQ(ace->Position().y, 2);
 }
 
+TEST_F(SceneTest, KeptDocumentsBuildAsTheFilesDidThoughTheFilesChangeAndBrokenOnesStillReport) {
+    Write("scenes/templates/Card.json", kCard);
+    Write("scenes/templates/Shot.json", R"({"name": "Shot", "components": [{"type": "Probe",
+                                           "value": 9}]})");
+    Write("scenes/Deck.json", R"({"entities": [{"template": "Card", "name": "Ace"}]})");
+    Write("scenes/Broken.json", R"({"entities": [)");
+    SceneLoader::KeepDocuments();
+    struct Forget {
+        ~Forget() { SceneLoader::ForgetDocuments(); }
+    } forget;
+    // What is on disk from now on is not what is built.
+    Write("scenes/templates/Card.json", R"({"name": "Other"})");
+    std::filesystem::remove(dir / "scenes/templates/Shot.json");
+    std::filesystem::remove(dir / "scenes/Deck.json");
+
+    ASSERT_TRUE(world.LoadSceneNow("Deck"));
+    Entity* ace = world.FindByName("Ace");
+    ASSERT_NE(ace, nullptr);
+    EXPECT_EQ(ace->Get<Probe>()->partner.Get(), ace->FindChild("Face"));
+    Entity* shot = world.Spawn(TemplateRef("Shot"), {});
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->Get<Probe>()->value, 9);
+
+    // A file that did not parse was not kept: it is read at its load and reports its fault,
+    // and one mended since loads.
+    const Outcome broken = world.LoadSceneNow("Broken");
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().Message().find("not valid JSON"), std::string::npos);
+    Write("scenes/Broken.json", R"({"entities": [{"name": "Mended"}]})");
+    ASSERT_TRUE(world.LoadSceneNow("Broken"));
+    EXPECT_NE(world.FindByName("Mended"), nullptr);
+}
+
 TEST_F(SceneTest, BadInstancesAreLoggedWithTheirPathAndTheRestLoads) {
     Write("scenes/templates/Card.json", kCard);
     Write("scenes/templates/Loop.json", R"({"template": "Loop"})");
