@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <thread>
 
 namespace engine {
 
@@ -45,38 +47,67 @@ void Painter::Blend(size_t index, Color c, float coverage) {
     p[3] = a + p[3] * keep;
 }
 
+void Painter::ForRows(const std::function<void(int first, int end)>& rows) const {
+    // The game's pictures are made while a window opens (and again for a cold cache): a large
+    // one is painted in bands at once. Each pixel is blended by one band alone, in the same
+    // order of layers, so the bands change no pixel.
+    constexpr size_t kBandPixels = 128 * 128;
+    const size_t pixels = size_t(width_) * size_t(height_);
+    const int bands = int(std::min<size_t>({pixels / kBandPixels, size_t(height_),
+                                            std::max(1u, std::thread::hardware_concurrency())}));
+    if (bands <= 1) {
+        rows(0, height_);
+        return;
+    }
+    std::vector<std::future<void>> running;
+    running.reserve(size_t(bands - 1));
+    for (int band = 1; band < bands; ++band) {
+        running.push_back(std::async(std::launch::async, rows, height_ * band / bands,
+                                     height_ * (band + 1) / bands));
+    }
+    rows(0, height_ / bands);
+    for (auto& band : running)
+        band.get();
+}
+
 void Painter::Fill(const Shape& shape, Color color) {
     Fill(shape, [color](float, float) { return color; });
 }
 
 void Painter::Fill(const Shape& shape, const Paint& paint) {
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            float cover = Coverage(shape(px, py));
-            if (cover <= 0) continue;
-            Blend(size_t(y) * size_t(width_) + size_t(x), paint(px, py), cover);
+    ForRows([&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                float cover = Coverage(shape(px, py));
+                if (cover <= 0) continue;
+                Blend(size_t(y) * size_t(width_) + size_t(x), paint(px, py), cover);
+            }
         }
-    }
+    });
 }
 
 void Painter::Glow(const Shape& shape, Color color, float radius) {
     if (radius <= 0) return;
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            float d = shape(float(x) + 0.5f, float(y) + 0.5f);
-            if (d >= radius) continue;
-            float t = d <= 0 ? 1.0f : 1.0f - d / radius;
-            Blend(size_t(y) * size_t(width_) + size_t(x), color, t * t);
+    ForRows([&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                float d = shape(float(x) + 0.5f, float(y) + 0.5f);
+                if (d >= radius) continue;
+                float t = d <= 0 ? 1.0f : 1.0f - d / radius;
+                Blend(size_t(y) * size_t(width_) + size_t(x), color, t * t);
+            }
         }
-    }
+    });
 }
 
 void Painter::Cover(const Paint& paint) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            Blend(size_t(y) * size_t(width_) + size_t(x), paint(float(x) + 0.5f, float(y) + 0.5f),
-                  1.0f);
+    ForRows([&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < width_; ++x)
+                Blend(size_t(y) * size_t(width_) + size_t(x),
+                      paint(float(x) + 0.5f, float(y) + 0.5f), 1.0f);
+    });
 }
 
 Image Painter::Finish() const {

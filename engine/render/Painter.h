@@ -33,6 +33,9 @@ public:
     void Glow(const Shape& shape, Color color, float radius);
     // Lays a paint over every pixel (backgrounds); the paint's alpha is its coverage.
     void Cover(const Paint& paint);
+    // Fill, Glow and Cover call their shape and paint from several threads at once on a large
+    // picture, each for rows of its own: they must only read what they capture. Every pixel
+    // comes out as it would painted row after row.
 
     Image Finish() const;
 
@@ -72,6 +75,8 @@ public:
 
 private:
     void Blend(size_t index, Color color, float coverage);
+    // Calls `rows(first, end)` over bands of rows that together make the whole picture.
+    void ForRows(const std::function<void(int first, int end)>& rows) const;
 
     int width_;
     int height_;
