@@ -20,14 +20,22 @@ void Body::ActiveChanged(bool active) {
     world().systems().SetPhysicsEnabled(entity(), active);
 }
 
+BodyId Body::CurrentBody() const {
+    WorldSystems& systems = world().systems();
+    if (systems.physics().Owner(body_) != entityId().Packed()) {
+        body_ = systems.BodyOf(entityId());
+    }
+    return body_;
+}
+
 Vec2 Body::Velocity() const {
-    const BodyId body = world().systems().BodyOf(entityId());
+    const BodyId body = CurrentBody();
     return body == BodyId{} ? velocity_ : world().systems().physics().Velocity(body);
 }
 
 void Body::SetVelocity(Vec2 velocity) {
     velocity_ = velocity;
-    const BodyId body = world().systems().BodyOf(entityId());
+    const BodyId body = CurrentBody();
     if (!(body == BodyId{})) {
         world().systems().physics().SetVelocity(body, velocity);
     }

@@ -7,6 +7,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <string>
 
@@ -32,7 +33,12 @@ protected:
     void ActiveChanged(bool active) override;
 
 private:
+    // The entity's body in the physics world, found once and kept while the body it names is
+    // still this entity's (a copied Body names its original's until it looks again).
+    BodyId CurrentBody() const;
+
     Vec2 velocity_; // the starting velocity, and the last one set while detached
+    mutable BodyId body_;
 };
 
 } // namespace engine

@@ -26,7 +26,7 @@ World* current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
 // How many entities ahead a walk over the behaviours asks for the next entities' memory.
-constexpr size_t kWalkAhead = 4;
+constexpr size_t kWalkAhead = 8;
 
 // Points references that named the original tree at the copy's own counterparts.
 class RemapVisitor final : public FieldVisitor {
@@ -767,17 +767,19 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
     // Behaviours created during the walk wait for the next one.
     const size_t count = behaviourOwners_.size();
     for (size_t n = 0; n < count; ++n) {
-        // The owners lie scattered over memory: ask now for the head of an entity a few steps on
-        // and for the behaviour of the next one (its head asked for before), so they arrive while
-        // this one's behaviours run.
+        // The owners lie scattered over memory: ask now for the head of an entity some steps on,
+        // and for the first lines of the behaviour of one half as far (its head asked for
+        // before), so they arrive while this one's behaviours run.
         if (n + kWalkAhead < count && n + kWalkAhead < behaviourOwners_.size()) {
             if (const Entity* ahead = Find(behaviourOwners_[n + kWalkAhead])) {
                 __builtin_prefetch(ahead);
             }
         }
-        if (n + 1 < count && n + 1 < behaviourOwners_.size()) {
-            if (const Entity* next = Find(behaviourOwners_[n + 1])) {
-                __builtin_prefetch(next->firstBehaviour_);
+        if (n + kWalkAhead / 2 < count && n + kWalkAhead / 2 < behaviourOwners_.size()) {
+            if (const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 2])) {
+                const char* behaviour = reinterpret_cast<const char*>(next->firstBehaviour_);
+                __builtin_prefetch(behaviour);
+                __builtin_prefetch(behaviour + 64);
             }
         }
         Entity* e = Find(behaviourOwners_[n]);

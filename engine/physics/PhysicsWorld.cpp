@@ -22,6 +22,13 @@ constexpr float kMaxTranslation = 2.0f;
 constexpr float kBoxSlack = 1e-3f;
 // How many slots ahead a step asks for a body's part.
 constexpr size_t kIntegrateAhead = 8;
+// How far a moving shape's box in the tree reaches ahead of it: this many steps of its last move,
+// at most kTreeReachCap units. A box is put back in the tree only once the shape has left it, at
+// a cost that grows with the tree, so a crowd of steady movers that reach far ahead is put back
+// rarely, for a few more boxes to test in each search. The boxes in the tree only choose which
+// pairs are tested, so the contacts are the same at any reach.
+constexpr float kTreeReach = 32;
+constexpr float kTreeReachCap = 1.0f;
 
 bool Finite(float v) {
     return std::isfinite(v);
@@ -133,23 +140,31 @@ bool IsLine(b2Shape::Type type) {
 
 } // namespace
 
-// A body: where it stands, how it moves, and its shapes.
+// A body: where it stands and how it moves, what every step reads of it. It fills one cache line
+// of the slot array, so the step's walk over the bodies and a body's lookup by id read one line;
+// what only changes with its shapes is kept apart, in SlotShapes.
 struct PhysicsWorld::Slot {
     bool live = false; // false while the slot is free
     bool dynamic = false;
     bool enabled = true;
     bool dropped = false; // its pairs wait to leave m_touching
-    uint64_t owner = 0;
     uint32_t generation = 1;
-    uint32_t nextFree = 0; // the next free slot while this one is free
-    Vec2 position;         // where its shapes stand
+    uint64_t owner = 0;
+    Vec2 position; // where its shapes stand
     // The centre Box2D integrates; it equals the position but for the sign of a zero, which
     // Box2D's arithmetic drops on a teleport, and is kept so every step adds up the same.
     Vec2 centre;
     Vec2 velocity;
+    uint32_t firstPart = 0; // the first of its parts, at hand for the many bodies with one part
+    uint32_t partCount = 0;
+};
+
+// A body's shapes, entry for entry with the slots: the shapes it owns and every child of every
+// shape, in m_parts.
+struct PhysicsWorld::SlotShapes {
     std::vector<std::unique_ptr<b2Shape>> shapes;
-    std::vector<uint32_t> parts; // every child of every shape, in m_parts
-    uint32_t firstPart = 0;      // parts[0], at hand for the many bodies with one part
+    std::vector<uint32_t> parts;
+    uint32_t nextFree = 0; // the next free slot while this one is free
 };
 
 // One child of a shape (a chain has one per edge), a leaf in the tree of its filter.
@@ -230,6 +245,10 @@ private:
 PhysicsWorld::PhysicsWorld() = default;
 PhysicsWorld::~PhysicsWorld() = default;
 
+PhysicsWorld::SlotShapes& PhysicsWorld::ShapesOf(const Slot& slot) {
+    return m_slotShapes[size_t(&slot - m_slots.data())];
+}
+
 PhysicsWorld::Slot* PhysicsWorld::Find(BodyId id) {
     if (id.index >= m_slots.size()) return nullptr;
     Slot& slot = m_slots[id.index];
@@ -249,10 +268,11 @@ BodyId PhysicsWorld::CreateBody(uint64_t owner, BodyKind kind, Vec2 position) {
     uint32_t index;
     if (m_firstFree != UINT32_MAX) {
         index = m_firstFree;
-        m_firstFree = m_slots[index].nextFree;
+        m_firstFree = m_slotShapes[index].nextFree;
     } else {
         index = static_cast<uint32_t>(m_slots.size());
         m_slots.emplace_back();
+        m_slotShapes.emplace_back();
     }
     Slot& slot = m_slots[index];
     slot.live = true;
@@ -278,7 +298,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     slot->live = false;
     slot->owner = 0;
     slot->generation = NextGeneration(slot->generation);
-    slot->nextFree = m_firstFree;
+    m_slotShapes[id.index].nextFree = m_firstFree;
     m_firstFree = id.index;
     --m_bodyCount;
 }
@@ -302,6 +322,7 @@ uint32_t PhysicsWorld::TreeFor(ShapeFilter filter) {
 
 void PhysicsWorld::Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter filter) {
     Slot& slot = *Find(id);
+    SlotShapes& shapes = m_slotShapes[id.index];
     const uint32_t treeIndex = TreeFor(filter);
     ShapeTree& tree = *m_trees[treeIndex];
     for (int32 child = 0; child < shape->GetChildCount(); ++child) {
@@ -327,14 +348,15 @@ void PhysicsWorld::Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter
             part.member = static_cast<uint32_t>(tree.members.size());
             tree.members.push_back(index);
         }
-        if (slot.parts.empty()) slot.firstPart = index;
-        slot.parts.push_back(index);
+        if (shapes.parts.empty()) slot.firstPart = index;
+        shapes.parts.push_back(index);
+        slot.partCount = static_cast<uint32_t>(shapes.parts.size());
     }
-    slot.shapes.push_back(std::move(shape));
+    shapes.shapes.push_back(std::move(shape));
 }
 
 void PhysicsWorld::Insert(Slot& slot) {
-    for (uint32_t index : slot.parts) {
+    for (uint32_t index : ShapesOf(slot).parts) {
         Part& part = m_parts[index];
         ShapeTree& tree = *m_trees[part.tree];
         part.proxy = tree.tree.CreateProxy(part.box, reinterpret_cast<void*>(uintptr_t(index)));
@@ -344,7 +366,7 @@ void PhysicsWorld::Insert(Slot& slot) {
 }
 
 void PhysicsWorld::Remove(Slot& slot) {
-    for (uint32_t index : slot.parts) {
+    for (uint32_t index : ShapesOf(slot).parts) {
         Part& part = m_parts[index];
         if (part.proxy == b2_nullNode) continue;
         ShapeTree& tree = *m_trees[part.tree];
@@ -358,12 +380,17 @@ void PhysicsWorld::Remove(Slot& slot) {
 }
 
 void PhysicsWorld::Refit(Slot& slot, Vec2 displacement) {
-    const uint32_t* parts = slot.parts.size() == 1 ? &slot.firstPart : slot.parts.data();
-    for (size_t i = 0; i < slot.parts.size(); ++i) {
+    const uint32_t* parts = slot.partCount == 1 ? &slot.firstPart : ShapesOf(slot).parts.data();
+    for (size_t i = 0; i < slot.partCount; ++i) {
         Part& part = m_parts[parts[i]];
         part.box = Placed(part.local, slot.position);
-        if (part.proxy != b2_nullNode)
-            m_trees[part.tree]->tree.MoveProxy(part.proxy, part.box, ToB2(displacement));
+        if (part.proxy == b2_nullNode) continue;
+        b2DynamicTree& tree = m_trees[part.tree]->tree;
+        if (tree.GetFatAABB(part.proxy).Contains(part.box)) continue;
+        // Box2D reaches b2_aabbMultiplier moves ahead of the displacement it is given.
+        const float moved = std::hypot(displacement.x, displacement.y);
+        const float steps = std::min(kTreeReach, moved > 0 ? kTreeReachCap / moved : 0.0f);
+        tree.MoveProxy(part.proxy, part.box, (steps / b2_aabbMultiplier) * ToB2(displacement));
     }
 }
 
@@ -441,16 +468,18 @@ void PhysicsWorld::ClearShapes(BodyId id) {
     Slot* slot = Find(id);
     if (!slot) return;
     Remove(*slot);
-    for (uint32_t index : slot->parts) {
+    SlotShapes& shapes = ShapesOf(*slot);
+    for (uint32_t index : shapes.parts) {
         m_parts[index].shape = nullptr;
         m_freeParts.push_back(index);
     }
     // Box2D recentres a dynamic body whose shapes it takes away, in the same arithmetic as a
     // teleport.
-    if (slot->dynamic && !slot->shapes.empty())
+    if (slot->dynamic && !shapes.shapes.empty())
         slot->centre = {slot->position.x + 0.0f, slot->position.y + 0.0f};
-    slot->parts.clear();
-    slot->shapes.clear();
+    shapes.parts.clear();
+    shapes.shapes.clear();
+    slot->partCount = 0;
 }
 
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
@@ -568,10 +597,20 @@ void PhysicsWorld::Integrate(float dt) {
     for (size_t i = 0; i < m_slots.size(); ++i) {
         // The slots are read in order, their parts are not: ask a few slots ahead for the part,
         // so it has arrived when its box moves.
+        // Half as far ahead, the part has come and names its leaf in the tree, which the move
+        // reads next.
         if (i + kIntegrateAhead < m_slots.size()) {
             const Slot& ahead = m_slots[i + kIntegrateAhead];
             if (ahead.live && ahead.dynamic && ahead.firstPart < m_parts.size())
                 __builtin_prefetch(&m_parts[ahead.firstPart]);
+        }
+        if (i + kIntegrateAhead / 2 < m_slots.size()) {
+            const Slot& ahead = m_slots[i + kIntegrateAhead / 2];
+            if (ahead.live && ahead.dynamic && ahead.partCount > 0) {
+                const Part& part = m_parts[ahead.firstPart];
+                if (part.proxy != b2_nullNode)
+                    __builtin_prefetch(&m_trees[part.tree]->tree.GetFatAABB(part.proxy));
+            }
         }
         Slot& slot = m_slots[i];
         if (!slot.live || !slot.dynamic || !slot.enabled) continue;

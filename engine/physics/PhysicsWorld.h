@@ -134,12 +134,14 @@ public:
 
 private:
     struct Slot;
+    struct SlotShapes;
     struct Part;
     struct ShapeTree;
     class PairFinder;
 
     Slot* Find(BodyId id);
     const Slot* Find(BodyId id) const;
+    SlotShapes& ShapesOf(const Slot& slot);
     void Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter filter);
     // The index of the tree of that filter, made when it is the first.
     uint32_t TreeFor(ShapeFilter filter);
@@ -156,7 +158,8 @@ private:
     void CollectBegan(std::vector<BodyPair>& pairs);
 
     std::vector<Slot> m_slots;
-    uint32_t m_firstFree = UINT32_MAX; // UINT32_MAX when no slot is free
+    std::vector<SlotShapes> m_slotShapes; // entry for entry with m_slots
+    uint32_t m_firstFree = UINT32_MAX;    // UINT32_MAX when no slot is free
     size_t m_bodyCount = 0;
     std::vector<Part> m_parts;
     std::vector<uint32_t> m_freeParts;

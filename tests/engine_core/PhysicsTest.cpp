@@ -197,4 +197,18 @@ TEST_F(PhysicsTest, ABodyAddedAfterItsCollidersStillMoves) {
     EXPECT_EQ(world.systems().BodyCount(), 1u);
 }
 
+TEST_F(PhysicsTest, ACopyOfAMovingEntitySteersItsOwnBody) {
+    Entity& original = Ball("original", {0, 0, 0});
+    original.Get<Body>()->SetVelocity({5, 0});
+    Steps(1);
+    Entity* copy = world.Clone(original);
+    ASSERT_NE(copy, nullptr);
+    world.Activate(*copy);
+    copy->Get<Body>()->SetVelocity({0, 5});
+    EXPECT_EQ(original.Get<Body>()->Velocity(), (Vec2{5, 0}));
+    Steps(10);
+    EXPECT_NEAR(original.Position().y, 0.0f, 1e-3);
+    EXPECT_NEAR(copy->Position().y, 1.0f, 1e-3);
+}
+
 } // namespace
