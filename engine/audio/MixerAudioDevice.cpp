@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -24,11 +25,76 @@ int ToMixerVolume(float volume) {
     return int(std::lround(volume * float(MIX_MAX_VOLUME)));
 }
 
+// SDL2_mixer is loaded when the first device opens, not with the program: it brings in a decoder
+// for every sound format it knows (a dozen libraries and more), which the game's synthesised
+// clips never use, and a window's first frame would wait for every one of them to load.
+struct Mixer {
+    decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_MasterVolume) MasterVolume = nullptr;
+};
+
+// The library's functions, or nullptr (said once in the log) when it cannot be loaded.
+const Mixer* LoadMixer() {
+    static const Mixer* const loaded = []() -> const Mixer* {
+        void* library = nullptr;
+        for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
+            if ((library = SDL_LoadObject(file))) break;
+        }
+        if (!library) {
+            Log::Warning(std::string("audio: SDL2_mixer cannot be loaded (") + SDL_GetError() +
+                         "); playing silently");
+            return nullptr;
+        }
+        static Mixer mixer;
+        bool complete = true;
+        auto take = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                SDL_LoadFunction(library, name));
+            complete = complete && function;
+        };
+        take(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
+        take(mixer.QuerySpec, "Mix_QuerySpec");
+        take(mixer.CloseAudio, "Mix_CloseAudio");
+        take(mixer.AllocateChannels, "Mix_AllocateChannels");
+        take(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        take(mixer.FreeChunk, "Mix_FreeChunk");
+        take(mixer.PlayChannelTimed, "Mix_PlayChannelTimed");
+        take(mixer.HaltChannel, "Mix_HaltChannel");
+        take(mixer.Playing, "Mix_Playing");
+        take(mixer.Volume, "Mix_Volume");
+        take(mixer.MasterVolume, "Mix_MasterVolume");
+        if (!complete) {
+            Log::Warning("audio: the SDL2_mixer found lacks functions the game uses; playing "
+                         "silently");
+            SDL_UnloadObject(library);
+            return nullptr;
+        }
+        return &mixer;
+    }();
+    return loaded;
+}
+
+// Set by the first Open that loads the library; every device method runs after that.
+const Mixer* mix = nullptr;
+
 } // namespace
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
     if (s_alive) {
         Log::Warning("audio: a mixer device is already open; this one stays silent");
+        return nullptr;
+    }
+    mix = LoadMixer();
+    if (!mix) {
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -55,18 +121,18 @@ MixerAudioDevice::~MixerAudioDevice() {
 bool MixerAudioDevice::OpenOutput() {
     // No format changes allowed: SDL converts to whatever the hardware wants, and our chunks are
     // always 16-bit frames at the rate and channel count that the query below reports.
-    if (Mix_OpenAudioDevice(kPreferredRate, AUDIO_S16SYS, kPreferredChannels, kBufferFrames,
-                            nullptr, 0) != 0) {
+    if (mix->OpenAudioDevice(kPreferredRate, AUDIO_S16SYS, kPreferredChannels, kBufferFrames,
+                             nullptr, 0) != 0) {
         Log::Warning(std::string("audio: cannot open the output (") + Mix_GetError() +
                      "); playing silently");
         return false;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || rate <= 0 ||
+    if (mix->QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || rate <= 0 ||
         channels < 1) {
         Log::Warning("audio: the output has an unexpected format; playing silently");
-        Mix_CloseAudio();
+        mix->CloseAudio();
         return false;
     }
     m_rate = rate;
@@ -80,11 +146,11 @@ bool MixerAudioDevice::OpenOutput() {
 
 void MixerAudioDevice::CloseOutput() {
     if (!m_open) return;
-    Mix_HaltChannel(-1);
+    mix->HaltChannel(-1);
     for (auto& [key, entry] : m_cache)
-        Mix_FreeChunk(entry->chunk);
+        mix->FreeChunk(entry->chunk);
     m_cache.clear();
-    Mix_CloseAudio();
+    mix->CloseAudio();
     m_open = false;
     m_mixerChannels = 0;
 }
@@ -94,7 +160,7 @@ void MixerAudioDevice::EnsureMixerChannels(int count) {
     int wanted = std::max(kFirstMixerChannels, m_mixerChannels);
     while (wanted < count)
         wanted *= 2;
-    m_mixerChannels = Mix_AllocateChannels(wanted);
+    m_mixerChannels = mix->AllocateChannels(wanted);
 }
 
 int MixerAudioDevice::CreateChannel() {
@@ -137,7 +203,7 @@ void MixerAudioDevice::PlayWhenMade(int channel, const Clip& clip, std::function
     c.active = true;
     c.made = std::move(made);
     // Whatever the channel played before stops now, as a play restarts it.
-    if (m_open) Mix_HaltChannel(channel);
+    if (m_open) mix->HaltChannel(channel);
 }
 
 void MixerAudioDevice::Update() {
@@ -156,12 +222,12 @@ void MixerAudioDevice::Start(int channel) {
     Mix_Chunk* chunk = c.active ? ChunkFor(*c.clip, c.pitch, c.loop) : nullptr;
     if (!chunk) {
         c.active = false;
-        Mix_HaltChannel(channel);
+        mix->HaltChannel(channel);
         return;
     }
     ApplyVolume(channel);
     // Playing a busy channel halts it first, so the clip restarts from its beginning.
-    if (Mix_PlayChannel(channel, chunk, c.loop ? -1 : 0) < 0)
+    if (mix->PlayChannelTimed(channel, chunk, c.loop ? -1 : 0, -1) < 0)
         Log::Warning(std::string("audio: cannot play (") + Mix_GetError() + ")");
 }
 
@@ -169,7 +235,7 @@ void MixerAudioDevice::Stop(int channel) {
     if (channel < 0 || size_t(channel) >= m_channels.size()) return;
     m_channels[size_t(channel)].active = false;
     m_channels[size_t(channel)].made = nullptr;
-    if (m_open) Mix_HaltChannel(channel);
+    if (m_open) mix->HaltChannel(channel);
 }
 
 bool MixerAudioDevice::IsPlaying(int channel) const {
@@ -177,16 +243,16 @@ bool MixerAudioDevice::IsPlaying(int channel) const {
     const Channel& c = m_channels[size_t(channel)];
     if (c.made) return true;
     if (!m_open) return c.active && c.loop;
-    return Mix_Playing(channel) != 0;
+    return mix->Playing(channel) != 0;
 }
 
 void MixerAudioDevice::ApplyVolume(int channel) {
     const float volume = m_channels[size_t(channel)].volume;
 #if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
-    Mix_Volume(channel, ToMixerVolume(volume));
+    mix->Volume(channel, ToMixerVolume(volume));
 #else
     // Before 2.6 the mixer has no master volume: scale each channel instead.
-    Mix_Volume(channel, ToMixerVolume(volume * m_master));
+    mix->Volume(channel, ToMixerVolume(volume * m_master));
 #endif
 }
 
@@ -194,7 +260,7 @@ void MixerAudioDevice::SetMasterVolume(float volume) {
     m_master = ClampVolume(volume);
     if (!m_open) return;
 #if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
-    Mix_MasterVolume(ToMixerVolume(m_master));
+    mix->MasterVolume(ToMixerVolume(m_master));
 #else
     for (size_t i = 0; i < m_channels.size(); ++i)
         ApplyVolume(int(i));
@@ -217,7 +283,7 @@ Mix_Chunk* MixerAudioDevice::ChunkFor(const Clip& clip, float pitch, bool loop) 
         for (int ch = 0; ch < m_outputChannels; ++ch)
             entry->pcm[f * size_t(m_outputChannels) + size_t(ch)] = converted.samples[f];
     // The chunk only points at our buffer; the buffer lives in the cache as long as the chunk.
-    entry->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry->pcm.data()), Uint32(bytes));
+    entry->chunk = mix->QuickLoad_RAW(reinterpret_cast<Uint8*>(entry->pcm.data()), Uint32(bytes));
     if (!entry->chunk) {
         Log::Warning(std::string("audio: cannot prepare a clip (") + Mix_GetError() + ")");
         return nullptr;

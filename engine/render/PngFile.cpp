@@ -11,8 +11,36 @@ namespace engine {
 
 namespace {
 
-bool PngReady() {
-    static const bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+// SDL2_image is loaded the first time a PNG is read or written (a screenshot, say), not with
+// the program: it brings in the readers of every picture format it knows, which a window's
+// first frame would otherwise wait for.
+struct ImageLibrary {
+    decltype(&IMG_Init) Init = nullptr;
+    decltype(&IMG_Load) Load = nullptr;
+    decltype(&IMG_SavePNG_RW) SavePNG_RW = nullptr;
+};
+
+// The library's functions with PNG ready, or nullptr (and SDL's error says why).
+const ImageLibrary* Png() {
+    static const ImageLibrary* const ready = []() -> const ImageLibrary* {
+        void* library = nullptr;
+        for (const char* file : {"libSDL2_image-2.0.so.0", "libSDL2_image.so"}) {
+            if ((library = SDL_LoadObject(file))) break;
+        }
+        if (!library) return nullptr;
+        static ImageLibrary image;
+        image.Init = reinterpret_cast<decltype(&IMG_Init)>(SDL_LoadFunction(library, "IMG_Init"));
+        image.Load = reinterpret_cast<decltype(&IMG_Load)>(SDL_LoadFunction(library, "IMG_Load"));
+        image.SavePNG_RW = reinterpret_cast<decltype(&IMG_SavePNG_RW)>(
+            SDL_LoadFunction(library, "IMG_SavePNG_RW"));
+        if (!image.Init || !image.Load || !image.SavePNG_RW) {
+            SDL_SetError("the SDL2_image found lacks functions the game uses");
+            return nullptr;
+        }
+        if ((image.Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return nullptr;
+        return &image;
+    }();
+    if (!ready) SDL_SetError("SDL2_image cannot be loaded for PNG files");
     return ready;
 }
 
@@ -63,8 +91,9 @@ int StreamClose(SDL_RWops* rw) {
 } // namespace
 
 Result<Image> PngFile::Load(const std::filesystem::path& file) {
-    PngReady();
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    const ImageLibrary* png = Png();
+    if (!png) return Error{file.string(), "", std::string("cannot read: ") + SDL_GetError()};
+    SDL_Surface* loaded = png->Load(file.c_str());
     if (!loaded) {
         return Error{file.string(), "", std::string("cannot read: ") + IMG_GetError()};
     }
@@ -88,7 +117,8 @@ Result<std::vector<uint8_t>> PngFile::Encode(const Image& image) {
     if (image.Empty()) {
         return Error{"", "", "an empty picture cannot be written as PNG"};
     }
-    PngReady();
+    const ImageLibrary* png = Png();
+    if (!png) return Error{"", "", std::string("cannot encode PNG: ") + SDL_GetError()};
     // The surface only borrows the pixels; SDL does not write to them while saving.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint32_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
@@ -110,7 +140,7 @@ Result<std::vector<uint8_t>> PngFile::Encode(const Image& image) {
     rw->write = StreamWrite;
     rw->close = StreamClose;
     rw->hidden.unknown.data1 = &stream;
-    int result = IMG_SavePNG_RW(surface, rw, 1);
+    int result = png->SavePNG_RW(surface, rw, 1);
     SDL_FreeSurface(surface);
     if (result != 0 || bytes.empty()) {
         return Error{"", "", std::string("cannot encode PNG: ") + IMG_GetError()};
