@@ -204,6 +204,7 @@ Component* Entity::Adopt(std::unique_ptr<Component> component, uint64_t serial) 
         behaviours_ = behaviours_ == 0 ? 1 : 2;
     }
     entries_.push_back({serial, added, behaviour});
+    world_->LookupsChanged(serial_);
     if (dynamic_cast<UiRect*>(added)) {
         CountUiBelow(1);
     }

@@ -186,6 +186,7 @@ void World::AttachTree(Entity& e) {
 }
 
 void World::ActivityChanged(Entity& e, bool active) {
+    LookupsChanged(e.serial_);
     if (e.template_ || e.destroyPending_) {
         return;
     }
@@ -229,6 +230,7 @@ void World::Destroy(Entity& entity, float delay) {
 }
 
 void World::MarkDestroyed(Entity& e) {
+    LookupsChanged(e.serial_);
     e.destroyPending_ = true;
     if (e.HoldsUi()) {
         UiTreeChanged();
@@ -259,6 +261,7 @@ void World::DestroyNow(Entity& root) {
         open.pop_back();
         if (Entity* e = Find(id)) {
             tree.push_back(id);
+            LookupsChanged(e->serial_);
             e->destroyPending_ = true;
             open.insert(open.end(), e->children_.rbegin(), e->children_.rend());
         }
@@ -424,8 +427,21 @@ Entity* World::FindLive(const std::function<bool(const Entity&)>& match) const {
 }
 
 void* World::FindActiveComponent(void* (*cast)(Component*)) const {
+    FoundComponent* known = nullptr;
+    for (FoundComponent& f : foundComponents_) {
+        if (f.cast == cast) {
+            if (f.version == lookupVersion_) {
+                return f.found;
+            }
+            known = &f;
+            break;
+        }
+    }
+    if (!known) {
+        known = &foundComponents_.emplace_back(FoundComponent{cast, 0, nullptr});
+    }
     void* found = nullptr;
-    FindLive([&](const Entity& e) {
+    const Entity* owner = FindLive([&](const Entity& e) {
         if (!e.ActiveInScene()) {
             return false;
         }
@@ -436,6 +452,9 @@ void* World::FindActiveComponent(void* (*cast)(Component*)) const {
         }
         return false;
     });
+    known->version = lookupVersion_;
+    known->found = found;
+    lookupHorizon_ = std::max(lookupHorizon_, owner ? owner->serial_ : UINT64_MAX);
     return found;
 }
 

@@ -184,6 +184,15 @@ public:
     };
     // Internal: something the UI's drawing order depends on changed.
     void UiTreeChanged() { ++uiTreeVersion_; }
+    // Internal: something a FindByType answer may depend on changed on the entity with this
+    // serial: a component added, its activity in the scene, a destroy begun. Only an entity made
+    // no later than the ones found so far can change what is found first.
+    void LookupsChanged(uint64_t serial) {
+        if (serial <= lookupHorizon_) {
+            ++lookupVersion_;
+            lookupHorizon_ = 0;
+        }
+    }
 
 private:
     friend class Entity;
@@ -254,6 +263,17 @@ private:
     std::unordered_map<std::string, std::vector<Tagged>> tagIndex_;
     std::vector<std::vector<Tagged>*> gappedTags_; // the lists with gaps
     std::unique_ptr<WorldSystems> systems_;
+    // FindActiveComponent's answers by the cast asked with, each good while nothing it depends
+    // on changed since (the main camera is asked for several times a frame).
+    struct FoundComponent {
+        void* (*cast)(Component*);
+        uint64_t version;
+        void* found;
+    };
+    mutable std::vector<FoundComponent> foundComponents_;
+    uint64_t lookupVersion_ = 1;
+    // The latest serial of an entity the answers kept stand on (all, after an answer of none).
+    mutable uint64_t lookupHorizon_ = 0;
     FrameProfile* profile_ = nullptr;
     std::unique_ptr<UiInput> uiInput_; // behind a pointer, so this header needs no UI input
     Time time_;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <array>
 #include <climits>
 #include <exception>
 
@@ -39,7 +40,21 @@ bool Groups(const std::string& grouping) {
 } // namespace
 
 std::string NumberFormat::Thousands(int64_t value) {
-    return Thousands(value, UserSeparator());
+    // The same few numbers are shown frame after frame (the score, the best, the coins), so the
+    // texts made last are kept, a few per thread, by their value.
+    struct Made {
+        int64_t value = 0;
+        std::string text;
+        bool set = false;
+    };
+    thread_local std::array<Made, 8> made;
+    Made& slot = made[static_cast<uint64_t>(value) % made.size()];
+    if (!slot.set || slot.value != value) {
+        slot.text = Thousands(value, UserSeparator());
+        slot.value = value;
+        slot.set = true;
+    }
+    return slot.text;
 }
 
 std::string NumberFormat::Thousands(int64_t value, const std::string& separator) {

@@ -5,6 +5,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
@@ -218,6 +219,32 @@ TEST_F(WorldTest, AZeroDelayCallScheduledByItselfWaitsForTheNextFrame) {
     again->Invoke("Run", 0);
     Frames(3);
     EXPECT_EQ(again->runs, 3);
+}
+
+TEST_F(WorldTest, TheFirstActiveComponentOfATypeFollowsEveryChangeBetweenLookups) {
+    Entity& holder = world.CreateEntity("holder");
+    Entity& first = world.CreateEntity("first", &holder);
+    Entity& second = world.CreateEntity("second");
+    EXPECT_EQ(Camera::Main(world), nullptr);
+    auto* late = static_cast<Camera*>(second.AddComponent(std::make_unique<Camera>()));
+    EXPECT_EQ(Camera::Main(world), late) << "a component added";
+    auto* early = static_cast<Camera*>(first.AddComponent(std::make_unique<Camera>()));
+    EXPECT_EQ(Camera::Main(world), early) << "one added to an entity made earlier";
+    holder.SetActive(false);
+    EXPECT_EQ(Camera::Main(world), late) << "its parent switched off";
+    holder.SetActive(true);
+    EXPECT_EQ(Camera::Main(world), early) << "and on again";
+    first.SetParent(&second);
+    second.SetActive(false);
+    EXPECT_EQ(Camera::Main(world), nullptr) << "both under a switched-off parent";
+    second.SetActive(true);
+    world.Destroy(first);
+    EXPECT_EQ(Camera::Main(world), late) << "a destroy begun";
+    Frames(1);
+    Entity* copy = world.Clone(second);
+    ASSERT_NE(copy, nullptr);
+    world.Destroy(second);
+    EXPECT_EQ(Camera::Main(world), copy->Get<Camera>()) << "a copy made";
 }
 
 TEST_F(WorldTest, ADestroyedEntityReadsEmptyAndItsCallsAndRoutinesNeverRun) {

@@ -72,3 +72,13 @@ TEST(NumberFormat, UserLocaleGivesSomeSeparator) {
     EXPECT_FALSE(NumberFormat::UserSeparator().empty());
     EXPECT_EQ(NumberFormat::Thousands(1000), "1" + NumberFormat::UserSeparator() + "000");
 }
+
+TEST(NumberFormat, NumbersShownAgainAndInTurnKeepTheirOwnTexts) {
+    // Values that share a kept text's place, asked for in turn and again.
+    const int64_t values[] = {1000, 1008, -1000, 1000, 0, 8, INT64_MIN, 1008, 0, INT64_MAX, 1000};
+    for (const int64_t value : values) {
+        EXPECT_EQ(NumberFormat::Thousands(value),
+                  NumberFormat::Thousands(value, NumberFormat::UserSeparator()))
+            << value;
+    }
+}
