@@ -305,14 +305,21 @@ TEST_F(LauncherTest, TheLocalGamesServiceSignsInOnceAndRemembersThePlayerInItsDa
     // The intro asks for a sign-in; the service's dialog comes up and the bot signs in. The store
     // answers from its own thread in real time while headless play runs far faster, so the runs
     // are long enough in play for its answers to arrive.
+    // What the game reports once signed in, an achievement or a score, comes in the order the
+    // store's answers and the play meet, which a faster build or a busier machine changes.
+    const std::vector<std::string> signedIn = {"configure", "setDebugLogging", "activate",
+                                               "isSignedIn" + json(false).dump(), "signIn"};
+    auto signsInOnceThenReports = [&](const std::vector<std::string>& seen) {
+        ASSERT_GT(seen.size(), signedIn.size());
+        EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + signedIn.size()), signedIn);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "signIn"), 1);
+        EXPECT_NE(std::find(seen.begin() + signedIn.size(), seen.end(), "reportProgress"),
+                  seen.end());
+    };
     const Result first = Launch("--services local --autopilot --seconds 30 --dump-every 1");
     ASSERT_EQ(first.status, 0) << first.errors;
-    const std::vector<std::string> signedIn = {"configure", "setDebugLogging",
-                                               "activate",  "isSignedIn" + json(false).dump(),
-                                               "signIn",    "reportProgress"};
     auto seen = ops(first);
-    ASSERT_GE(seen.size(), signedIn.size());
-    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6), signedIn);
+    signsInOnceThenReports(seen);
     EXPECT_TRUE(fs::exists(dir / "data" / "games.db"));
     // The next start finds the player signed in, with no dialog (nobody is there to answer it):
     // signed in at the first question, or, when the store's answer comes after it, by the
@@ -324,7 +331,7 @@ TEST_F(LauncherTest, TheLocalGamesServiceSignsInOnceAndRemembersThePlayerInItsDa
     if (seen[3] == "isSignedIn" + json(true).dump()) {
         EXPECT_EQ(std::count(seen.begin(), seen.end(), "signIn"), 0);
     } else {
-        EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6), signedIn);
+        signsInOnceThenReports(seen);
     }
     const auto store = engine::GamesStore::Open(dir / "data" / "games.db");
     ASSERT_TRUE(store);
