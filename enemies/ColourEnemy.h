@@ -31,28 +31,31 @@ template <size_t C> class ColourEnemy : public engine::Behaviour, public EnemyTa
 public:
     static constexpr const Colour& kColour = kColours[C];
 
-    float speed = 1;              // flight speed factor, set on the first tick
-    float baseSpeed = 0;          // speed before the level is added, set at creation
-    engine::Ref<engine::Body> rb; // the enemy's own body
-    int32_t health = kColour.enemy.startingHealth; // remaining health; replaced at creation
+    // What the ticks read every frame comes first, so an enemy's ticks read two or three cache
+    // lines of it and not six.
+    float speed = 1;                               // flight speed factor, set on the first tick
     float FreezeMultiple = 1;                      // 0.5 while enemies are frozen, else 1
+    engine::Ref<engine::Body> rb;                  // the enemy's own body
+    int32_t health = kColour.enemy.startingHealth; // remaining health; replaced at creation
+    float ColorTimer = 0;                    // the health bar's opacity, falling by the frame time
+    float CurrentHealth = 0;                 // health as a real number
+    float MaxHealth = 0;                     // starting health as a real number
+    engine::Vec3 HealthBar;                  // the health bar's scale as last set
+    engine::EntityRef Health;                // the health bar child; its width shows the health
+    engine::Ref<engine::SpriteDisplay> HBAR; // the health bar's picture
+
+    float baseSpeed = 0;                     // speed before the level is added, set at creation
     engine::TemplateRef deathEffect;         // explosion left where the enemy dies or rams the ship
     engine::TemplateRef ScorePopup;          // floating score text spawned at death
     engine::TemplateRef CoinPopup;           // floating coin text spawned at death
     engine::TemplateRef CoinObject;          // further reward entity spawned at death
     engine::Ref<engine::WorldText> PopScore; // the text of the score popup template
     engine::Ref<engine::WorldText> PopCoin;  // the text of the coin popup template
-    engine::Vec3 HealthBar;                  // the health bar's scale as last set
-    engine::EntityRef Health;                // the health bar child; its width shows the health
-    engine::Ref<engine::SpriteDisplay> HBAR; // the health bar's picture
-    float ColorTimer = 0;                    // the health bar's opacity, falling by the frame time
     engine::Ref<Shake> shake;                // the camera shaker on the entity tagged "ScreenShake"
     int32_t n_health = 0;                    // level at creation, then the starting health
     int32_t n_coins = 0;                     // coin reward
     int32_t n_score = 0;                     // score reward
     int32_t n_health2 = 0;                   // copy of the starting health
-    float CurrentHealth = 0;                 // health as a real number
-    float MaxHealth = 0;                     // starting health as a real number
 
     void Fields(engine::FieldVisitor& v) override {
         v("speed", speed);

@@ -15,8 +15,8 @@ namespace engine {
 class SpriteDisplay : public Component, public ColorTarget, public Drawable {
     CHROMA_COMPONENT(SpriteDisplay)
 public:
+    Color color; // first: the one field a game changes every frame
     std::string picture = "white";
-    Color color;
     int32_t sortingOrder = 0;
     Vec2 size{1, 1};
     bool flipX = false;

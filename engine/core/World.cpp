@@ -300,6 +300,10 @@ void World::DestroyNow(Entity& root) {
         slot.entity.reset();
         slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
         freeSlots_.push_back(id.index);
+        if (emptied_.size() <= id.index) {
+            emptied_.resize(slots_.size());
+        }
+        emptied_[id.index] = true;
     }
     orderDirty_ = true;
 }
@@ -319,7 +323,11 @@ void World::FlushDestroys() {
         return;
     }
     orderDirty_ = false;
-    auto gone = [this](EntityId id) { return Find(id) == nullptr; };
+    // Every list held only live entities after the last pass, so only an entity whose slot was
+    // emptied since can be gone; the others are passed by without a visit to their slots.
+    auto gone = [this](EntityId id) {
+        return id.index < emptied_.size() && emptied_[id.index] && Find(id) == nullptr;
+    };
     std::erase_if(order_, gone);
     std::erase_if(behaviourOwners_, gone);
     std::erase_if(calls_, [&](const DelayedCall& c) { return gone(c.entity); });
@@ -328,6 +336,7 @@ void World::FlushDestroys() {
     for (auto it = templates_.begin(); it != templates_.end();) {
         it = gone(it->second) ? templates_.erase(it) : std::next(it);
     }
+    std::fill(emptied_.begin(), emptied_.end(), false);
 }
 
 // Templates and copies ------------------------------------------------------------------------
@@ -789,6 +798,13 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
         // The owners lie scattered over memory: ask now for the head of an entity some steps on,
         // and for the first lines of the behaviour of one half as far (its head asked for
         // before), so they arrive while this one's behaviours run.
+        // The slot that leads to the head is asked for twice as far ahead.
+        if (n + 2 * kWalkAhead < count && n + 2 * kWalkAhead < behaviourOwners_.size()) {
+            const uint32_t index = behaviourOwners_[n + 2 * kWalkAhead].index;
+            if (index < slots_.size()) {
+                __builtin_prefetch(&slots_[index]);
+            }
+        }
         if (n + kWalkAhead < count && n + kWalkAhead < behaviourOwners_.size()) {
             if (const Entity* ahead = Find(behaviourOwners_[n + kWalkAhead])) {
                 __builtin_prefetch(ahead);

@@ -248,6 +248,8 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
+    // By slot: emptied since the lists below were last cleared of the entities gone.
+    std::vector<bool> emptied_;
     std::vector<EntityId> order_;           // live entities (templates included) in creation order
     std::vector<EntityId> behaviourOwners_; // entities with behaviours, creation order
     std::vector<EntityId> destroyQueue_;
