@@ -3,6 +3,7 @@
 #include "art/Palette.h"
 #include "art/Tone.h"
 #include "engine/render/Painter.h"
+#include "engine/render/PictureBatch.h"
 #include "engine/render/PictureLibrary.h"
 
 #include <algorithm>
@@ -397,11 +398,12 @@ Image WhiteCircle() {
 } // namespace
 
 void GamePictures::AddTo(PictureLibrary& library) {
-    library.Add("ship", Ship());
-    library.Add("ship_frame", ShipFrame());
-    library.Add("muzzle_flash", MuzzleFlash());
-    library.Add("debris", Debris());
-    library.Add("shield_ring", ShieldRing());
+    engine::PictureBatch batch;
+    batch.Add("ship", Ship);
+    batch.Add("ship_frame", ShipFrame);
+    batch.Add("muzzle_flash", MuzzleFlash);
+    batch.Add("debris", Debris);
+    batch.Add("shield_ring", ShieldRing);
     // The colours' pictures, in each palette: the enemy shapes and the bullets that hurt them.
     using Maker = Image (*)(const Tone&);
     constexpr std::array<std::pair<const char*, Maker>, 4> enemies = {
@@ -420,23 +422,26 @@ void GamePictures::AddTo(PictureLibrary& library) {
         for (Palette palette : {Palette::Standard, Palette::ColourBlind}) {
             const std::string suffix = palette == Palette::ColourBlind ? kColourBlindSuffix : "";
             const uint32_t paint = colour.In(palette);
-            library.Add(enemies[i].first + suffix, enemies[i].second(Tone(colour.standard, paint)));
-            library.Add(bullets[i].first + suffix, bullets[i].second(Color::Hex(paint)));
+            batch.Add(enemies[i].first + suffix,
+                      [=] { return enemies[i].second(Tone(colour.standard, paint)); });
+            batch.Add(bullets[i].first + suffix,
+                      [=] { return bullets[i].second(Color::Hex(paint)); });
         }
     }
-    library.Add("bullet", Bullet(Color{1, 1, 1, 0.7f}));
-    library.Add("sparkle", Sparkle());
-    library.Add("shockwave", Shockwave());
-    library.Add("coin", Coin());
-    library.Add("gem", Gem());
-    library.Add("powerup_shield", PowerupShield());
-    library.Add("powerup_freeze", PowerupFreeze());
-    library.Add("powerup_doubler", PowerupDoubler());
-    library.Add("powerup_magnet", PowerupMagnet());
-    library.Add("explosion", Explosion());
-    library.Add("smoke", Smoke());
-    library.Add("particle", Particle());
-    library.Add("circle", WhiteCircle());
+    batch.Add("bullet", [=] { return Bullet(Color{1, 1, 1, 0.7f}); });
+    batch.Add("sparkle", Sparkle);
+    batch.Add("shockwave", Shockwave);
+    batch.Add("coin", Coin);
+    batch.Add("gem", Gem);
+    batch.Add("powerup_shield", PowerupShield);
+    batch.Add("powerup_freeze", PowerupFreeze);
+    batch.Add("powerup_doubler", PowerupDoubler);
+    batch.Add("powerup_magnet", PowerupMagnet);
+    batch.Add("explosion", Explosion);
+    batch.Add("smoke", Smoke);
+    batch.Add("particle", Particle);
+    batch.Add("circle", WhiteCircle);
+    batch.MakeInto(library);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "art/ShipKitPictures.h"
 
 #include "engine/render/Painter.h"
+#include "engine/render/PictureBatch.h"
 #include "engine/render/PictureLibrary.h"
 
 #include <algorithm>
@@ -298,21 +299,23 @@ Image Slot() {
 } // namespace
 
 void ShipKitPictures::AddTo(PictureLibrary& library) {
-    library.Add("kit_raptor_hull", RaptorHull());
-    library.Add("kit_raptor_wing", RaptorWing());
-    library.Add("kit_warden_hull", WardenHull());
-    library.Add("kit_warden_plate", WardenPlate());
-    library.Add("kit_turret", Turret());
-    library.Add("kit_trident_hull", TridentHull());
-    library.Add("kit_trident_pod", TridentPod());
-    library.Add("kit_hammer_hull", HammerHull());
-    library.Add("kit_hammer_wing", HammerWing());
-    library.Add("kit_bay_door", BayDoor());
-    library.Add("kit_core", Core());
-    library.Add("kit_engine_glow", EngineGlow());
-    library.Add("kit_laser", Laser());
-    library.Add("kit_bomb", Bomb());
-    library.Add("kit_slot", Slot());
+    engine::PictureBatch batch;
+    batch.Add("kit_raptor_hull", RaptorHull);
+    batch.Add("kit_raptor_wing", RaptorWing);
+    batch.Add("kit_warden_hull", WardenHull);
+    batch.Add("kit_warden_plate", WardenPlate);
+    batch.Add("kit_turret", Turret);
+    batch.Add("kit_trident_hull", TridentHull);
+    batch.Add("kit_trident_pod", TridentPod);
+    batch.Add("kit_hammer_hull", HammerHull);
+    batch.Add("kit_hammer_wing", HammerWing);
+    batch.Add("kit_bay_door", BayDoor);
+    batch.Add("kit_core", Core);
+    batch.Add("kit_engine_glow", EngineGlow);
+    batch.Add("kit_laser", Laser);
+    batch.Add("kit_bomb", Bomb);
+    batch.Add("kit_slot", Slot);
+    batch.MakeInto(library);
 }
 
 namespace {

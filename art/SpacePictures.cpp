@@ -1,6 +1,7 @@
 #include "art/SpacePictures.h"
 
 #include "engine/render/Painter.h"
+#include "engine/render/PictureBatch.h"
 #include "engine/render/PictureLibrary.h"
 
 #include <algorithm>
@@ -129,6 +130,7 @@ Image StarField() {
 } // namespace
 
 void SpacePictures::AddTo(PictureLibrary& library) {
+    engine::PictureBatch batch;
     const PlanetLook looks[] = {
         // Rust desert in bands.
         {Color::Hex(0xa8431e), Color::Hex(0xf0a25a), Color::Hex(0xffb27a), 7, false, false, 11},
@@ -145,9 +147,10 @@ void SpacePictures::AddTo(PictureLibrary& library) {
     };
     int index = 1;
     for (const auto& look : looks)
-        library.Add("planet_" + std::to_string(index++), Planet(look));
-    library.Add("background_tile", BackgroundTile());
-    library.Add("star_field", StarField());
+        batch.Add("planet_" + std::to_string(index++), [=] { return Planet(look); });
+    batch.Add("background_tile", BackgroundTile);
+    batch.Add("star_field", StarField);
+    batch.MakeInto(library);
 }
 
 namespace {

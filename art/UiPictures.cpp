@@ -2,6 +2,7 @@
 
 #include "art/Palette.h"
 #include "engine/render/Painter.h"
+#include "engine/render/PictureBatch.h"
 #include "engine/render/PictureLibrary.h"
 
 #include <algorithm>
@@ -208,48 +209,57 @@ Image Upgrade() {
 } // namespace
 
 void UiPictures::AddTo(PictureLibrary& library) {
-    library.Add("panel", Panel());
-    library.Add("button", Button(Color::Hex(0x4aa8ff), Color::Hex(0x1f4fd0), Color::Hex(0xbfe6ff)));
-    library.Add("button_disabled",
-                Button(Color::Hex(0x6b7080), Color::Hex(0x40434f), Color::Hex(0x9a9eab)));
-    library.Add("icon_sound_on", SoundOn());
-    library.Add("icon_sound_off", SoundOff());
-    library.Add("icon_pause", Pause());
-    library.Add("icon_close", Close());
-    library.Add("icon_level_up", LevelUp());
-    library.Add("button_green",
-                Button(Color::Hex(0x4ee89a), Color::Hex(0x139a55), Color::Hex(0xc6ffe0)));
-    library.Add("button_red",
-                Button(Color::Hex(0xff6b6b), Color::Hex(0xc21f3a), Color::Hex(0xffd0d0)));
-    library.Add("button_gold",
-                Button(Color::Hex(0xffd966), Color::Hex(0xd98a00), Color::Hex(0xfff2c0)));
-    library.Add("button_purple",
-                Button(Color::Hex(0xc77dff), Color::Hex(0x7a25c8), Color::Hex(0xecd2ff)));
-    library.Add("frame", Frame());
+    engine::PictureBatch batch;
+    batch.Add("panel", Panel);
+    batch.Add("button", [=] {
+        return Button(Color::Hex(0x4aa8ff), Color::Hex(0x1f4fd0), Color::Hex(0xbfe6ff));
+    });
+    batch.Add("button_disabled", [=] {
+        return Button(Color::Hex(0x6b7080), Color::Hex(0x40434f), Color::Hex(0x9a9eab));
+    });
+    batch.Add("icon_sound_on", SoundOn);
+    batch.Add("icon_sound_off", SoundOff);
+    batch.Add("icon_pause", Pause);
+    batch.Add("icon_close", Close);
+    batch.Add("icon_level_up", LevelUp);
+    batch.Add("button_green", [=] {
+        return Button(Color::Hex(0x4ee89a), Color::Hex(0x139a55), Color::Hex(0xc6ffe0));
+    });
+    batch.Add("button_red", [=] {
+        return Button(Color::Hex(0xff6b6b), Color::Hex(0xc21f3a), Color::Hex(0xffd0d0));
+    });
+    batch.Add("button_gold", [=] {
+        return Button(Color::Hex(0xffd966), Color::Hex(0xd98a00), Color::Hex(0xfff2c0));
+    });
+    batch.Add("button_purple", [=] {
+        return Button(Color::Hex(0xc77dff), Color::Hex(0x7a25c8), Color::Hex(0xecd2ff));
+    });
+    batch.Add("frame", Frame);
     // The shop's cards and the colour marks, in each palette.
     const char* const cards[4] = {"card_red", "card_blue", "card_green", "card_yellow"};
     for (size_t i = 0; i < kPaintedColours.size(); ++i) {
         const PaintedColour& colour = kPaintedColours[i];
         // The red card is a touch lighter than the red bullet, so its rim reads on the dark face.
         const uint32_t card = i == 0 ? 0xff4a4a : colour.standard;
-        library.Add(cards[i], Card(Color::Hex(card)));
-        library.Add(cards[i] + std::string(kColourBlindSuffix),
-                    Card(Color::Hex(colour.colourBlind)));
-        library.Add(colour.mark, Mark(i, Color::Hex(colour.standard)));
-        library.Add(colour.mark + std::string(kColourBlindSuffix),
-                    Mark(i, Color::Hex(colour.colourBlind)));
+        batch.Add(cards[i], [=] { return Card(Color::Hex(card)); });
+        batch.Add(cards[i] + std::string(kColourBlindSuffix),
+                  [=] { return Card(Color::Hex(colour.colourBlind)); });
+        batch.Add(colour.mark, [=] { return Mark(i, Color::Hex(colour.standard)); });
+        batch.Add(colour.mark + std::string(kColourBlindSuffix),
+                  [=] { return Mark(i, Color::Hex(colour.colourBlind)); });
     }
-    library.Add("bar_track", BarTrack());
-    library.Add("bar_fill", BarFill());
-    library.Add("icon_play", Play());
-    library.Add("icon_restart", Restart());
-    library.Add("icon_home", Home());
-    library.Add("icon_video", Video());
-    library.Add("icon_touch", Touch());
-    library.Add("icon_heart", Heart());
-    library.Add("icon_upgrade", Upgrade());
-    library.Add("white", Image(1, 1, 0xffffffffu));
-    library.Add("white_square", Image(64, 64, 0xffffffffu));
+    batch.Add("bar_track", BarTrack);
+    batch.Add("bar_fill", BarFill);
+    batch.Add("icon_play", Play);
+    batch.Add("icon_restart", Restart);
+    batch.Add("icon_home", Home);
+    batch.Add("icon_video", Video);
+    batch.Add("icon_touch", Touch);
+    batch.Add("icon_heart", Heart);
+    batch.Add("icon_upgrade", Upgrade);
+    batch.Add("white", [=] { return Image(1, 1, 0xffffffffu); });
+    batch.Add("white_square", [=] { return Image(64, 64, 0xffffffffu); });
+    batch.MakeInto(library);
 }
 
 namespace {
