@@ -109,14 +109,14 @@ public:
         if (!value) {
             return;
         }
-        const std::string path = PathOf(name);
+        // The path is spelled out only for a handle, which keeps it, or a warning.
         if (auto** ref = std::get_if<EntityRef*>(&field)) {
-            Defer(path, *value, *ref, nullptr);
+            Defer(PathOf(name), *value, *ref, nullptr);
         } else if (auto** cref = std::get_if<ComponentRefBase*>(&field)) {
-            Defer(path, *value, nullptr, *cref);
+            Defer(PathOf(name), *value, nullptr, *cref);
         } else {
             if (const Outcome read = FieldJson::Read(field, *value); !read) {
-                context_.Warn(path, read.error().reason);
+                context_.Warn(PathOf(name), read.error().reason);
             }
         }
     }
@@ -158,7 +158,8 @@ public:
             return;
         }
         for (const auto& [key, value] : node_.items()) {
-            if (!used_.count(key) && !allowed.count(key)) {
+            const bool used = std::find(used_.begin(), used_.end(), &value) != used_.end();
+            if (!used && !allowed.count(key)) {
                 context_.Warn(path_, "unknown key \"" + key + "\"");
             }
         }
@@ -177,7 +178,7 @@ private:
         if (found == node_.end()) {
             return nullptr;
         }
-        used_.insert(name);
+        used_.push_back(&*found);
         return &*found;
     }
     std::string PathOf(const char* name) const { return *name ? path_ + "." + name : path_; }
@@ -196,7 +197,8 @@ private:
     LoadContext& context_;
     const json& node_;
     std::string path_;
-    std::set<std::string> used_;
+    // The values of the node's keys that a field took.
+    std::vector<const json*> used_;
 };
 
 bool ReadNumber(const LoadContext& context, const std::string& path, const json& value,

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -65,6 +67,36 @@ TEST_F(UiTest, ElementsAreLaidOutOnTheReferenceCanvasAndScaled) {
     EXPECT_NEAR(box.width, 400 * 2.0 / 3, 1e-3);
     EXPECT_NEAR(box.left + box.width / 2, 640, 1e-3);
     EXPECT_NEAR(box.top + box.height, 720 - 50 * 2.0 / 3, 1e-3);
+}
+
+TEST_F(UiTest, NestedElementsMoveAndScaleWithEveryRectAboveThemHoweverDeep) {
+    // A chain of elements each 10 right and 5 down of its parent's corner; the outermost is
+    // scaled by 2, which doubles every offset and size below it. A plain entity between two
+    // elements takes no part. Deep chains are laid out as shallow ones.
+    std::vector<UiRect*> chain;
+    Entity* parent = nullptr;
+    for (int i = 0; i < 24; ++i) {
+        if (i == 3) {
+            parent = &world.CreateEntity("plain", parent);
+        }
+        Entity& e = world.CreateEntity("level", parent);
+        auto rect = std::make_unique<UiRect>();
+        rect->anchor = {0, 0};
+        rect->pivot = {0, 0};
+        rect->size = {100, 50};
+        chain.push_back(static_cast<UiRect*>(e.AddComponent(std::move(rect))));
+        e.SetLocalPosition({10, 5, 0});
+        parent = &e;
+    }
+    chain.front()->entity().SetLocalScale({2, 2});
+    for (size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        const UiBox box = chain[i]->ReferenceBox();
+        EXPECT_FLOAT_EQ(box.left, 10 + 20.0f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(box.top, 5 + 10.0f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(box.width, 200);
+        EXPECT_FLOAT_EQ(box.height, 100);
+    }
 }
 
 TEST_F(UiTest, AClickOnAnInteractableButtonCallsItsOperation) {
