@@ -168,8 +168,17 @@ void WorldSystems::PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityI
         }
     }
     physics_->Step(dt);
-    // Moving bodies hand their new positions back to their entities.
-    for (BodyEntry& entry : bodies_) {
+    // Moving bodies hand their new positions back to their entities, asking ahead for the
+    // bodies and entities as the first loop does.
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kStepAhead < bodies_.size()) {
+            const BodyEntry& ahead = bodies_[i + kStepAhead];
+            physics_->Prefetch(ahead.body);
+            if (const Entity* e = world_.Find(ahead.entity)) {
+                __builtin_prefetch(e);
+            }
+        }
+        BodyEntry& entry = bodies_[i];
         if (!entry.dynamic) {
             continue;
         }

@@ -516,6 +516,10 @@ void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {
     Refit(*slot, {});
 }
 
+void PhysicsWorld::Prefetch(BodyId id) const {
+    if (id.index < m_slots.size()) __builtin_prefetch(&m_slots[id.index]);
+}
+
 Vec2 PhysicsWorld::Position(BodyId id) const {
     const Slot* slot = Find(id);
     return slot ? slot->position : Vec2{};

@@ -107,6 +107,8 @@ public:
     // that is not finite is logged and ignored.
     void SetPosition(BodyId id, Vec2 position);
     Vec2 Position(BodyId id) const;
+    // Asks for the body's memory ahead of a visit (does nothing for an id out of range).
+    void Prefetch(BodyId id) const;
     // Velocity in units per second; a static body ignores it and reads as zero.
     void SetVelocity(BodyId id, Vec2 velocity);
     Vec2 Velocity(BodyId id) const;
