@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace engine {
@@ -103,6 +104,11 @@ class LoadVisitor final : public FieldVisitor {
 public:
     LoadVisitor(LoadContext& context, const json& node, std::string path)
         : context_(context), node_(node), path_(std::move(path)) {}
+    // A node inside the outer visitor's, under `name` (and at `index` of that array): its path
+    // is spelled out only when a handle or a warning asks for it.
+    LoadVisitor(LoadContext& context, const json& node, const LoadVisitor& outer, const char* name,
+                std::optional<size_t> index)
+        : context_(context), node_(node), outer_(&outer), name_(name), index_(index) {}
 
     void Visit(const char* name, FieldPtr field) override {
         const json* value = Value(name);
@@ -130,7 +136,7 @@ public:
             context_.Warn(PathOf(name), "expected an object");
             return;
         }
-        LoadVisitor inner(context_, *value, PathOf(name));
+        LoadVisitor inner(context_, *value, *this, name, std::nullopt);
         fields(inner);
         inner.ReportUnknown({});
     }
@@ -146,8 +152,7 @@ public:
         }
         array.Resize(value->size());
         for (size_t i = 0; i < value->size(); ++i) {
-            LoadVisitor element(context_, (*value)[i],
-                                PathOf(name) + "[" + std::to_string(i) + "]");
+            LoadVisitor element(context_, (*value)[i], *this, name, i);
             // A record element reports its own unknown keys (VisitRecord).
             array.VisitElement(i, element);
         }
@@ -160,7 +165,7 @@ public:
         for (const auto& [key, value] : node_.items()) {
             const bool used = std::find(used_.begin(), used_.end(), &value) != used_.end();
             if (!used && !allowed.count(key)) {
-                context_.Warn(path_, "unknown key \"" + key + "\"");
+                context_.Warn(Path(), "unknown key \"" + key + "\"");
             }
         }
     }
@@ -181,7 +186,17 @@ private:
         used_.push_back(&*found);
         return &*found;
     }
-    std::string PathOf(const char* name) const { return *name ? path_ + "." + name : path_; }
+    std::string Path() const {
+        if (!outer_) {
+            return path_;
+        }
+        std::string path = outer_->PathOf(name_);
+        if (index_) {
+            path += "[" + std::to_string(*index_) + "]";
+        }
+        return path;
+    }
+    std::string PathOf(const char* name) const { return *name ? Path() + "." + name : Path(); }
 
     void Defer(const std::string& path, const json& value, EntityRef* ref, ComponentRefBase* cref) {
         if (value.is_null()) {
@@ -197,6 +212,9 @@ private:
     LoadContext& context_;
     const json& node_;
     std::string path_;
+    const LoadVisitor* outer_ = nullptr;
+    const char* name_ = "";
+    std::optional<size_t> index_;
     // The values of the node's keys that a field took.
     std::vector<const json*> used_;
 };
