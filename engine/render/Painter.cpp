@@ -1,8 +1,9 @@
 #include "engine/render/Painter.h"
 
+#include "engine/render/PaintWorkers.h"
+
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <thread>
 
 namespace engine {
@@ -53,21 +54,15 @@ void Painter::ForRows(const std::function<void(int first, int end)>& rows) const
     // order of layers, so the bands change no pixel.
     constexpr size_t kBandPixels = 128 * 128;
     const size_t pixels = size_t(width_) * size_t(height_);
-    const int bands = int(std::min<size_t>({pixels / kBandPixels, size_t(height_),
-                                            std::max(1u, std::thread::hardware_concurrency())}));
+    const size_t bands = std::min<size_t>(
+        {pixels / kBandPixels, size_t(height_), std::max(1u, std::thread::hardware_concurrency())});
     if (bands <= 1) {
         rows(0, height_);
         return;
     }
-    std::vector<std::future<void>> running;
-    running.reserve(size_t(bands - 1));
-    for (int band = 1; band < bands; ++band) {
-        running.push_back(std::async(std::launch::async, rows, height_ * band / bands,
-                                     height_ * (band + 1) / bands));
-    }
-    rows(0, height_ / bands);
-    for (auto& band : running)
-        band.get();
+    PaintWorkers::Run(bands, [&](size_t band) {
+        rows(int(size_t(height_) * band / bands), int(size_t(height_) * (band + 1) / bands));
+    });
 }
 
 void Painter::Fill(const Shape& shape, Color color) {

@@ -1,6 +1,7 @@
 #include "engine/render/PictureLibrary.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/PaintWorkers.h"
 #include "engine/render/PictureCache.h"
 
 #include <filesystem>
@@ -31,18 +32,11 @@ PictureLibrary MakeBuiltin() {
     std::vector<PictureLibrary::Maker> groups;
     for (const auto& [name, group] : Groups())
         groups.push_back(group.make);
-    if (groups.empty()) return {};
     std::vector<PictureLibrary> made(groups.size());
-    std::vector<std::future<void>> running(groups.size());
-    for (size_t i = 1; i < groups.size(); ++i) {
-        running[i] = std::async(std::launch::async, groups[i], std::ref(made[i]));
-    }
-    groups[0](made[0]);
-    PictureLibrary library = std::move(made[0]);
-    for (size_t i = 1; i < groups.size(); ++i) {
-        running[i].get();
-        library.Merge(std::move(made[i]));
-    }
+    PaintWorkers::Run(groups.size(), [&](size_t i) { groups[i](made[i]); });
+    PictureLibrary library;
+    for (PictureLibrary& group : made)
+        library.Merge(std::move(group));
     return library;
 }
 
