@@ -613,6 +613,7 @@ int Launcher::Loop() {
             if (window_) {
                 engine::Synth::Prepare();
                 OpenSound();
+                engine::Platform::StartGamepads();
             }
         }
         // One line a frame at the most, however short the period asked for.
@@ -746,6 +747,7 @@ int Launcher::LoopReplay() {
             if (firstFrameSeconds_ < 0) {
                 engine::Synth::Prepare();
                 OpenSound();
+                engine::Platform::StartGamepads();
             }
         }
         if (firstFrameSeconds_ < 0) {

@@ -17,6 +17,8 @@ namespace engine {
 namespace {
 std::unique_ptr<SdlInput> sdlInput;
 bool started = false;
+bool windowed = false;
+bool gamepads = false;
 bool fullscreenToggle = false;
 volatile std::sig_atomic_t terminationRequested = 0;
 
@@ -65,15 +67,23 @@ bool Platform::Start(bool headless) {
             SDL_Quit();
             return false;
         }
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            Log::Warning(std::string("no game controllers (") + SDL_GetError() +
-                         "); playing with the mouse, touch and keys");
-        }
         SDL_StartTextInput();
     }
     sdlInput = std::make_unique<SdlInput>();
     started = true;
+    windowed = !headless;
     return true;
+}
+
+void Platform::StartGamepads() {
+    if (!started || !windowed || gamepads) {
+        return;
+    }
+    gamepads = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("no game controllers (") + SDL_GetError() +
+                     "); playing with the mouse, touch and keys");
+    }
 }
 
 void Platform::Stop() {
@@ -83,6 +93,8 @@ void Platform::Stop() {
     sdlInput.reset();
     SDL_Quit();
     started = false;
+    windowed = false;
+    gamepads = false;
 }
 
 bool Platform::PumpEvents(Input& input) {

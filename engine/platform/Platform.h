@@ -13,11 +13,15 @@ class SdlInput;
 
 class Platform {
 public:
-    // Starts SDL with video and events, and game controllers when they are there (audio starts
-    // with the mixer). Headless uses SDL's dummy video and audio drivers, so nothing needs a
+    // Starts SDL with video and events (audio starts with the mixer, game controllers with
+    // StartGamepads). Headless uses SDL's dummy video and audio drivers, so nothing needs a
     // display; a window run with no display fails ("no display; use --headless"). False
     // (logged) on failure.
     static bool Start(bool headless);
+    // Starts game controllers when they are there, for a window: once its first frame is on
+    // the screen, since looking for them takes a while. Pads already plugged in arrive as
+    // newly connected ones. Does nothing headless, before Start, or a second time.
+    static void StartGamepads();
     static void Stop();
 
     // Feeds every pending window event to the input. Returns false once the window was closed
