@@ -186,10 +186,12 @@ void PauseMenu::Tick(float dt) {
     }
 
     // 10. The end screen's labels, whatever the state.
-    Show(ScoreThisGame, engine::NumberFormat::Thousands(GameSaveLoad::scoreValue));
-    Show(CoinsThisGame, engine::NumberFormat::Thousands(int64_t{coinFinish} - int64_t{coinStart}));
-    Show(TotalGems, std::to_string(GameSaveLoad::Gem));
-    Show(GemsNeededText, "-" + std::to_string(GemsNeeded));
+    Show(ScoreThisGame, shownScore_.Of(GameSaveLoad::scoreValue, ShopRules::Grouped));
+    Show(CoinsThisGame,
+         shownCoins_.Of(int64_t{coinFinish} - int64_t{coinStart}, ShopRules::Grouped));
+    Show(TotalGems, shownGems_.Of(GameSaveLoad::Gem, ShopRules::Plain));
+    Show(GemsNeededText,
+         shownGemsNeeded_.Of(GemsNeeded, [](int64_t n) { return "-" + std::to_string(n); }));
 }
 
 void PauseMenu::ApplicationPause(bool) {

@@ -17,8 +17,10 @@
 #include "engine/core/Label.h"
 #include "engine/core/TemplateRef.h"
 #include "gameplay/Colours.h"
+#include "shop/ShopRules.h"
 #include "state/RunFlags.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -205,6 +207,7 @@ public:
 
 private:
     friend class AchievementRules; // the batches' flush keeps upgradeSpendFlushed_
+    friend class ShopRules;        // the shop's labels keep their texts here
 
     // What the banner is known to be doing: unknown at a run start (an earlier scene may have
     // left it up), then shown or hidden by this run's own calls.
@@ -219,4 +222,8 @@ private:
     Banner banner_ = Banner::Unknown;
     // Coins spent on upgrades in this run that earlier flushes have taken in.
     int32_t upgradeSpendFlushed_ = 0;
+    // The texts last made for the numbers on the labels, each by its number.
+    ShopRules::NumberText shownScore_, shownCoins_, shownGems_, shownGemsNeeded_;
+    ShopRules::NumberText shownLowestPrice_, shownBulletPrice_;
+    std::array<ShopRules::NumberText, 4> shownBulletLevels_;
 };

@@ -23,6 +23,25 @@
 
 class ShopRules {
 public:
+    // The text last made for a number shown on a label, kept by its number: the same prices,
+    // levels and totals are shown tick after tick, and only a new number is formatted again.
+    struct NumberText {
+        bool made = false;
+        int64_t value = 0;
+        std::string text;
+
+        template <class Format> const std::string& Of(int64_t number, Format format) {
+            if (!made || value != number) {
+                text = format(number);
+                value = number;
+                made = true;
+            }
+            return text;
+        }
+    };
+    static std::string Grouped(int64_t number) { return engine::NumberFormat::Thousands(number); }
+    static std::string Plain(int64_t number) { return std::to_string(number); }
+
     // A colour above this level is maxed out.
     static constexpr int32_t kTopBuyableLevel = 998;
     // The coin video gives at least this many coins.
@@ -81,7 +100,7 @@ public:
             menu.LowestPrice = std::min(menu.LowestPrice, menu.*colour.price);
         }
         Show(menu.LowestPriceText,
-             engine::NumberFormat::Thousands(std::max(menu.LowestPrice, kCoinAdReward)));
+             menu.shownLowestPrice_.Of(std::max(menu.LowestPrice, kCoinAdReward), Grouped));
     }
 
     // The selected colour (the later ones cleared), its price, the upgrade button and the
@@ -101,7 +120,7 @@ public:
             } else {
                 // The label shows the price stored on the previous refresh, so a colour just
                 // selected shows its old price for one tick.
-                Show(menu.BulletPrice, engine::NumberFormat::Thousands(menu.*colour->price));
+                Show(menu.BulletPrice, menu.shownBulletPrice_.Of(menu.*colour->price, Grouped));
                 const int64_t price = int64_t{colour->basePrice} * (int64_t{level} + 1);
                 menu.*colour->price = static_cast<int32_t>(price);
                 if (button) {
@@ -110,7 +129,11 @@ public:
             }
         }
         for (size_t c = 0; c < menu.BulletLevels.size() && c < colours.size(); ++c) {
-            Show(menu.BulletLevels[c], std::to_string(*colours[c].level));
+            if (c < menu.shownBulletLevels_.size()) {
+                Show(menu.BulletLevels[c], menu.shownBulletLevels_[c].Of(*colours[c].level, Plain));
+            } else {
+                Show(menu.BulletLevels[c], std::to_string(*colours[c].level));
+            }
         }
     }
 
