@@ -1,26 +1,25 @@
 #include "engine/core/AnimationClip.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
 AnimationClip::Property AnimationClip::Track::Kind() const {
-    if (property == "position") {
-        return Property::Position;
+    // Asked for every track on every tick: the length leaves one or two names to compare with.
+    const auto is = [this](std::string_view name) { return std::string_view(property) == name; };
+    switch (property.size()) {
+    case 5:
+        return is("scale") ? Property::Scale : is("color") ? Property::Color : Property::Unknown;
+    case 6:
+        return is("active") ? Property::Active : Property::Unknown;
+    case 8:
+        return is("position")   ? Property::Position
+               : is("rotation") ? Property::Rotation
+                                : Property::Unknown;
+    default:
+        return Property::Unknown;
     }
-    if (property == "scale") {
-        return Property::Scale;
-    }
-    if (property == "rotation") {
-        return Property::Rotation;
-    }
-    if (property == "color") {
-        return Property::Color;
-    }
-    if (property == "active") {
-        return Property::Active;
-    }
-    return Property::Unknown;
 }
 
 int AnimationClip::Track::MinimumValues(Property kind) {

@@ -392,4 +392,19 @@ TEST_F(AnimatorTest, BadClipDataIsLoggedOnceAndTheRestPlays) {
     }
 }
 
+TEST(AnimationTrackTest, OnlyTheExactPropertyNamesAreKnown) {
+    using P = AnimationClip::Property;
+    const std::pair<const char*, P> cases[] = {
+        {"position", P::Position}, {"scale", P::Scale},    {"rotation", P::Rotation},
+        {"color", P::Color},       {"active", P::Active},  {"", P::Unknown},
+        {"Scale", P::Unknown},     {"colour", P::Unknown}, {"positions", P::Unknown},
+        {"rotatio", P::Unknown},   {"activ", P::Unknown},  {"scale ", P::Unknown},
+    };
+    for (const auto& [name, kind] : cases) {
+        AnimationClip::Track track;
+        track.property = name;
+        EXPECT_EQ(track.Kind(), kind) << '"' << name << '"';
+    }
+}
+
 } // namespace
