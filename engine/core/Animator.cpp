@@ -139,6 +139,9 @@ void Animator::Tick(float dt) {
 void Animator::HandleRequests() {
     // In the order they came, each request starts the first clip that answers it; a trigger
     // that none answers waits, a Boolean change is done with.
+    if (requests_.empty()) {
+        return;
+    }
     if (const AnimationClip* current = everStarted_ ? Current() : nullptr;
         current && current->finalClip) {
         return;
@@ -197,6 +200,9 @@ bool Animator::FireEvents(const AnimationClip& clip, double from, double to, boo
         if ((includeFrom ? at >= from : at > from) && at <= to) {
             due.push_back(event);
         }
+    }
+    if (due.empty()) {
+        return true;
     }
     const std::string clipName = clip.name;
     const uint64_t started = startCount_;
