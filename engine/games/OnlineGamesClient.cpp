@@ -683,24 +683,27 @@ void OnlineGamesClient::Refused(GamesStore& store, const std::string& run, bool 
     const std::string code = ErrorCode(reply.body);
     if (!run.empty()) {
         store.SetRunStanding(run, "refused", code, static_cast<int64_t>(std::time(nullptr)));
+    }
+    // The player hears of it once for each reason. The notice waits before the run reads
+    // refused, so whoever sees the refusal finds its notice delivered with the next results.
+    if (refusalsSaid_.insert(ErrorName(reply.body)).second) {
+        const std::string what = replay ? "a run (it stays not verified)" : "a report";
+        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        std::string why =
+            json.is_object() && json.contains("message") && json["message"].is_string()
+                ? Capitalised(json["message"].get<std::string>())
+                : "Refused by the games server";
+        Later([this, what, code, why, replay, path] {
+            Log::Warning("Games: the server refused " + what + ": " + code + " (" + path + ")");
+            if (replay) {
+                Screens().Notify("Run not verified", why);
+            }
+        });
+    }
+    if (!run.empty()) {
         std::lock_guard<std::mutex> lock(mutex_);
         standings_[run] = "refused";
     }
-    // The player hears of it once for each reason.
-    if (!refusalsSaid_.insert(ErrorName(reply.body)).second) {
-        return;
-    }
-    const std::string what = replay ? "a run (it stays not verified)" : "a report";
-    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
-    std::string why = json.is_object() && json.contains("message") && json["message"].is_string()
-                          ? Capitalised(json["message"].get<std::string>())
-                          : "Refused by the games server";
-    Later([this, what, code, why, replay, path] {
-        Log::Warning("Games: the server refused " + what + ": " + code + " (" + path + ")");
-        if (replay) {
-            Screens().Notify("Run not verified", why);
-        }
-    });
 }
 
 void OnlineGamesClient::FollowQueued(GamesStore& store) {
