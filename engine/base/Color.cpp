@@ -5,18 +5,9 @@
 
 namespace engine {
 
-namespace {
-
-uint32_t ToByte(float v) {
-    if (!(v > 0.0f)) return 0; // also catches NaN
-    if (v >= 1.0f) return 255;
-    return uint32_t(std::lround(v * 255.0f));
-}
-
-} // namespace
-
 uint32_t Color::ToPixel() const {
-    return ToByte(r) | (ToByte(g) << 8) | (ToByte(b) << 16) | (ToByte(a) << 24);
+    return uint32_t(ToByte(r)) | (uint32_t(ToByte(g)) << 8) | (uint32_t(ToByte(b)) << 16) |
+           (uint32_t(ToByte(a)) << 24);
 }
 
 Color Color::FromPixel(uint32_t pixel) {

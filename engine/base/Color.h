@@ -2,6 +2,7 @@
 // A colour as four components from 0 to 1 with straight (not premultiplied) alpha. Tints
 // multiply a picture by it; fills and text are drawn in it.
 
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -9,6 +10,12 @@ namespace engine {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
 
+    // A component as a byte, 0..255, rounded to nearest; outside 0..1 (or NaN) it is clamped.
+    static uint8_t ToByte(float v) {
+        if (!(v > 0.0f)) return 0; // also catches NaN
+        if (v >= 1.0f) return 255;
+        return uint8_t(std::lround(v * 255.0f));
+    }
     // Packs into one RGBA pixel (red in the lowest byte, as Image stores it); components
     // outside 0..1 are clamped.
     uint32_t ToPixel() const;

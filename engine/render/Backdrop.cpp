@@ -6,21 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-int Byte(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return int(std::lround(v * 255.0f));
-}
-
-bool SameBytes(Color a, Color b) {
-    return Byte(a.r) == Byte(b.r) && Byte(a.g) == Byte(b.g) && Byte(a.b) == Byte(b.b) &&
-           Byte(a.a) == Byte(b.a);
-}
-
-} // namespace
-
 void Backdrop::Call::Set(const std::string& picture, float x, float y, float width, float height,
                          float turn, Color colour, Rounding rounding) {
     name.assign(picture);
@@ -38,8 +23,8 @@ void Backdrop::Call::Set(const std::string& picture, float x, float y, float wid
               nearest ? int(std::lround(ah)) : 0,
               cut ? int(aw) : 0,
               cut ? int(ah) : 0,
-              Byte(tint.r) | Byte(tint.g) << 8 | Byte(tint.b) << 16,
-              Byte(tint.a) | int(rounding) << 8,
+              Color::ToByte(tint.r) | Color::ToByte(tint.g) << 8 | Color::ToByte(tint.b) << 16,
+              Color::ToByte(tint.a) | int(rounding) << 8,
               w < 0,
               h < 0};
 }
@@ -95,7 +80,7 @@ void Backdrop::Settle(const std::function<void(Color)>& clear,
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     bool kept = texture_ && width_ == w && height_ == h && keptCount_ == held_ &&
-                SameBytes(keptClear_, clear_);
+                keptClear_.ToPixel() == clear_.ToPixel();
     for (size_t i = 0; kept && i < held_; ++i)
         kept = kept_[i].Same(frame_[i]);
     if (!kept) {

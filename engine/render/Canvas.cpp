@@ -21,15 +21,10 @@ namespace engine {
 
 namespace {
 
-Uint8 Byte(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return Uint8(std::lround(v * 255.0f));
-}
-
 void Tint(SDL_Texture* texture, Color tint) {
-    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    SDL_SetTextureColorMod(texture, Color::ToByte(tint.r), Color::ToByte(tint.g),
+                           Color::ToByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Color::ToByte(tint.a));
 }
 
 float Clamp01(float v) {
@@ -372,7 +367,8 @@ const Canvas::Upload* Canvas::Find(const std::string& name) {
 }
 
 SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color tint) {
-    const Uint8 mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const Uint8 mod[4] = {Color::ToByte(tint.r), Color::ToByte(tint.g), Color::ToByte(tint.b),
+                          Color::ToByte(tint.a)};
     const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
     if (!software_ || plain) {
         SDL_SetTextureColorMod(upload.texture, mod[0], mod[1], mod[2]);
@@ -421,7 +417,13 @@ namespace {
 // reuse its storage instead of allocating.
 void SizedKey(std::string& key, const std::string& name, Color tint, int w, int h, int border) {
     key.assign(name);
-    const int parts[] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a), w, h, border};
+    const int parts[] = {Color::ToByte(tint.r),
+                         Color::ToByte(tint.g),
+                         Color::ToByte(tint.b),
+                         Color::ToByte(tint.a),
+                         w,
+                         h,
+                         border};
     char digits[16];
     for (int part : parts) {
         key.push_back('|');
@@ -491,7 +493,7 @@ Color Modulated(Color colour, Color tint) {
 }
 
 bool Invisible(Color tint) {
-    return Byte(tint.a) == 0;
+    return Color::ToByte(tint.a) == 0;
 }
 
 // The pixels round a picture kept turned half a circle.
@@ -511,7 +513,8 @@ void Canvas::Clear(Color color) {
 }
 
 void Canvas::ClearNow(Color color) {
-    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(color.r), Color::ToByte(color.g),
+                           Color::ToByte(color.b), Color::ToByte(color.a));
     SDL_RenderClear(renderer_);
 }
 
@@ -658,7 +661,8 @@ bool Canvas::DrawTurned(const std::string& name, float cx, float cy, float w, fl
     // The box in whole pixels; the picture's centre keeps its place within a pixel.
     const int left = int(std::floor(cx - float(boxW) / 2)),
               top = int(std::floor(cy - float(boxH) / 2));
-    const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const uint8_t mod[4] = {Color::ToByte(tint.r), Color::ToByte(tint.g), Color::ToByte(tint.b),
+                            Color::ToByte(tint.a)};
     PictureTurn::Draw(*image, w, h, angle, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL,
                       mod, cx - float(left), cy - float(top), pixels, pitch, boxW, boxH);
     SDL_UnlockTexture(kept.texture);
@@ -739,11 +743,12 @@ void Canvas::FillRect(float left, float top, float w, float h, Color color) {
     Settle();
     if (w <= 0 || h <= 0) return;
     if (record_) record_->push_back({Drawn::Fill, {}, left, top, w, h, 0, 1, 0, color});
-    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(color.r), Color::ToByte(color.g),
+                           Color::ToByte(color.b), Color::ToByte(color.a));
     SDL_FRect rect{left, top, w, h};
     // An opaque colour takes the place of what is beneath whether or not it is blended, and a
     // software renderer fills without blending for a tenth of the cost (a full-screen backdrop).
-    const bool opaque = Byte(color.a) == 255;
+    const bool opaque = Color::ToByte(color.a) == 255;
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &rect);
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -772,7 +777,8 @@ std::pair<int, int> Canvas::DrawText(const std::string& utf8, float left, float 
     // Whole pixels keep the glyphs crisp.
     SDL_FRect dst{std::round(x), std::round(y), float(entry.width), float(entry.height)};
     if (record_) record_->push_back({Drawn::Text, {}, dst.x, dst.y, dst.w, dst.h, 0, 1, 0, color});
-    const uint8_t rgba[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+    const uint8_t rgba[4] = {Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b),
+                             Color::ToByte(color.a)};
     SDL_Texture* texture = text_->Coloured(entry, rgba);
     if (!texture) {
         texture = entry.texture;
