@@ -324,20 +324,20 @@ void Input::MapControls() {
 }
 
 void Input::ControlKey(Control control, bool held) {
-    const TapScope scope(*this, {InputFeedKind::ControlKey, static_cast<int64_t>(control), held});
-    if (control == Control::Count) return;
-    const auto i = static_cast<size_t>(control);
-    if (held && !controlByKey_[i] && !controlByPad_[i]) controlPressedPending_[i] = true;
-    controlByKey_[i] = held;
-    UpdateVirtualFinger();
+    HoldControl(InputFeedKind::ControlKey, controlByKey_, control, held);
 }
 
 void Input::ControlPad(Control control, bool held) {
-    const TapScope scope(*this, {InputFeedKind::ControlPad, static_cast<int64_t>(control), held});
+    HoldControl(InputFeedKind::ControlPad, controlByPad_, control, held);
+}
+
+void Input::HoldControl(InputFeedKind kind, std::array<bool, ControlCount>& heldBy, Control control,
+                        bool held) {
+    const TapScope scope(*this, {kind, static_cast<int64_t>(control), held});
     if (control == Control::Count) return;
     const auto i = static_cast<size_t>(control);
     if (held && !controlByKey_[i] && !controlByPad_[i]) controlPressedPending_[i] = true;
-    controlByPad_[i] = held;
+    heldBy[i] = held;
     UpdateVirtualFinger();
 }
 

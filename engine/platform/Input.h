@@ -294,6 +294,9 @@ private:
     bool PadDrives() const { return !focusKeys_; }
     bool KeyHeldFor(Control control) const;
     void MapControls();
+    // The control comes to be held or no longer held by the device whose table `heldBy` is.
+    void HoldControl(InputFeedKind kind, std::array<bool, Controls::kCount>& heldBy,
+                     Control control, bool held);
     std::optional<Control> StickDirection() const;
     bool VirtualFingerWanted() const;
     void UpdateVirtualFinger();
