@@ -159,6 +159,20 @@ bool ValidKey(std::string_view key) {
     }
 }
 
+// Stores the value in `kind`, one of the store's maps, in place of whatever the key held in the
+// others, and writes the file; a value already stored as it is writes nothing.
+template <class Map, class Value>
+bool Put(Store& s, Map& kind, std::string_view key, const Value& value) {
+    auto it = kind.find(key);
+    if (it != kind.end() && it->second == value && !s.dirty) return true;
+    const std::string name(key);
+    s.values.erase(name);
+    s.texts.erase(name);
+    s.objects.erase(name);
+    kind.emplace(name, value);
+    return Write(s);
+}
+
 } // namespace
 
 std::map<std::string, int32_t> Settings::All() {
@@ -175,12 +189,7 @@ int32_t Settings::GetInt(std::string_view key, int32_t defaultValue) {
 bool Settings::SetInt(std::string_view key, int32_t value) {
     if (!ValidKey(key)) return false;
     Store& s = Loaded();
-    auto it = s.values.find(key);
-    if (it != s.values.end() && it->second == value && !s.dirty) return true;
-    s.texts.erase(std::string(key));
-    s.objects.erase(std::string(key));
-    s.values.insert_or_assign(std::string(key), value);
-    return Write(s);
+    return Put(s, s.values, key, value);
 }
 
 std::string Settings::GetText(std::string_view key, std::string_view defaultValue) {
@@ -192,12 +201,7 @@ std::string Settings::GetText(std::string_view key, std::string_view defaultValu
 bool Settings::SetText(std::string_view key, std::string_view value) {
     if (!ValidKey(key) || !ValidKey(value)) return false;
     Store& s = Loaded();
-    auto it = s.texts.find(key);
-    if (it != s.texts.end() && it->second == value && !s.dirty) return true;
-    s.values.erase(std::string(key));
-    s.objects.erase(std::string(key));
-    s.texts.insert_or_assign(std::string(key), std::string(value));
-    return Write(s);
+    return Put(s, s.texts, key, value);
 }
 
 std::optional<json> Settings::GetObject(std::string_view key) {
@@ -218,12 +222,7 @@ bool Settings::SetObject(std::string_view key, const json& value) {
         return false;
     }
     Store& s = Loaded();
-    auto it = s.objects.find(key);
-    if (it != s.objects.end() && it->second == value && !s.dirty) return true;
-    s.values.erase(std::string(key));
-    s.texts.erase(std::string(key));
-    s.objects.insert_or_assign(std::string(key), value);
-    return Write(s);
+    return Put(s, s.objects, key, value);
 }
 
 bool Settings::HasKey(std::string_view key) {
