@@ -57,20 +57,12 @@ std::string RunCommand(const std::string& command) {
 }
 
 std::string Replay(const std::string& run, long long seed, long long score) {
-    const std::string line =
-        nlohmann::json{{"result", "match"},
+    return FakeReplay({{"result", "match"},
                        {"run", run},
                        {"seed", seed},
                        {"score", score},
                        {"start", nlohmann::json::object()},
-                       {"final", {{"GameSaveLoad.GamesPlayed", 1}, {"GameSaveLoad.MaxLevel", 4}}}}
-            .dump() +
-        "\n";
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(line.data()), line.size());
-    char hex[65];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return line + hex + "\n";
+                       {"final", {{"GameSaveLoad.GamesPlayed", 1}, {"GameSaveLoad.MaxLevel", 4}}}});
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "engine/games/OnlineGamesClient.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -146,16 +145,6 @@ TEST(RefusedRunIT, ATokenTheServerNoLongerTakesSignsOutAndKeepsWhatWaits) {
     EXPECT_EQ(engine::GamesStore::Open(folder / "games.db")->OutboxCount(), 0);
     client.reset();
     engine::Log::SetEcho(true);
-}
-
-// A stand-in replay whose check (fake-game.sh) answers `line`: the line, then its SHA-256.
-std::string FakeReplay(const nlohmann::json& line) {
-    const std::string text = line.dump() + "\n";
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    char hex[2 * crypto_hash_sha256_BYTES + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return text + hex + "\n";
 }
 
 std::string ReasonOf(const fs::path& database, const std::string& run) {

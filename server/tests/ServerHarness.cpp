@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
+#include <sodium.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -56,6 +57,15 @@ std::filesystem::path TlsFolder() {
 }
 std::filesystem::path FakeGame() {
     return CHROMA_FAKE_GAME;
+}
+
+std::string FakeReplay(const nlohmann::json& line) {
+    const std::string text = line.dump() + "\n";
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    char hex[2 * crypto_hash_sha256_BYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return text + hex + "\n";
 }
 
 std::string TestDatabase::AdminSettings() const {

@@ -89,4 +89,7 @@ private:
 std::filesystem::path TlsFolder();
 std::filesystem::path FakeGame();
 
+// A stand-in replay whose check (fake-game.sh) answers `line`: the line, then its SHA-256 in hex.
+std::string FakeReplay(const nlohmann::json& line);
+
 } // namespace games::test

@@ -7,7 +7,6 @@
 #include "server/ReplayRunner.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,16 +31,6 @@ IssuedRun StartRun(const ServerProcess& server, const std::string& token) {
         return {};
     }
     return {answer.body["run"], answer.body["seed"]};
-}
-
-// A stand-in replay whose check answers `line`: the line, then its SHA-256 in hex.
-std::string FakeReplay(const nlohmann::json& line) {
-    const std::string text = line.dump() + "\n";
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    char hex[2 * crypto_hash_sha256_BYTES + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return text + hex + "\n";
 }
 
 // The answer of a replay that plays back to the end of `run`, starting from `start`.
