@@ -27,7 +27,7 @@ float Scale(int height) {
 }
 } // namespace
 
-ReplayViewer::Box ReplayViewer::BoxOf(int button, int /*width*/, int height) {
+ReplayViewer::Box ReplayViewer::BoxOf(int button, int height) {
     const float k = Scale(height);
     const float barTop = static_cast<float>(height) - kBarHeight * k;
     return {(kLeft + static_cast<float>(button) * (kButtonWidth + kGap)) * k,
@@ -54,7 +54,7 @@ ReplayViewer::Choice ReplayViewer::Update(const engine::Input& input, engine::Ca
     if (input.PointerPressed()) {
         const engine::ScreenPoint p = input.PointerPosition();
         for (int b = 0; b < ButtonCount; ++b) {
-            if (!BoxOf(b, canvas.Width(), canvas.Height()).Contains(p.x, p.y)) {
+            if (!BoxOf(b, canvas.Height()).Contains(p.x, p.y)) {
                 continue;
             }
             switch (b) {
@@ -87,7 +87,7 @@ void ReplayViewer::Draw(engine::Canvas& canvas, const ReplayPlayer& player) cons
     const char* labels[ButtonCount] = {
         paused_ ? "Play" : "Pause", "x1", "x2", "x4", "x8", "Restart", "Quit"};
     for (int b = 0; b < ButtonCount; ++b) {
-        const Box box = BoxOf(b, width, height);
+        const Box box = BoxOf(b, height);
         const bool chosen = b >= X1 && b <= X8 && static_cast<size_t>(b - X1) == speed_;
         canvas.FillRect(box.left, box.top, box.width, box.height, chosen ? kChosen : kButton);
         canvas.DrawText(labels[b], box.left, box.top, box.width, box.height, kTextSize * k, kText,
@@ -100,7 +100,7 @@ void ReplayViewer::Draw(engine::Canvas& canvas, const ReplayPlayer& player) cons
                   player.Done() ? "   (ended)"
                   : paused_     ? "   (paused)"
                                 : "");
-    const float textLeft = BoxOf(ButtonCount, width, height).left;
+    const float textLeft = BoxOf(ButtonCount, height).left;
     const float textWidth = static_cast<float>(width) - textLeft - kLeft * k;
     if (textWidth <= 0) {
         return;

@@ -39,9 +39,9 @@ private:
             return x >= left && x < left + width && y >= top && y < top + height;
         }
     };
-    // The button on a picture of that size: the bar is laid out for a 1080-line picture and
-    // scaled to the picture's height, so it is whole in any window.
-    static Box BoxOf(int button, int width, int height);
+    // The button on a picture `height` lines high: the bar is laid out for a 1080-line picture
+    // and scaled to the picture's height, so it is whole in any window.
+    static Box BoxOf(int button, int height);
 
     bool paused_ = false;
     std::size_t speed_ = 0;
