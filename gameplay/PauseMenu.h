@@ -225,5 +225,5 @@ private:
     // The texts last made for the numbers on the labels, each by its number.
     ShopRules::NumberText shownScore_, shownCoins_, shownGems_, shownGemsNeeded_;
     ShopRules::NumberText shownLowestPrice_, shownBulletPrice_;
-    std::array<ShopRules::NumberText, 4> shownBulletLevels_;
+    std::array<ShopRules::NumberText, kColours.size()> shownBulletLevels_;
 };

@@ -128,12 +128,10 @@ public:
                 }
             }
         }
-        for (size_t c = 0; c < menu.BulletLevels.size() && c < colours.size(); ++c) {
-            if (c < menu.shownBulletLevels_.size()) {
-                Show(menu.BulletLevels[c], menu.shownBulletLevels_[c].Of(*colours[c].level, Plain));
-            } else {
-                Show(menu.BulletLevels[c], std::to_string(*colours[c].level));
-            }
+        for (size_t c = 0; c < menu.BulletLevels.size() && c < colours.size() &&
+                           c < menu.shownBulletLevels_.size();
+             ++c) {
+            Show(menu.BulletLevels[c], menu.shownBulletLevels_[c].Of(*colours[c].level, Plain));
         }
     }
 
