@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -212,11 +211,7 @@ TEST_F(AccountDialogIT, AServerWhoseCertificateTheCaDidNotSignIsNotTrusted) {
     ASSERT_TRUE(server.Running());
     // A CA of its own, which never signed the server's certificate.
     const fs::path ca = folder_ / "other-ca.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=other "
-                             "-keyout " +
-                             (folder_ / "other-ca.key").string() + " -out " + ca.string() +
-                             " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(MakeOtherCa(folder_), 0);
     Start("https://127.0.0.1:" + std::to_string(server.Port()), ca);
     client_->SignIn(nullptr);
     ASSERT_TRUE(Until([&] { return Screens().Current() == Showing::Account; }));

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -283,11 +282,7 @@ TEST(OnlineGame, AWrongCaRefusesToConnectAndSaysSo) {
     const fs::path root = Scratch("wrong-ca");
     // A CA of its own, which never signed the server's certificate.
     const fs::path ca = root / "other-ca.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=other "
-                             "-keyout " +
-                             (root / "other-ca.key").string() + " -out " + ca.string() +
-                             " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(MakeOtherCa(root), 0);
     SignInFolder(root / "dee", Url(server), "Dee", server.SignedInPlayer("Dee"));
     Game game(root / "dee", Url(server), ca, 60);
     EXPECT_EQ(game.Wait(60s), 0) << game.Output();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -57,6 +58,14 @@ std::filesystem::path TlsFolder() {
 }
 std::filesystem::path FakeGame() {
     return CHROMA_FAKE_GAME;
+}
+
+int MakeOtherCa(const std::filesystem::path& folder) {
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=other "
+                             "-keyout " +
+                             (folder / "other-ca.key").string() + " -out " +
+                             (folder / "other-ca.pem").string() + " >/dev/null 2>&1";
+    return std::system(make.c_str());
 }
 
 std::string FakeReplay(const nlohmann::json& line) {

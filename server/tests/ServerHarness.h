@@ -89,6 +89,10 @@ private:
 std::filesystem::path TlsFolder();
 std::filesystem::path FakeGame();
 
+// Makes a CA of its own in `folder` (other-ca.pem and its key), one that never signed the
+// server's certificate; what openssl exited with (0 when it is made).
+int MakeOtherCa(const std::filesystem::path& folder);
+
 // A stand-in replay whose check (fake-game.sh) answers `line`: the line, then its SHA-256 in hex.
 std::string FakeReplay(const nlohmann::json& line);
 
