@@ -168,17 +168,17 @@ void RecordAndVerify(benchmark::State& state) {
     const double perFrame = recorded.recordingSeconds / frames;
     state.counters["run s"] = recorded.replay.Seconds();
     state.counters["record us/frame"] = perFrame * 1e6;
-    state.counters["record % of frame"] = 100 * perFrame / kFrame;
+    const double recordPercent = 100 * perFrame / kFrame;
+    state.counters["record % of frame"] = recordPercent;
     // Above 1 the recording costs more than its goal allows.
-    state.counters["record / goal"] = (100 * perFrame / kFrame) / kRecordGoalPercent;
+    state.counters["record / goal"] = recordPercent / kRecordGoalPercent;
     state.counters["file KiB"] = static_cast<double>(recorded.replay.Encode().size()) / 1024;
-    state.counters["verify x real time"] =
+    const double verifySpeed =
         recorded.replay.Seconds() * static_cast<double>(state.iterations()) / verifySeconds;
+    state.counters["verify x real time"] = verifySpeed;
     state.counters["verify cpu s"] = verifySeconds / static_cast<double>(state.iterations());
     // Below 1 verify is slower than its goal.
-    state.counters["verify / goal"] = recorded.replay.Seconds() *
-                                      static_cast<double>(state.iterations()) / verifySeconds /
-                                      kVerifyGoal;
+    state.counters["verify / goal"] = verifySpeed / kVerifyGoal;
 }
 
 const bool registered = [] {
