@@ -40,14 +40,14 @@ constexpr std::array<PadNames, static_cast<size_t>(GamepadButton::Count)> kPadNa
     {"rightstick", "R3"},
 }};
 
-bool SameWord(std::string_view a, std::string_view b) {
+} // namespace
+
+bool InputKeys::SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-} // namespace
 
 std::string_view InputKeys::KeyName(InputKey key) {
     const auto i = static_cast<size_t>(key);
@@ -56,7 +56,7 @@ std::string_view InputKeys::KeyName(InputKey key) {
 
 std::optional<InputKey> InputKeys::KeyFromName(std::string_view name) {
     for (size_t i = 0; i < kKeyNames.size(); ++i) {
-        if (SameWord(kKeyNames[i], name)) return static_cast<InputKey>(i);
+        if (SameName(kKeyNames[i], name)) return static_cast<InputKey>(i);
     }
     return std::nullopt;
 }
@@ -68,7 +68,7 @@ std::string_view InputKeys::PadName(GamepadButton button) {
 
 std::optional<GamepadButton> InputKeys::PadFromName(std::string_view name) {
     for (size_t i = 0; i < kPadNames.size(); ++i) {
-        if (SameWord(kPadNames[i].name, name)) return static_cast<GamepadButton>(i);
+        if (SameName(kPadNames[i].name, name)) return static_cast<GamepadButton>(i);
     }
     return std::nullopt;
 }

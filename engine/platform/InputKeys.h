@@ -104,6 +104,8 @@ public:
     static std::string_view PadName(GamepadButton button);
     static std::optional<GamepadButton> PadFromName(std::string_view name);
     static std::string_view PadLabel(GamepadButton button);
+    // Whether two names are one name but for the case of their ASCII letters, as names are read.
+    static bool SameName(std::string_view a, std::string_view b);
 };
 
 } // namespace engine

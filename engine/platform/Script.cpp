@@ -2,6 +2,7 @@
 
 #include "engine/base/Files.h"
 #include "engine/base/JsonText.h"
+#include "engine/platform/InputKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -31,13 +32,6 @@ constexpr const char* ActionList =
 constexpr std::string_view kFullscreenKey = "F11";
 
 constexpr std::array<const char*, 2> PadAxisNames = {"leftx", "lefty"};
-
-bool SameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string Quoted(std::string_view s) {
     return json(std::string(s)).dump();
@@ -132,7 +126,8 @@ bool Down(const json& line) {
 ScriptKey ParseKey(const json& line) {
     OnlyKeys(line, "key", {"key", "down"});
     const std::string name = NonEmptyString(line, "key");
-    if (SameWord(name, kFullscreenKey)) return ScriptKey{std::string(kFullscreenKey), Down(line)};
+    if (InputKeys::SameName(name, kFullscreenKey))
+        return ScriptKey{std::string(kFullscreenKey), Down(line)};
     const auto known = InputKeys::KeyFromName(name);
     if (!known) {
         throw LineError("unknown key " + Quoted(name) +
@@ -165,7 +160,7 @@ ScriptAction ParsePad(const json& line) {
     if (line.contains("down")) throw LineError("\"down\" goes with \"button\", not \"axis\"");
     const std::string name = NonEmptyString(line, "axis");
     const auto axis = std::find_if(PadAxisNames.begin(), PadAxisNames.end(),
-                                   [&](const char* a) { return SameWord(a, name); });
+                                   [&](const char* a) { return InputKeys::SameName(a, name); });
     if (axis == PadAxisNames.end()) {
         throw LineError("unknown pad axis " + Quoted(name) + "; it must be leftx or lefty");
     }
