@@ -2,6 +2,7 @@
 
 #include "engine/audio/Resampler.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -45,10 +46,7 @@ struct Mixer {
 // The library's functions, or nullptr (said once in the log) when it cannot be loaded.
 const Mixer* LoadMixer() {
     static const Mixer* const loaded = []() -> const Mixer* {
-        void* library = nullptr;
-        for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
-            if ((library = SDL_LoadObject(file))) break;
-        }
+        void* library = SharedLibrary::LoadFirst({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
         if (!library) {
             Log::Warning(std::string("audio: SDL2_mixer cannot be loaded (") + SDL_GetError() +
                          "); playing silently");

@@ -1,6 +1,7 @@
 #include "engine/render/PngFile.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/SharedLibrary.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -23,10 +24,7 @@ struct ImageLibrary {
 // The library's functions with PNG ready, or nullptr (and SDL's error says why).
 const ImageLibrary* Png() {
     static const ImageLibrary* const ready = []() -> const ImageLibrary* {
-        void* library = nullptr;
-        for (const char* file : {"libSDL2_image-2.0.so.0", "libSDL2_image.so"}) {
-            if ((library = SDL_LoadObject(file))) break;
-        }
+        void* library = SharedLibrary::LoadFirst({"libSDL2_image-2.0.so.0", "libSDL2_image.so"});
         if (!library) return nullptr;
         static ImageLibrary image;
         image.Init = reinterpret_cast<decltype(&IMG_Init)>(SDL_LoadFunction(library, "IMG_Init"));
