@@ -166,8 +166,10 @@ bool Launcher::Setup() {
     engine::Settings::Reload();
     ColourPaletteButton::Apply();
     TextSizeButton::Apply();
-    if (std::string problem; engine::ControlSettings::Load(&problem), !problem.empty()) {
-        engine::Log::Warning(problem);
+    std::string controlsProblem;
+    const engine::Controls controls = engine::ControlSettings::Load(&controlsProblem);
+    if (!controlsProblem.empty()) {
+        engine::Log::Warning(controlsProblem);
     }
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
@@ -227,7 +229,7 @@ bool Launcher::Setup() {
     // Every run a player plays in a window is kept; --record keeps any run.
     recordRuns_ =
         !options_.record.empty() || !options_.headless || options_.services == ServiceKind::Online;
-    MakeWorld(width, height);
+    MakeWorld(width, height, &controls);
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -267,7 +269,7 @@ bool Launcher::StateLinesAsked() const {
     });
 }
 
-void Launcher::MakeWorld(int width, int height) {
+void Launcher::MakeWorld(int width, int height, const engine::Controls* controls) {
     world_ = std::make_unique<engine::World>(engine::SceneLoader::Files());
     auto& systems = world_->systems();
     if (window_ && firstFrameSeconds_ < 0) {
@@ -281,8 +283,8 @@ void Launcher::MakeWorld(int width, int height) {
     systems.screenWidth = width;
     systems.screenHeight = height;
     systems.input().SetScreenSize(width, height);
-    if (!player_) {
-        systems.input().SetControls(engine::ControlSettings::Load());
+    if (controls) {
+        systems.input().SetControls(*controls);
     }
     systems.keepSoundsPlayed = StateLinesAsked();
     world_->HoldSceneLoads(recordRuns_ || player_);
@@ -305,6 +307,9 @@ bool Launcher::StartRun(const std::string& scene) {
     FinishRun();
     const int width = world_->systems().screenWidth;
     const int height = world_->systems().screenHeight;
+    // The keys and pad follow the controls the world before followed: those read at start, as
+    // the Controls screen has changed (and stored) them since.
+    const engine::Controls controls = world_->systems().input().controls();
     // The world before goes first: its scene saves as it is left.
     world_.reset();
     RunState::SettleSave();
@@ -340,7 +345,7 @@ bool Launcher::StartRun(const std::string& scene) {
     lastHolds_ = false;
     lastOverlay_ = false;
 
-    MakeWorld(width, height);
+    MakeWorld(width, height, &controls);
     world_->systems().input().SetTap([tape = tape_](const engine::InputFeed& feed) {
         tape->Record(engine::ReplayEvent::Of(static_cast<engine::ReplayEventType>(feed.kind),
                                              feed.id, feed.flag, feed.x, feed.y));

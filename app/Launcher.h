@@ -22,6 +22,7 @@ class RunRecorder;
 namespace engine {
 class AdClient;
 class Canvas;
+class Controls;
 class FakeAdClient;
 class FakeGamesClient;
 class OnlineGamesClient;
@@ -52,8 +53,9 @@ private:
     // The one place that chooses the advertising and games clients (--services): the local
     // services, or the scriptable fakes that the script's "ads" and "games" lines drive.
     void MakeServiceClients();
-    // Makes the world the frames run in, sized for the window or the headless screen.
-    void MakeWorld(int width, int height);
+    // Makes the world the frames run in, sized for the window or the headless screen, its keys
+    // and pad following `controls` (none for a replay, which feeds the controls it recorded).
+    void MakeWorld(int width, int height, const engine::Controls* controls = nullptr);
     // Opens the sound output the first world was made to wait for, after the first frame.
     void OpenSound();
     int Loop();
