@@ -678,12 +678,16 @@ bool OnlineGamesClient::FetchTicket() {
     return true;
 }
 
+void OnlineGamesClient::Stand(GamesStore& store, const std::string& run,
+                              const std::string& standing, const std::string& reason) {
+    store.SetRunStanding(run, standing, reason, static_cast<int64_t>(std::time(nullptr)));
+    std::lock_guard<std::mutex> lock(mutex_);
+    standings_[run] = standing;
+}
+
 void OnlineGamesClient::Refused(GamesStore& store, const std::string& run, bool replay,
                                 const std::string& path, const Reply& reply) {
     const std::string code = ErrorCode(reply.body);
-    if (!run.empty()) {
-        store.SetRunStanding(run, "refused", code, static_cast<int64_t>(std::time(nullptr)));
-    }
     // The player hears of it once for each reason. The notice waits before the run reads
     // refused, so whoever sees the refusal finds its notice delivered with the next results.
     if (refusalsSaid_.insert(ErrorName(reply.body)).second) {
@@ -701,8 +705,7 @@ void OnlineGamesClient::Refused(GamesStore& store, const std::string& run, bool 
         });
     }
     if (!run.empty()) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        standings_[run] = "refused";
+        Stand(store, run, "refused", code);
     }
 }
 
@@ -730,10 +733,7 @@ void OnlineGamesClient::FollowQueued(GamesStore& store) {
             return;
         }
         if (reply.status == 200 && status == "verified") {
-            store.SetRunStanding(it->first, "verified", "",
-                                 static_cast<int64_t>(std::time(nullptr)));
-            std::lock_guard<std::mutex> lock(mutex_);
-            standings_[it->first] = "verified";
+            Stand(store, it->first, "verified", "");
             it = followUps_.erase(it);
             continue;
         }
@@ -796,9 +796,7 @@ bool OnlineGamesClient::SendOldest(GamesStore& store, bool* sentAny) {
             const std::string status =
                 json.is_object() ? json.value("status", std::string()) : std::string();
             if (status == "verified" || status == "queued") {
-                store.SetRunStanding(run, status, "", static_cast<int64_t>(std::time(nullptr)));
-                std::lock_guard<std::mutex> lock(mutex_);
-                standings_[run] = status;
+                Stand(store, run, status, "");
             }
             if (status == "queued") {
                 // The server's verifier answers later: asked again after a pause.

@@ -143,6 +143,10 @@ private:
     // A result for the frame's thread, run in Deliver().
     void Later(std::function<void()> result);
     bool SendOldest(GamesStore& store, bool* sentAny);
+    // The server's word on a run (network thread): kept in games.db for the next start, then in
+    // the standings the game reads.
+    void Stand(GamesStore& store, const std::string& run, const std::string& standing,
+               const std::string& reason);
     // A refusal of a report or a run (network thread): the run is kept refused, and the player
     // is told once for each reason.
     void Refused(GamesStore& store, const std::string& run, bool replay, const std::string& path,
