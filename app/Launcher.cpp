@@ -837,6 +837,17 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
         return engine::Error{options_.script, std::to_string(command.line), std::move(reason)};
     };
     const engine::Outcome done = engine::Done{};
+    // An "ads" or "games" line: the next answers of the scriptable service, which it needs.
+    const auto configure = [&](auto* fake, const std::string& line, const nlohmann::json& config) {
+        if (!fake) {
+            return fail(line + " needs the scriptable services (--services fake)");
+        }
+        const engine::Outcome applied = fake->ApplyScript(config);
+        if (!applied) {
+            return fail(applied.error().reason);
+        }
+        return done;
+    };
     auto& input = world_->systems().input();
     return std::visit(
         Overloaded{
@@ -939,24 +950,10 @@ engine::Outcome Launcher::RunLine(const engine::ScriptCommand& command) {
                 return done;
             },
             [&](const engine::ScriptAds& ads) {
-                if (!fakeAds_) {
-                    return fail("an \"ads\" line needs the scriptable services (--services fake)");
-                }
-                const engine::Outcome applied = fakeAds_->ApplyScript(ads.config);
-                if (!applied) {
-                    return fail(applied.error().reason);
-                }
-                return done;
+                return configure(fakeAds_, "an \"ads\" line", ads.config);
             },
             [&](const engine::ScriptGames& games) {
-                if (!fakeGames_) {
-                    return fail("a \"games\" line needs the scriptable services (--services fake)");
-                }
-                const engine::Outcome applied = fakeGames_->ApplyScript(games.config);
-                if (!applied) {
-                    return fail(applied.error().reason);
-                }
-                return done;
+                return configure(fakeGames_, "a \"games\" line", games.config);
             },
             [&](const engine::ScriptDump&) {
                 Note(engine::ReplayEvent::Of(engine::ReplayEventType::Dump));
