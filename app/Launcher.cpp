@@ -621,15 +621,7 @@ int Launcher::Loop() {
                 engine::Platform::StartGamepads();
             }
         }
-        // One line a frame at the most, however short the period asked for.
-        if (options_.dumpEvery && now + kEpsilon >= nextDump) {
-            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::StateDump);
-            Dump();
-            nextDump += *options_.dumpEvery;
-            if (nextDump <= now + kEpsilon) {
-                nextDump = now + *options_.dumpEvery;
-            }
-        }
+        DumpWhenDue(now, nextDump, profile);
         if (profile) {
             profile->EndFrame();
         }
@@ -760,13 +752,8 @@ int Launcher::LoopReplay() {
                 std::chrono::steady_clock::now() - launched_;
             firstFrameSeconds_ = since.count();
         }
-        if (options_.dumpEvery && steps > 0 && now + kEpsilon >= nextDump) {
-            engine::FrameProfile::Timer timer(profile, engine::FrameProfile::StateDump);
-            Dump();
-            nextDump += *options_.dumpEvery;
-            if (nextDump <= now + kEpsilon) {
-                nextDump = now + *options_.dumpEvery;
-            }
+        if (steps > 0) {
+            DumpWhenDue(now, nextDump, profile);
         }
         if (profile) {
             profile->EndFrame();
@@ -813,6 +800,19 @@ bool Launcher::TakeScreenshot() {
 void Launcher::Dump() {
     std::cout << engine::StateLine::Format(engine::StateLine::Take(*world_)) << "\n";
     std::cout.flush();
+}
+
+void Launcher::DumpWhenDue(double now, double& nextDump, engine::FrameProfile* profile) {
+    // One line a frame at the most, however short the period asked for.
+    if (!options_.dumpEvery || now + kEpsilon < nextDump) {
+        return;
+    }
+    engine::FrameProfile::Timer timer(profile, engine::FrameProfile::StateDump);
+    Dump();
+    nextDump += *options_.dumpEvery;
+    if (nextDump <= now + kEpsilon) {
+        nextDump = now + *options_.dumpEvery;
+    }
 }
 
 bool Launcher::RunScript(double now) {

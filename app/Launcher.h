@@ -76,6 +76,9 @@ private:
     // Carries out one script line; an error names the script and the line.
     engine::Outcome RunLine(const engine::ScriptCommand& command);
     void Dump();
+    // --dump-every: a state line when the one due at `nextDump` has come, and the next one's
+    // time.
+    void DumpWhenDue(double now, double& nextDump, engine::FrameProfile* profile);
     bool TakeScreenshot();
     void Draw(engine::Canvas& canvas);
     // Stores the window's size and full-screen mode for the next start.
