@@ -39,6 +39,9 @@ for path in usr/games/chroma-strike usr/share/games/chroma-strike/scenes/Level01
     usr/share/doc/chroma-strike/changelog.Debian.gz; do
     [ -e "$root/$path" ] || fail "the game's package has no /$path"
 done
+# The HTTPS module the game loads when it goes online, under the package's library folder.
+compgen -G "$root/usr/lib/*/chroma-strike/libchroma_https.so" >/dev/null ||
+    fail "the game's package has no libchroma_https.so"
 metainfo="$root/usr/share/metainfo/org.chromastrike.ChromaStrike.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "the AppStream metadata does not validate"
 # Every screenshot the store page names is a PNG the package ships, of the size it states.

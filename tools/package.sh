@@ -35,7 +35,8 @@ configure() {
     CC=gcc CXX=g++ cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX=/usr -DCHROMA_PACKAGE=ON -DCHROMA_TESTS="$1" \
         -DCHROMA_TESTS_UNOPTIMISED=ON -DCHROMA_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
 }
 case "$what" in
 clean)

@@ -72,21 +72,31 @@ fs::path Files::CacheDirectory() {
     return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
-fs::path Files::GameDataDirectory() {
-    if (!GameDataOverride().empty()) return GameDataOverride();
-    // The executable sits one folder below the prefix (bin/ in the build tree, games/ once
-    // installed); the data in <prefix>/share/games/chroma-strike.
-    fs::path exe;
+namespace {
+
+// The executable sits one folder below the prefix (bin/ in the build tree, games/ once
+// installed); the data in <prefix>/share/games/chroma-strike.
+fs::path Prefix() {
     std::error_code ec;
-    exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) {
         if (char* base = SDL_GetBasePath()) {
             exe = fs::path(base) / "chroma-strike";
             SDL_free(base);
         }
     }
-    fs::path prefix = exe.parent_path().parent_path();
-    return prefix / CHROMA_DATA_SUBDIR;
+    return exe.parent_path().parent_path();
+}
+
+} // namespace
+
+fs::path Files::GameDataDirectory() {
+    if (!GameDataOverride().empty()) return GameDataOverride();
+    return Prefix() / CHROMA_DATA_SUBDIR;
+}
+
+fs::path Files::GameModuleDirectory() {
+    return Prefix() / CHROMA_MODULE_SUBDIR;
 }
 
 void Files::SetDataDirectory(fs::path dir) {

@@ -22,6 +22,8 @@ public:
     static std::filesystem::path CacheDirectory();
     // The game's read-only data (scenes/, config/), found next to the executable.
     static std::filesystem::path GameDataDirectory();
+    // The game's own loadable modules, found next to the executable as its data is.
+    static std::filesystem::path GameModuleDirectory();
     static void SetDataDirectory(std::filesystem::path dir);
     static void SetConfigDirectory(std::filesystem::path dir);
     static void SetGameDataDirectory(std::filesystem::path dir);

@@ -2,9 +2,9 @@
 
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
+#include "engine/games/HttpsConnection.h"
 #include "engine/render/NumberFormat.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -181,7 +181,7 @@ OnlineGamesClient::~OnlineGamesClient() {
         stopping_ = true;
         // A request on a stalled connection ends now rather than at its timeout.
         if (inFlight_) {
-            inFlight_->stop();
+            inFlight_->Stop();
         }
     }
     wake_.notify_all();
@@ -364,12 +364,13 @@ void OnlineGamesClient::SignOutOnline() {
     const std::string token = session->token;
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back([this, token] {
-        httplib::SSLClient client(host_, port_);
-        client.set_ca_cert_path(server_.ca.c_str());
-        client.enable_server_certificate_verification(true);
-        client.set_connection_timeout(3);
-        client.set_read_timeout(5);
-        client.Delete("/v1/sessions/current", {{"Authorization", "Bearer " + token}});
+        HttpsConnection::Options options{host_, port_, server_.ca};
+        options.connectSeconds = 3;
+        options.readSeconds = 5;
+        if (auto client = HttpsConnection::Open(options, nullptr)) {
+            client->Send("DELETE", "/v1/sessions/current", {{"Authorization", "Bearer " + token}},
+                         "", "");
+        }
     });
     wake_.notify_all();
 }
@@ -593,55 +594,51 @@ void OnlineGamesClient::Deliver() {
 OnlineGamesClient::Reply OnlineGamesClient::Send(const std::string& method, const std::string& path,
                                                  const std::string& body, const std::string& type,
                                                  const std::string& requestId) {
-    httplib::Headers headers;
-    if (!requestId.empty()) {
-        headers.emplace("Request-Id", requestId);
-    }
-    httplib::Result result(nullptr, httplib::Error::Unknown);
+    HttpsConnection::Response result;
     // A connection kept from before may have been closed by the server (idle too long): then
     // one more try on a new one before the game counts as offline. A request id keeps a
     // repeated submission once.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool reused = client_ != nullptr;
         if (!client_) {
-            auto client = std::make_unique<httplib::SSLClient>(host_, port_);
-            client->set_ca_cert_path(server_.ca.c_str());
-            client->enable_server_certificate_verification(true);
-            client->set_keep_alive(true);
-            client->set_connection_timeout(5);
-            client->set_read_timeout(30);
-            client->set_write_timeout(30);
-            client_ = std::move(client);
+            HttpsConnection::Options options{host_, port_, server_.ca};
+            options.keepAlive = true;
+            client_ = HttpsConnection::Open(options, &result.error);
+            if (!client_) {
+                break;
+            }
         }
-        httplib::SSLClient& client = *client_;
+        HttpsConnection::Headers headers;
+        if (!requestId.empty()) {
+            headers.emplace_back("Request-Id", requestId);
+        }
+        HttpsConnection& client = *client_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) {
                 return {};
             }
-            headers.erase("Authorization");
             if (session_) {
-                headers.emplace("Authorization", "Bearer " + session_->token);
+                headers.emplace_back("Authorization", "Bearer " + session_->token);
             }
             inFlight_ = &client;
         }
-        result =
-            method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, type);
+        result = client.Send(method, path, headers, body, type);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             inFlight_ = nullptr;
-            if (!result) {
+            if (!result.answered) {
                 client_.reset();
             }
         }
-        if (result || !reused || result.error() == httplib::Error::SSLServerVerification) {
+        if (result.answered || !reused || result.untrusted) {
             break;
         }
     }
     Reply reply;
-    if (!result) {
-        reply.error = httplib::to_string(result.error());
-        if (result.error() == httplib::Error::SSLServerVerification) {
+    if (!result.answered) {
+        reply.error = result.error;
+        if (result.untrusted) {
             reply.error = "the server's certificate is not signed by " + server_.ca.string();
         }
         if (!offline_.exchange(true)) {
@@ -655,8 +652,8 @@ OnlineGamesClient::Reply OnlineGamesClient::Send(const std::string& method, cons
     if (offline_.exchange(false)) {
         Later([url = server_.url] { Log::Info("Games: " + url + " reached again"); });
     }
-    reply.status = result->status;
-    reply.body = result->body;
+    reply.status = result.status;
+    reply.body = result.body;
     return reply;
 }
 

@@ -53,11 +53,9 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class SSLClient;
-}
-
 namespace engine {
+
+class HttpsConnection;
 
 class OnlineGamesClient : public LocalGamesClient {
 public:
@@ -179,8 +177,8 @@ private:
     bool sending_ = false;
     int64_t waitingEntries_ = 0;
     bool entriesRead_ = false; // the outbox was read since the exit began
-    httplib::SSLClient* inFlight_ = nullptr;
-    std::unique_ptr<httplib::SSLClient> client_;
+    HttpsConnection* inFlight_ = nullptr;
+    std::unique_ptr<HttpsConnection> client_;
     std::atomic<bool> offline_{false};
     std::set<std::string> refusalsSaid_;
     std::map<std::string, std::string> standings_;
