@@ -63,7 +63,7 @@ engine::Result<Played> PlayThrough(const engine::Replay& replay, bool checkpoint
     };
     Played played;
     {
-        ReplayPlayer player(replay);
+        ReplayPlayer player(replay, ReplayPlayer::Borrowed{});
         player.CompareCheckpoints(checkpoints);
         if (const engine::Outcome entered = player.Enter(*folder); !entered) {
             return cannotStart(entered.error());

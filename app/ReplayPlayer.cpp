@@ -23,7 +23,12 @@ static_assert(static_cast<int>(engine::InputFeedKind::ControlKey) ==
               "the mapped controls keep their numbers in replays");
 
 ReplayPlayer::ReplayPlayer(engine::Replay replay)
-    : replay_(std::move(replay)), tape_(std::make_shared<engine::ReplayTape>()) {}
+    : replay_(std::make_shared<const engine::Replay>(std::move(replay))),
+      tape_(std::make_shared<engine::ReplayTape>()) {}
+
+ReplayPlayer::ReplayPlayer(const engine::Replay& replay, Borrowed)
+    : replay_(std::shared_ptr<const engine::Replay>(), &replay),
+      tape_(std::make_shared<engine::ReplayTape>()) {}
 
 ReplayPlayer::~ReplayPlayer() {
     ads_.reset();
@@ -36,7 +41,7 @@ ReplayPlayer::~ReplayPlayer() {
 
 engine::Outcome ReplayPlayer::Enter(const std::filesystem::path& folder) {
     folder_ = folder;
-    if (const engine::Outcome entered = RunState::Enter(replay_, folder); !entered) {
+    if (const engine::Outcome entered = RunState::Enter(*replay_, folder); !entered) {
         return entered;
     }
     ads_ = std::make_unique<engine::ReplayAdClient>(tape_, nullptr);
@@ -48,15 +53,15 @@ engine::Outcome ReplayPlayer::Enter(const std::filesystem::path& folder) {
 
 engine::Outcome ReplayPlayer::Load(engine::World& world) {
     auto& systems = world.systems();
-    systems.screenWidth = replay_.width;
-    systems.screenHeight = replay_.height;
-    systems.input().SetScreenSize(replay_.width, replay_.height);
+    systems.screenWidth = replay_->width;
+    systems.screenHeight = replay_->height;
+    systems.input().SetScreenSize(replay_->width, replay_->height);
     // The replay holds the controls as they were mapped when it was recorded.
     systems.input().SetKeyMapping(false);
     world.ForceOverlayInput(false);
     // The recorded run ended on the frame that asked for another scene.
     world.HoldSceneLoads(true);
-    return world.LoadSceneNow(replay_.scene);
+    return world.LoadSceneNow(replay_->scene);
 }
 
 void ReplayPlayer::Carry(engine::World& world, const Events& events, size_t begin, size_t end) {
@@ -148,7 +153,7 @@ void ReplayPlayer::Step(engine::World& world) {
     if (Done()) {
         return;
     }
-    const engine::ReplayFrame& frame = replay_.frames[next_];
+    const engine::ReplayFrame& frame = replay_->frames[next_];
     tape_->BeginFrame();
     const size_t after = AfterFrameAt(frame.events);
     Carry(world, frame.events, 0, after);
@@ -161,10 +166,10 @@ void ReplayPlayer::Step(engine::World& world) {
             ads_->ShowRecorded(frame.events[i]);
         }
     }
-    while (nextCheckpoint_ < replay_.checkpoints.size() &&
-           replay_.checkpoints[nextCheckpoint_].frame == next_) {
+    while (nextCheckpoint_ < replay_->checkpoints.size() &&
+           replay_->checkpoints[nextCheckpoint_].frame == next_) {
         if (compareCheckpoints_ && !divergedAt_ &&
-            engine::StateHash::Of(world) != replay_.checkpoints[nextCheckpoint_].hash) {
+            engine::StateHash::Of(world) != replay_->checkpoints[nextCheckpoint_].hash) {
             divergedAt_ = std::floor(now_ + 1e-9);
         }
         ++nextCheckpoint_;
@@ -173,11 +178,11 @@ void ReplayPlayer::Step(engine::World& world) {
 }
 
 void ReplayPlayer::End(engine::World& world) {
-    if (!Done() || ended_ || replay_.frames.empty()) {
+    if (!Done() || ended_ || replay_->frames.empty()) {
         return;
     }
     ended_ = true;
-    const Events& events = replay_.frames.back().events;
+    const Events& events = replay_->frames.back().events;
     const size_t after = AfterFrameAt(events);
     if (after < events.size()) {
         Carry(world, events, after + 1, events.size());

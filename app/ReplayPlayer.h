@@ -26,6 +26,10 @@ class World;
 class ReplayPlayer {
 public:
     explicit ReplayPlayer(engine::Replay replay);
+    // Plays a replay the caller keeps, unchanged, for as long as the player lives, without a
+    // copy of its frames.
+    struct Borrowed {};
+    ReplayPlayer(const engine::Replay& replay, Borrowed);
     ~ReplayPlayer();
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
@@ -35,7 +39,7 @@ public:
     // The run's scene and screen into a fresh world made after Enter.
     engine::Outcome Load(engine::World& world);
 
-    bool Done() const { return next_ >= replay_.frames.size(); }
+    bool Done() const { return next_ >= replay_->frames.size(); }
     // Plays the next frame: its input, then the frame itself.
     void Step(engine::World& world);
     // Once Done: carries out what reached the game after its last frame (the lines a script ran
@@ -44,7 +48,7 @@ public:
     // Called where the recorded run printed a state line (a script's dump line).
     void SetOnDump(std::function<void()> onDump) { onDump_ = std::move(onDump); }
 
-    const engine::Replay& replay() const { return replay_; }
+    const engine::Replay& replay() const { return *replay_; }
     // Frames played, and their unscaled seconds.
     size_t frame() const { return next_; }
     double now() const { return now_; }
@@ -58,7 +62,7 @@ private:
     // Carries out events [begin, end) of a frame: the services' answers first, then the rest.
     void Carry(engine::World& world, const Events& events, size_t begin, size_t end);
 
-    engine::Replay replay_;
+    std::shared_ptr<const engine::Replay> replay_;
     std::shared_ptr<engine::ReplayTape> tape_;
     std::unique_ptr<engine::ReplayAdClient> ads_;
     std::unique_ptr<engine::ReplayGamesClient> games_;

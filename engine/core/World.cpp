@@ -568,7 +568,15 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
 }
 
 Entity* World::FindByName(const std::string& name) const {
-    return FindLive([&](const Entity& e) { return e.name == name; });
+    // FindLive's walk without a call through std::function for each entity: a replay's presses
+    // look up a button by name many times a second.
+    for (EntityId id : order_) {
+        Entity* e = Find(id);
+        if (e && !e->template_ && !e->destroyPending_ && e->name == name) {
+            return e;
+        }
+    }
+    return nullptr;
 }
 
 // Scenes --------------------------------------------------------------------------------------
