@@ -27,7 +27,6 @@ constexpr int64_t kFinger = 0xa070;
 constexpr float kThreatRange = 9.0f;
 constexpr float kLookAhead = 9.0f;
 constexpr float kLaneDanger = 1.5f;
-// Play area the ship is held to.
 // How long the bot looks at the main menu before it presses Play, and again if the press did not
 // take it to a run.
 constexpr double kMenuLook = 1.5;
@@ -35,6 +34,7 @@ constexpr double kMenuLook = 1.5;
 constexpr const char* kPlayButton = "PlayGame";
 // Where the bot keeps the ship: far back, for the most time to react.
 constexpr float kShipX = -7.0f;
+// Play area the ship is held to.
 constexpr float kLeft = PlayArea::kLeft, kRight = PlayArea::kRight;
 constexpr float kBottom = PlayArea::kBottom, kTop = PlayArea::kTop;
 
