@@ -90,6 +90,12 @@ public:
     void FixedTick(float dt) override { EnemyRules::FixedTick(*this, dt); }
     // Health bar width, colour and opacity, and the freeze factor.
     void Tick(float dt) override { EnemyRules::Tick(*this, kColour.enemy, dt); }
+    // The body the fixed tick sets going and the health bar the tick redraws.
+    void Prefetch() const override {
+        rb.Prefetch();
+        Health.Prefetch();
+        HBAR.Prefetch();
+    }
     // Ramming the ship: explosion and camera shake, no reward.
     void TriggerContact(engine::Entity& other) override {
         EnemyRules::TriggerContact(*this, other);

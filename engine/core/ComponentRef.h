@@ -21,6 +21,12 @@ public:
     uint64_t componentSerial() const { return serial_; }
     void SetComponent(const Component* component);
     void Reset() { entity_ = {}, serial_ = 0, component_ = nullptr; }
+    // Asks for the first two cache lines of the component named, without looking whether it
+    // still exists (a request for memory that is gone does no harm).
+    void Prefetch() const {
+        __builtin_prefetch(component_);
+        __builtin_prefetch(reinterpret_cast<const char*>(component_) + 64);
+    }
     // The first component of this handle's type on the entity, or nullptr.
     virtual Component* FindOn(const Entity& entity) const = 0;
     virtual const char* ExpectedType() const = 0;

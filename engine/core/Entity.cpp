@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/UiRect.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldSystems.h"
 
 #include <cmath>
 #include <numbers>
@@ -64,14 +65,30 @@ bool Entity::ActiveInScene() const {
     return true;
 }
 
+void Entity::Moved() {
+    world_->systems().NoteMoved(id_);
+}
+
 void Entity::SetLocalPosition(Vec3 position) {
+    const bool moved = !(position == local_.position);
     local_.position = position;
+    if (moved) {
+        Moved();
+    }
 }
 void Entity::SetLocalRotation(float degrees) {
+    const bool moved = degrees != local_.rotation;
     local_.rotation = degrees;
+    if (moved) {
+        Moved();
+    }
 }
 void Entity::SetLocalScale(Vec2 scale) {
+    const bool moved = !(scale == local_.scale);
     local_.scale = scale;
+    if (moved) {
+        Moved();
+    }
 }
 
 Placement Entity::WorldPlacement() const {
@@ -95,18 +112,18 @@ Vec2 Entity::WorldScale() const {
 void Entity::SetPosition(Vec3 position) {
     const Entity* parent = Parent();
     if (!parent) {
-        local_.position = position;
+        SetLocalPosition(position);
         return;
     }
     const Placement frame = parent->WorldPlacement();
     const Vec2 unrotated = Rotate(position.XY() - frame.position.XY(), -frame.rotation);
-    local_.position = {SafeDivide(unrotated.x, frame.scale.x),
-                       SafeDivide(unrotated.y, frame.scale.y), position.z - frame.position.z};
+    SetLocalPosition({SafeDivide(unrotated.x, frame.scale.x),
+                      SafeDivide(unrotated.y, frame.scale.y), position.z - frame.position.z});
 }
 
 void Entity::SetRotation(float degrees) {
     const Entity* parent = Parent();
-    local_.rotation = parent ? degrees - parent->Rotation() : degrees;
+    SetLocalRotation(parent ? degrees - parent->Rotation() : degrees);
 }
 
 Vec2 Entity::LocalToWorld(Vec2 point) const {
@@ -141,6 +158,7 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
         old->CountUiBelow(-int64_t(uiBelow_));
     }
     parent_ = parent ? parent->id_ : EntityId{};
+    Moved();
     if (parent) {
         parent->children_.push_back(id_);
         parent->CountUiBelow(uiBelow_);

@@ -123,6 +123,8 @@ private:
     friend class EntityTag;
     Entity() = default;
     void TagChanged(const std::string& before);
+    // Tells the physics that the placement or the parent changed.
+    void Moved();
     // Takes the component in as this entity's, under the given serial.
     Component* Adopt(std::unique_ptr<Component> component, uint64_t serial);
     // Adds to the count of UI elements of this entity and of every entity above it.

@@ -12,4 +12,10 @@ Entity* EntityRef::Get() const {
     return world ? world->Find(id_) : nullptr;
 }
 
+void EntityRef::Prefetch() const {
+    if (World* world = World::CurrentOrNull()) {
+        world->Prefetch(id_);
+    }
+}
+
 } // namespace engine

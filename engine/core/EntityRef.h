@@ -19,6 +19,8 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     EntityId id() const { return id_; }
     void Reset() { id_ = {}; }
+    // Asks for the head of the entity named while it exists, to be read soon.
+    void Prefetch() const;
 
     friend bool operator==(const EntityRef& a, const EntityRef& b) { return a.id_ == b.id_; }
 

@@ -823,6 +823,14 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
                 const char* behaviour = reinterpret_cast<const char*>(next->firstBehaviour_);
                 __builtin_prefetch(behaviour);
                 __builtin_prefetch(behaviour + 64);
+                __builtin_prefetch(behaviour + 128);
+            }
+        }
+        // Nearer still, the behaviour has come and asks for what it reads beyond itself.
+        if (n + kWalkAhead / 4 < count && n + kWalkAhead / 4 < behaviourOwners_.size()) {
+            if (const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 4]);
+                next && next->firstBehaviour_) {
+                next->firstBehaviour_->Prefetch();
             }
         }
         Entity* e = Find(behaviourOwners_[n]);

@@ -65,6 +65,12 @@ public:
     // parent is active in the scene or it has none.
     Entity& CreateEntity(const std::string& name, Entity* parent = nullptr);
     Entity* Find(EntityId id) const;
+    // Asks for the head of the entity of that id (if it exists) ahead of a visit.
+    void Prefetch(EntityId id) const {
+        if (id.index < slots_.size()) {
+            __builtin_prefetch(slots_[id.index].entity.get());
+        }
+    }
     // Destroys the entity and its children at the end of this frame (or after `delay` seconds
     // of game time). From this call on it takes part in no contact and its delayed calls and
     // routines are dropped.

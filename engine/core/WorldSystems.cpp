@@ -38,6 +38,7 @@ std::optional<size_t> WorldSystems::EntryOf(EntityId entity) const {
 void WorldSystems::SetEntry(EntityId entity, size_t entry) {
     if (entity.index >= bodyIndex_.size()) {
         bodyIndex_.resize(size_t(entity.index) + 1);
+        moved_.resize(bodyIndex_.size());
     }
     bodyIndex_[entity.index] = {entity.generation, static_cast<uint32_t>(entry)};
 }
@@ -99,6 +100,7 @@ void WorldSystems::AttachPhysics(Entity& entity) {
     BodyEntry entry;
     entry.entity = entity.id();
     entry.dynamic = body && body->IsDynamic();
+    entry.root = entity.Parent() == nullptr;
     entry.position = placement.position.XY();
     entry.scale = placement.scale;
     entry.body = physics_->CreateBody(key, entry.dynamic ? BodyKind::Dynamic : BodyKind::Static,
@@ -143,19 +145,26 @@ std::vector<Entity*> WorldSystems::QueryPoint(Vec2 point) const {
 
 void WorldSystems::PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began) {
     began.clear();
-    // Entities moved by code since the last step move their bodies (a teleport).
+    // Entities moved by code since the last step move their bodies (a teleport). An entity at
+    // the top of its tree stands where its body does unless it moved, so only the ones that
+    // moved and the ones below others are visited.
+    const auto visited = [this](const BodyEntry& entry) {
+        return !entry.root || moved_[entry.entity.index];
+    };
     for (size_t i = 0; i < bodies_.size(); ++i) {
         // The entities lie scattered over memory: ask a few ahead for the next one's head.
-        if (i + kStepAhead < bodies_.size()) {
-            if (const Entity* ahead = world_.Find(bodies_[i + kStepAhead].entity)) {
-                __builtin_prefetch(ahead);
-            }
+        if (i + kStepAhead < bodies_.size() && visited(bodies_[i + kStepAhead])) {
+            world_.Prefetch(bodies_[i + kStepAhead].entity);
         }
         BodyEntry& entry = bodies_[i];
+        if (!visited(entry)) {
+            continue;
+        }
         Entity* e = world_.Find(entry.entity);
         if (!e) {
             continue;
         }
+        entry.root = e->Parent() == nullptr;
         const Placement placement = e->WorldPlacement();
         const Vec2 position = placement.position.XY();
         if (!(position == entry.position)) {
@@ -191,6 +200,8 @@ void WorldSystems::PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityI
             e->SetPosition({position.x, position.y, e->Position().z});
         }
     }
+    // The moves above are the bodies' own; what moves from here on waits for the next step.
+    std::fill(moved_.begin(), moved_.end(), 0);
     for (const ContactBegin& contact : physics_->BeganContacts()) {
         began.emplace_back(EntityId::Unpack(contact.ownerA), EntityId::Unpack(contact.ownerB));
     }

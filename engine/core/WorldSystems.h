@@ -59,12 +59,21 @@ public:
     // One physics step: moved entities move their bodies, Box2D steps, dynamic entities take
     // their bodies' positions; `began` gets the pairs of entities whose shapes began to touch.
     void PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityId>>& began);
+    // The entity's own placement or its parent changed: at the next step its body, and the
+    // bodies below it, are moved to where it stands. The step passes by the bodies of the
+    // entities at the top of their trees that did not move, without visiting them.
+    void NoteMoved(EntityId entity) {
+        if (entity.index < moved_.size()) {
+            moved_[entity.index] = 1;
+        }
+    }
 
 private:
     struct BodyEntry {
         EntityId entity;
         BodyId body;
         bool dynamic = false;
+        bool root = false; // the entity had no parent when its body last followed it
         Vec2 position;
         Vec2 scale;
     };
@@ -84,6 +93,8 @@ private:
     std::optional<size_t> EntryOf(EntityId entity) const;
     void SetEntry(EntityId entity, size_t entry);
     std::vector<BodyIndex> bodyIndex_;
+    // By entity slot, entry for entry with bodyIndex_: moved since the last step (NoteMoved).
+    std::vector<uint8_t> moved_;
     CollisionLayers layers_;
     std::vector<std::string> unknownLayers_; // already logged
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace engine;
 
@@ -182,6 +183,81 @@ TEST_F(PhysicsTest, ATemplateSpawnGetsItsOwnBody) {
     world.Destroy(*shot);
     Steps(1);
     EXPECT_EQ(world.systems().BodyCount(), 0u);
+}
+
+// Every way code can move an entity between steps carries its body along at the next step,
+// whether the entity stands at the top of its tree or below a parent, before and after a change
+// of parent; the body is looked for where the entity then stands.
+TEST_F(PhysicsTest, ABodyFollowsEveryMoveOfItsEntityOrItsParents) {
+    struct Case {
+        const char* what;
+        std::function<void(Entity& ball, Entity& holder)> move;
+        Vec2 expected;
+    };
+    const std::vector<Case> cases = {
+        {"local position",
+         [](Entity& b, Entity&) {
+             b.SetLocalPosition({4, 1, 0});
+         },
+         {4, 1}},
+        {"world position",
+         [](Entity& b, Entity&) {
+             b.SetPosition({-3, 2, 0});
+         },
+         {-3, 2}},
+        {"put under a parent where it stands locally",
+         [](Entity& b, Entity& h) {
+             h.SetPosition({6, 0, 0});
+             b.SetParent(&h, false);
+         },
+         {6, 0}},
+        {"a parent that moves",
+         [](Entity& b, Entity& h) {
+             b.SetParent(&h, true);
+             h.SetPosition({-5, -5, 0});
+         },
+         {-5, -5}},
+        {"a parent that turns",
+         [](Entity& b, Entity& h) {
+             b.SetParent(&h, false);
+             b.SetLocalPosition({2, 0, 0});
+             h.SetLocalRotation(90);
+         },
+         {0, 2}},
+        {"taken from its parent where it stands locally",
+         [this](Entity& b, Entity& h) {
+             h.SetPosition({0, 3, 0});
+             b.SetParent(&h, false);
+             Steps(1);
+             b.SetParent(nullptr, false);
+         },
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entity& holder = world.CreateEntity("holder");
+        Entity& ball = world.CreateEntity("ball");
+        ball.Add<Body>();
+        ball.Add<CircleCollider>()->radius = 0.25f;
+        ball.SetPosition({0, 0, 1});
+        Steps(1);
+        c.move(ball, holder);
+        Steps(1);
+        EXPECT_EQ(world.systems().QueryPoint(c.expected).size(), 1u);
+        if (!(c.expected == Vec2{0, 0})) {
+            EXPECT_TRUE(world.systems().QueryPoint({0, 0}).empty());
+        }
+        world.Destroy(ball);
+        world.Destroy(holder);
+        Steps(1);
+    }
+    // A larger scale makes its shape larger at the next step.
+    Entity& grown = Ball("grown", {0, 0, 0}, false);
+    Steps(1);
+    EXPECT_TRUE(world.systems().QueryPoint({1.2f, 0}).empty());
+    grown.SetLocalScale({3, 3});
+    Steps(1);
+    EXPECT_EQ(world.systems().QueryPoint({1.2f, 0}).size(), 1u);
 }
 
 } // namespace
