@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/replay/BuildId.h"
 #include "state/GameSaveLoad.h"
+#include "state/SaveSystem.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -117,6 +118,11 @@ nlohmann::json ReplayCommand::Verify(const engine::Replay& replay, int* status) 
         Undurable() { engine::Files::SetDurable(false); }
         ~Undurable() { engine::Files::SetDurable(was); }
     } undurable;
+    // Nor for the file system at all for its save file, which is written and read back often.
+    struct SavesInMemory {
+        SavesInMemory() { SaveSystem::KeepInMemory(true); }
+        ~SavesInMemory() { SaveSystem::KeepInMemory(false); }
+    } savesInMemory;
     // The final state decides; a run that ends as recorded played as recorded. So the run is
     // played through without hashing it every second, and only one that ends otherwise is
     // played again with its checkpoints compared, to name where it went its own way.

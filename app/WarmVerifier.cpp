@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -26,24 +27,29 @@ namespace {
 constexpr size_t kMaxLine = 4096;
 
 // Reads one line from standard input without the stdio buffers a child would inherit; none at
-// the end of the input.
-std::optional<std::string> ReadLine() {
+// the end of the input. What arrived after the line waits in `pending` for the next call (the
+// children never read standard input: theirs is /dev/null).
+std::optional<std::string> ReadLine(std::string& pending) {
     std::string line;
     for (;;) {
-        char c = 0;
-        const ssize_t got = ::read(0, &c, 1);
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i] == '\n') {
+                line.append(pending, 0, std::min(i, kMaxLine - line.size()));
+                pending.erase(0, i + 1);
+                return line;
+            }
+        }
+        line.append(pending, 0, std::min(pending.size(), kMaxLine - line.size()));
+        pending.clear();
+        char buffer[512];
+        const ssize_t got = ::read(0, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
             return std::nullopt;
         }
-        if (c == '\n') {
-            return line;
-        }
-        if (line.size() < kMaxLine) {
-            line.push_back(c);
-        }
+        pending.assign(buffer, static_cast<size_t>(got));
     }
 }
 
@@ -116,7 +122,8 @@ int WarmVerifier::Serve() {
     // Nothing may sit in the stdio buffers when a child is forked.
     std::cout.flush();
     std::cerr.flush();
-    while (const auto line = ReadLine()) {
+    std::string pending;
+    while (const auto line = ReadLine(pending)) {
         const std::string verb = "verify ";
         if (line->rfind(verb, 0) != 0 || line->size() == verb.size() ||
             line->find('\0') != std::string::npos) {

@@ -24,6 +24,33 @@ namespace {
 
 bool background = false;
 
+// The save file while saves are kept in memory; none before the first save.
+bool inMemory = false;
+std::optional<std::vector<uint8_t>>& MemoryFile() {
+    static std::optional<std::vector<uint8_t>> file;
+    return file;
+}
+
+// What reading `bytes` as a save file gives, as Examine does for a file that holds them.
+SaveSystem::Examined ExamineBytes(const std::vector<uint8_t>& bytes) {
+    SaveSystem::Examined result;
+    try {
+        std::string rootClass;
+        result.record = SaveFileReader::Read(bytes, &rootClass);
+        if (result.record) {
+            result.state = SaveSystem::FileState::Loaded;
+        } else {
+            result.state = SaveSystem::FileState::OtherClass;
+            result.reason = "the file holds a record of class '" + Utf8Text::Printable(rootClass) +
+                            "', not PlayerData";
+        }
+    } catch (const SaveFileError& e) {
+        result.state = SaveSystem::FileState::Unreadable;
+        result.reason = e.what();
+    }
+    return result;
+}
+
 // Made on the first save in the background; at exit it finishes its writes before it goes.
 engine::BackgroundWriter& Writer() {
     static engine::BackgroundWriter writer;
@@ -57,6 +84,17 @@ engine::Error SaveFailure(const engine::Error& write) {
 } // namespace
 
 engine::Outcome SaveSystem::SavePlayer(const PlayerData& record) {
+    if (inMemory) {
+        // What is kept is only ever what was written here, so there is nothing to keep aside.
+        PlayerData fitted = record;
+        if (fitted.playername) fitted.playername = engine::PlayerName::Fitted(*fitted.playername);
+        try {
+            MemoryFile() = SaveFileWriter::Write(fitted);
+        } catch (const SaveFileError& e) {
+            return engine::Error{SavePath().string(), "", std::string("cannot save: ") + e.what()};
+        }
+        return engine::Done{};
+    }
     if (!background) return SaveTo(SavePath(), record);
     const fs::path path = SavePath();
     auto bytes = Prepare(path, record);
@@ -72,6 +110,12 @@ void SaveSystem::WriteInBackground(bool on) {
     background = on;
 }
 
+void SaveSystem::KeepInMemory(bool on) {
+    FinishWrites();
+    inMemory = on;
+    MemoryFile().reset();
+}
+
 void SaveSystem::FinishWrites() {
     if (const engine::Outcome written = Writer().Finish(); !written)
         engine::Log::Warning("The game could not be saved: " +
@@ -80,9 +124,14 @@ void SaveSystem::FinishWrites() {
 
 engine::Result<std::optional<PlayerData>> SaveSystem::LoadPlayer() {
     FinishWrites();
-    // Temporary files of saves cut short by a kill are of no use to anyone.
-    engine::Files::ClearStaleTemporaries(SavePath());
-    Examined found = Examine(SavePath());
+    Examined found;
+    if (inMemory) {
+        if (MemoryFile()) found = ExamineBytes(*MemoryFile());
+    } else {
+        // Temporary files of saves cut short by a kill are of no use to anyone.
+        engine::Files::ClearStaleTemporaries(SavePath());
+        found = Examine(SavePath());
+    }
     if (found.state == FileState::Unreadable)
         return engine::Error{SavePath().string(), "", "cannot load: " + found.reason};
     // A file of an older game or another tool may hold any name: the game keeps it by its rule.
@@ -126,20 +175,7 @@ SaveSystem::Examined SaveSystem::Examine(const fs::path& path) {
     if (in.bad()) return unreadable("cannot read the file");
     if (bytes.size() > kMaxFileSize) return unreadable("the file is far too large for a save file");
 
-    try {
-        std::string rootClass;
-        result.record = SaveFileReader::Read(bytes, &rootClass);
-        if (result.record) {
-            result.state = FileState::Loaded;
-        } else {
-            result.state = FileState::OtherClass;
-            result.reason = "the file holds a record of class '" + Utf8Text::Printable(rootClass) +
-                            "', not PlayerData";
-        }
-    } catch (const SaveFileError& e) {
-        return unreadable(e.what());
-    }
-    return result;
+    return ExamineBytes(bytes);
 }
 
 engine::Result<fs::path> SaveSystem::KeepAside(const fs::path& path, const std::string& reason) {

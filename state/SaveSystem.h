@@ -55,6 +55,11 @@ public:
     static void WriteInBackground(bool on);
     // Waits until every save handed to the writer is on disk; a write that failed is logged.
     static void FinishWrites();
+    // While on, SavePlayer and LoadPlayer keep the save file's bytes in memory instead of in
+    // the data directory: for a run played only to be checked (a replay's verification), whose
+    // folder is thrown away, the same bytes are written and read back without the file system.
+    // Turning it on or off starts from no save file.
+    static void KeepInMemory(bool on);
 
     // The stored record; none when there is no file or it holds another class. An error naming
     // the file and the fault when a file is there but cannot be read or parsed.

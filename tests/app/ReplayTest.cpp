@@ -172,6 +172,28 @@ TEST_F(ReplayTest, ARunFlownWithOtherBindingsPlaysAndVerifiesAlike) {
     EXPECT_EQ(played.lines, recorded->lines);
 }
 
+// The games server's warm verifier: a line it cannot read is answered and the jobs after it,
+// all arriving at once, are verified in turn, each answer in its job's folder.
+TEST_F(ReplayTest, ServeAnswersEveryJobOfOneWriteInTurn) {
+    std::string jobs = "nonsense\n";
+    for (const std::string job : {"job-a", "job-b"}) {
+        fs::create_directories(Path(job));
+        fs::copy_file(Path("run.csrp"), Path(job + "/run.csrp"));
+        jobs += "verify " + Path(job) + "\n";
+    }
+    std::ofstream(Path("jobs.txt")) << jobs;
+    const Outcome served = Launch("replay serve < " + Path("jobs.txt"));
+    EXPECT_EQ(served.status, 0);
+    EXPECT_EQ(served.lines,
+              (std::vector<std::string>{"error expected: verify FOLDER", "exit 0", "exit 0"}));
+    for (const std::string job : {"job-a", "job-b"}) {
+        std::ifstream out(Path(job + "/out"));
+        std::string line;
+        ASSERT_TRUE(std::getline(out, line)) << job;
+        EXPECT_EQ(json::parse(line)["result"], "match") << line;
+    }
+}
+
 TEST_F(ReplayTest, OneChangedInputDivergesAtTheCheckpointAfterIt) {
     engine::Replay replay = Recorded();
     // The control held from 5 s to 6 s is Left instead of Right: the ship goes the other way.

@@ -235,3 +235,30 @@ TEST_F(SaveSystemTest, InTheBackgroundTheLastSaveIsWhatIsReadBackAndAFailedWrite
     EXPECT_EQ(Loaded(), PlayerData(player));
     EXPECT_EQ(Entries().size(), 2u); // no temporary left behind
 }
+
+TEST_F(SaveSystemTest, SavesKeptInMemoryReadBackAsTheFileWouldAndTouchNoFile) {
+    // A file in place stays as it is and is not read while saves are kept in memory.
+    Mirrors onDisk;
+    ASSERT_TRUE(SaveSystem::SavePlayer(onDisk));
+    const std::vector<uint8_t> before = FileBytes(SaveSystem::SavePath());
+
+    SaveSystem::KeepInMemory(true);
+    EXPECT_EQ(Loaded(), std::nullopt);
+    Mirrors player;
+    player.coins = 41;
+    player.playername = std::string(40, 'm');
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
+    PlayerData fitted(player);
+    fitted.playername = std::string(16, 'm');
+    EXPECT_EQ(Loaded(), fitted);
+    SaveSystem::KeepInMemory(false);
+
+    EXPECT_EQ(Entries(), std::vector<std::string>{"player.fun"});
+    EXPECT_EQ(FileBytes(SaveSystem::SavePath()), before);
+    EXPECT_EQ(Loaded(), PlayerData(onDisk));
+    // Each time saves go to memory they start from no save file.
+    SaveSystem::KeepInMemory(true);
+    EXPECT_EQ(Loaded(), std::nullopt);
+    SaveSystem::KeepInMemory(false);
+    EXPECT_TRUE(engine::Log::Pending().empty());
+}
