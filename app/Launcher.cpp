@@ -37,6 +37,7 @@
 #include "engine/platform/Script.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/Opening.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/PictureLibrary.h"
 #include "engine/replay/BuildId.h"
@@ -54,6 +55,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <random>
 
@@ -187,6 +189,12 @@ bool Launcher::Setup() {
         // loads; the sounds wait for the first frame (below), since no play waits for its clip.
         engine::PictureLibrary::Prepare(engine::PictureCache::DefaultPath().string());
     }
+    if (KeepsOpening()) {
+        // Read while the window opens; only a start that opens as the last one did uses it.
+        openingRead_ = std::async(std::launch::async, [] {
+            return engine::Opening::Read(engine::Opening::DefaultPath(), engine::BuildId::Get());
+        });
+    }
     engine::Platform::CatchTermination();
     // Saves go to disk on a thread of their own; the frame never waits for the disk.
     SaveSystem::WriteInBackground(true);
@@ -215,6 +223,12 @@ bool Launcher::Setup() {
         window_->SetFullscreen(engine::Settings::GetInt(kFullscreenKey, 0) == 1);
         width = window_->Width();
         height = window_->Height();
+        if (openingRead_.valid()) {
+            auto opening = openingRead_.get();
+            if (!opening || !window_->UseOpening(std::move(*opening))) {
+                window_->KeepOpening();
+            }
+        }
     }
     if (!options_.replay.empty()) {
         return SetupReplay();
@@ -289,6 +303,27 @@ void Launcher::MakeWorld(int width, int height, const engine::Controls* controls
     systems.keepSoundsPlayed = StateLinesAsked();
     world_->HoldSceneLoads(recordRuns_ || player_);
     world_->SetProfile(options_.profile ? &profile_ : nullptr);
+}
+
+bool Launcher::KeepsOpening() const {
+    // The player's own start: the intro in a window at the size the settings keep.
+    return !options_.headless && options_.replay.empty() && options_.scene.empty();
+}
+
+void Launcher::KeepOpening() {
+    std::optional<engine::Opening> opening = window_->TakeOpening();
+    if (!opening) {
+        return;
+    }
+    // Written off the frame's thread; the launcher waits for it as it ends.
+    openingWrite_ = std::async(std::launch::async, [opening = std::move(*opening)] {
+        if (const engine::Outcome written =
+                opening.Write(engine::Opening::DefaultPath(), engine::BuildId::Get());
+            !written) {
+            engine::Log::Warning("the window's first frame is not kept: " +
+                                 written.error().Message());
+        }
+    });
 }
 
 void Launcher::OpenSound() {
@@ -619,6 +654,7 @@ int Launcher::Loop() {
                 engine::Synth::Prepare();
                 OpenSound();
                 engine::Platform::StartGamepads();
+                KeepOpening();
             }
         }
         DumpWhenDue(now, nextDump, profile);

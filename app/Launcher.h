@@ -10,7 +10,10 @@
 #include "engine/base/Result.h"
 #include "engine/core/FrameProfile.h"
 
+#include "engine/render/Opening.h"
+
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -58,6 +61,11 @@ private:
     void MakeWorld(int width, int height, const engine::Controls* controls = nullptr);
     // Opens the sound output the first world was made to wait for, after the first frame.
     void OpenSound();
+    // The window's first frame is kept for the next start (engine::Opening) on the player's
+    // own start alone, under the build and SDL that drew it; KeepOpening writes the one the
+    // window took note of, if any.
+    bool KeepsOpening() const;
+    void KeepOpening();
     int Loop();
     // Whether this run prints state lines (--dump-every, or a script's dump lines).
     bool StateLinesAsked() const;
@@ -115,6 +123,8 @@ private:
     std::chrono::steady_clock::time_point launched_ = std::chrono::steady_clock::now();
     double firstFrameSeconds_ = -1;
     std::unique_ptr<engine::Canvas> window_;
+    std::future<engine::Result<engine::Opening>> openingRead_;
+    std::future<void> openingWrite_; // waited for as the launcher ends
     std::unique_ptr<engine::Canvas> offscreen_;
     bool screenshotTaken_ = false;
     bool sdlVideo_ = false;

@@ -86,8 +86,8 @@ std::string& Failure() {
 }
 
 // Starts the program and waits for its first frame; what it took, or nothing if it never
-// presented one within the limit.
-std::optional<FirstFrame> TimeFirstFrame(Program program) {
+// presented one within the limit. The program is ended at once, or `linger` later.
+std::optional<FirstFrame> TimeFirstFrame(Program program, std::chrono::milliseconds linger = {}) {
     int fds[2];
     if (pipe(fds) != 0) {
         return std::nullopt;
@@ -146,6 +146,9 @@ std::optional<FirstFrame> TimeFirstFrame(Program program) {
                 first->renderer += byte;
             }
         }
+        if (first && linger.count() > 0) {
+            ::usleep(useconds_t(linger.count()) * 1000);
+        }
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -160,9 +163,11 @@ constexpr int kRounds = 9;
 const std::map<Program, std::vector<double>>& Samples() {
     static const std::map<Program, std::vector<double>> samples = [] {
         std::map<Program, std::vector<double>> taken;
-        // First starts outside the timing: the data folders exist, the caches are made and the
-        // game's renderer is known.
-        const std::optional<FirstFrame> game = TimeFirstFrame(Program::GameWarm);
+        // First starts outside the timing: the data folders exist, the caches are made (each
+        // start runs a while past its first frame, for what is kept once that is on the screen)
+        // and the game's renderer is known.
+        constexpr std::chrono::milliseconds kSettle{1500};
+        const std::optional<FirstFrame> game = TimeFirstFrame(Program::GameWarm, kSettle);
         if (!game) {
             Failure() = "the game presented no first frame within 30 s";
             return taken;
@@ -177,7 +182,7 @@ const std::map<Program, std::vector<double>>& Samples() {
             programs.push_back(Program::OtherCold);
         }
         for (Program program : programs) {
-            if (!TimeFirstFrame(program)) {
+            if (!TimeFirstFrame(program, kSettle)) {
                 Failure() = "a start presented no first frame within 30 s";
                 return taken;
             }

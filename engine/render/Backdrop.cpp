@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -10,6 +11,7 @@ void Backdrop::Call::Set(const std::string& picture, float x, float y, float wid
                          float turn, Color colour, Rounding rounding) {
     name.assign(picture);
     cx = x, cy = y, w = width, h = height, rotation = turn, tint = colour;
+    this->rounding = rounding;
     const float aw = std::fabs(w), ah = std::fabs(h), left = cx - aw / 2, top = cy - ah / 2;
     const bool nearest = rounding != Rounding::Truncated, cut = rounding != Rounding::Nearest,
                any = rounding == Rounding::Any;
@@ -45,6 +47,34 @@ void Backdrop::Drop() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     keptCount_ = 0;
+    if (adopted_) {
+        adopted_ = false;
+        lastCount_ = 0;
+    }
+}
+
+bool Backdrop::Adopt(const std::vector<Call>& calls, Color clear, const void* pixels, int w,
+                     int h) {
+    Drop();
+    if (calls.empty() || calls.size() > kMost) return false;
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture_ || SDL_UpdateTexture(texture_, nullptr, pixels, w * 4) != 0) {
+        Drop();
+        return false;
+    }
+    width_ = w, height_ = h;
+    for (size_t i = 0; i < calls.size(); ++i)
+        last_[i] = kept_[i] = calls[i];
+    lastCount_ = keptCount_ = calls.size();
+    keptClear_ = clear;
+    adopted_ = true;
+    return true;
+}
+
+bool Backdrop::TakeAdopted() {
+    const bool took = tookAdopted_;
+    tookAdopted_ = false;
+    return took;
 }
 
 void Backdrop::Begin(Color clear) {
@@ -69,11 +99,16 @@ void Backdrop::Settle(const std::function<void(Color)>& clear,
                       const std::function<void(const Call&)>& draw) {
     if (!holding_) return;
     holding_ = false;
-    // The next frame holds what this one drew in the same way (strings keep their storage).
+    const bool adopted = adopted_;
+    adopted_ = false;
+    // The next frame holds what this one drew in the same way (strings keep their storage). A
+    // frame drawn from nothing holds none and so has tried only its first picture, and keeps
+    // nothing: after an adopted frame the backdrop goes on as from that.
     for (size_t i = 0; i < frameCount_; ++i)
         last_[i] = frame_[i];
-    lastCount_ = frameCount_;
+    lastCount_ = adopted ? std::min<size_t>(frameCount_, 1) : frameCount_;
     if (held_ == 0) {
+        if (adopted) keptCount_ = 0;
         clear(clear_);
         return;
     }
@@ -83,6 +118,7 @@ void Backdrop::Settle(const std::function<void(Color)>& clear,
                 keptClear_.ToPixel() == clear_.ToPixel();
     for (size_t i = 0; kept && i < held_; ++i)
         kept = kept_[i].Same(frame_[i]);
+    tookAdopted_ = kept && adopted;
     if (!kept) {
         if (!texture_ || width_ != w || height_ != h) {
             Drop();
@@ -109,6 +145,7 @@ void Backdrop::Settle(const std::function<void(Color)>& clear,
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (adopted) keptCount_ = 0;
 }
 
 } // namespace engine

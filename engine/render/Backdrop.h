@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -37,6 +38,7 @@ public:
         std::string name;
         float cx = 0, cy = 0, w = 0, h = 0, rotation = 0;
         Color tint;
+        Rounding rounding = Rounding::Any;
         void Set(const std::string& picture, float x, float y, float width, float height,
                  float turn, Color colour, Rounding rounding);
         // Whether the two land on the same pixels in the same colours.
@@ -68,6 +70,15 @@ public:
                 const std::function<void(const Call&)>& draw);
     // Forgets the kept texture (the pictures changed).
     void Drop();
+    // Takes the pixels a frame made with its clear in `clear` and `calls` after it (rows of a
+    // w by h screen in the backdrop's pixel layout) as the kept texture, for the next frame
+    // alone: when that frame opens with the very same, Settle copies them to the screen instead
+    // of drawing the pictures, and TakeAdopted says so once. Whether it does or not, the frames
+    // after it go on as they would have from a frame drawn from nothing. False when no texture
+    // can be made.
+    bool Adopt(const std::vector<Call>& calls, Color clear, const void* pixels, int w, int h);
+    bool TakeAdopted();
+    uint32_t Format() const { return format_; }
 
 private:
     SDL_Renderer* renderer_;
@@ -84,6 +95,8 @@ private:
     Color keptClear_;
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
+    bool adopted_ = false; // the kept texture was adopted for the coming frame
+    bool tookAdopted_ = false;
 };
 
 } // namespace engine

@@ -413,6 +413,9 @@ SDL_Texture* Canvas::Tinted(const std::string& name, const Upload& upload, Color
 
 namespace {
 
+// A copy at a size is kept once it is asked for this many times (Sized).
+constexpr int kAskedBeforeKept = 3;
+
 // The key of a picture under a tint at a size, written into `key` so that a frame's lookups
 // reuse its storage instead of allocating.
 void SizedKey(std::string& key, const std::string& name, Color tint, int w, int h, int border) {
@@ -441,7 +444,6 @@ SDL_Texture* Canvas::Sized(const std::string& name, Color tint, int w, int h, in
     SizedKey(key, name, tint, w, h, border);
     if (auto it = sized_.find(key); it != sized_.end()) return it->second;
     // Only sizes asked for again are kept: a panel growing in draws each size once.
-    constexpr int kAskedBeforeKept = 3;
     constexpr size_t kMostAsked = 4096;
     if (sizedAsked_.size() >= kMostAsked) sizedAsked_.clear();
     if (++sizedAsked_[key] < kAskedBeforeKept) return nullptr;
@@ -506,9 +508,15 @@ void Canvas::Clear(Color color) {
     int logicalW = 0, logicalH = 0;
     SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
     if (backdrop_ && logicalW <= 0 && logicalH <= 0 && !SDL_GetRenderTarget(renderer_)) {
+        if (openingState_ == OpeningState::Armed) {
+            openingState_ = OpeningState::Taking;
+            opening_ = Opening{};
+            opening_.clear = color;
+        }
         backdrop_->Begin(color);
         return;
     }
+    if (openingState_ == OpeningState::Armed) openingState_ = OpeningState::Off;
     ClearNow(color);
 }
 
@@ -519,11 +527,66 @@ void Canvas::ClearNow(Color color) {
 }
 
 void Canvas::Settle() {
+    SettleBackdrop();
+    EndOpening();
+}
+
+void Canvas::SettleBackdrop() {
     if (!backdrop_ || !backdrop_->Holding()) return;
     backdrop_->Settle([this](Color color) { ClearNow(color); },
                       [this](const Backdrop::Call& c) {
                           DrawPictureNow(c.name, c.cx, c.cy, c.w, c.h, c.rotation, c.tint);
                       });
+    // The pictures copied instead of drawn count as asked for, as drawing them would have.
+    if (backdrop_->TakeAdopted()) {
+        for (const auto& [key, asks] : openingAsks_)
+            sizedAsked_[key] += asks;
+    }
+    openingAsks_.clear();
+}
+
+void Canvas::KeepOpening() {
+    if (backdrop_) openingState_ = OpeningState::Armed;
+}
+
+void Canvas::EndOpening() {
+    if (openingState_ != OpeningState::Taking) return;
+    openingState_ = OpeningState::Off;
+    // Nothing drew before the opening, so every copy asked for is one of its pictures'; one
+    // asked for a third time is kept, which copying the pixels would not do.
+    if (opening_.calls.empty()) return;
+    for (const auto& [key, asks] : sizedAsked_) {
+        if (asks >= kAskedBeforeKept) return;
+        opening_.asks.emplace_back(key, asks);
+    }
+    SDL_GetRendererOutputSize(renderer_, &opening_.width, &opening_.height);
+    if (opening_.width <= 0 || opening_.height <= 0) return;
+    opening_.format = backdrop_->Format();
+    opening_.variant = PictureVariant();
+    opening_.pixels.resize(size_t(opening_.width) * size_t(opening_.height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, opening_.format, opening_.pixels.data(),
+                             opening_.width * 4) == 0)
+        openingState_ = OpeningState::Taken;
+}
+
+std::optional<Opening> Canvas::TakeOpening() {
+    if (openingState_ != OpeningState::Taken) return std::nullopt;
+    openingState_ = OpeningState::Off;
+    return std::move(opening_);
+}
+
+bool Canvas::UseOpening(Opening opening) {
+    if (!backdrop_) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (opening.width != w || opening.height != h || opening.format != backdrop_->Format() ||
+        opening.variant != PictureVariant() || opening.pixels.size() != size_t(w) * size_t(h) * 4)
+        return false;
+    for (const auto& [key, asks] : opening.asks)
+        if (asks <= 0 || asks >= kAskedBeforeKept) return false;
+    if (!backdrop_->Adopt(opening.calls, opening.clear, opening.pixels.data(), w, h)) return false;
+    openingAsks_ = std::move(opening.asks);
+    return true;
 }
 
 void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, float h,
@@ -531,11 +594,23 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
     if (record_)
         record_->push_back(
             {Drawn::Picture, name, cx - w / 2, cy - h / 2, w, h, rotationDeg, 1, 0, tint});
+    if (openingState_ == OpeningState::Taking) {
+        // A picture turned by other than half turns is most likely turning (a planet): the
+        // next start would not open with it alike, so the opening ends before it.
+        const bool still = std::isfinite(rotationDeg) && std::fmod(rotationDeg, 180.0f) == 0;
+        if (still && opening_.calls.size() < Backdrop::kMost) {
+            opening_.calls.emplace_back();
+            opening_.calls.back().Set(name, cx, cy, w, h, rotationDeg, tint,
+                                      HeldRounding(name, w, h, rotationDeg, tint));
+        } else {
+            EndOpening();
+        }
+    }
     if (backdrop_ && backdrop_->Holding()) {
         if (backdrop_->Hold(name, cx, cy, w, h, rotationDeg, tint,
                             HeldRounding(name, w, h, rotationDeg, tint)))
             return;
-        Settle();
+        SettleBackdrop();
     }
     DrawPictureNow(name, cx, cy, w, h, rotationDeg, tint);
 }

@@ -13,6 +13,7 @@
 #include "engine/render/Backdrop.h"
 #include "engine/render/Color.h"
 #include "engine/render/Image.h"
+#include "engine/render/Opening.h"
 #include "engine/render/TextAlign.h"
 #include "engine/render/TextFit.h"
 
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -120,6 +122,18 @@ public:
     // Writes every later drawing call into the list (nullptr stops).
     void Record(std::vector<Drawn>* into) { record_ = into; }
 
+    // A software canvas's first frame (a window's), kept for the next start (see Opening).
+    // KeepOpening, before anything is drawn, takes note of how the next frame opens; once that
+    // frame is presented TakeOpening gives it, once, or nothing when it opened with no picture (or
+    // one that is kept for a third time). UseOpening, before anything is drawn, puts a kept opening
+    // on the screen in place of drawing it, if the next frame opens with the very same on a screen
+    // of the same size and pixel layout: false when it cannot be (another screen, another
+    // renderer), and the frame is drawn as ever. The frames after either are drawn as they would
+    // have been after a first frame drawn from nothing.
+    void KeepOpening();
+    std::optional<Opening> TakeOpening();
+    bool UseOpening(Opening opening);
+
     // Shows the frame (windows); offscreen it does nothing. A window shows frames no faster
     // than a little above its display's rate (60 when unknown), so where vsync is not in
     // effect (a software renderer, a hidden window, a driver that ignores it) the game still
@@ -146,8 +160,11 @@ private:
                                     Color tint);
     void DrawPictureNow(const std::string& name, float cx, float cy, float w, float h,
                         float rotationDeg, Color tint);
-    // Draws what the backdrop holds back; every drawing but a held picture's comes after it.
+    // Draws what the backdrop holds back; every drawing but a held picture's comes after it,
+    // and ends the opening being taken note of.
     void Settle();
+    void SettleBackdrop();
+    void EndOpening();
     // The picture's texture ready to be drawn with the tint: on a software renderer a copy
     // with the tint already applied, cached per picture and tint, since tinting every copy
     // costs several times a plain copy there; otherwise the picture's own texture, modulated.
@@ -204,6 +221,10 @@ private:
     int variantSeen_ = 0; // the variant change the textures were uploaded after
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Backdrop> backdrop_; // software renderers only
+    enum class OpeningState { Off, Armed, Taking, Taken };
+    OpeningState openingState_ = OpeningState::Off;
+    Opening opening_;                                      // being taken note of
+    std::vector<std::pair<std::string, int>> openingAsks_; // of the opening put on the screen
     std::chrono::steady_clock::time_point nextFrame_{};
 };
 
