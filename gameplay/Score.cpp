@@ -69,6 +69,17 @@ void SetText(const engine::Ref<engine::Label>& ref, std::string text) {
     }
 }
 
+// The label shows `text`, which is only copied in when it shows something else.
+void Show(const engine::Ref<engine::Label>& ref, const std::string& text) {
+    if (auto* label = ref.Get(); label && label->text != text) {
+        label->text = text;
+    }
+}
+
+std::string Multiplier(int64_t level) {
+    return "x" + std::to_string(level);
+}
+
 void SetInteractable(const engine::Ref<engine::Button>& ref, bool interactable) {
     if (auto* button = ref.Get()) {
         button->interactable = interactable;
@@ -127,9 +138,10 @@ void Score::Tick(float dt) {
     // overflow.
     level = static_cast<int32_t>(static_cast<int64_t>(multiple) * PlayerLevel);
 
-    SetText(LevelText, "x" + std::to_string(level));
-    SetText(score2, engine::NumberFormat::Thousands(GameSaveLoad::scoreValue));
-    SetText(high_scoretext, engine::NumberFormat::Thousands(GameSaveLoad::highScoreL));
+    // The same numbers are shown tick after tick: each is formatted again only once it changes.
+    Show(LevelText, shownLevel_.Of(level, Multiplier));
+    Show(score2, shownScore_.Of(GameSaveLoad::scoreValue, ShopRules::Grouped));
+    Show(high_scoretext, shownHighScore_.Of(GameSaveLoad::highScoreL, ShopRules::Grouped));
 
     // Grace: the ship stays unkillable on the tick that runs the countdown out.
     if (CantDie > 0) {

@@ -13,6 +13,7 @@
 #include "engine/core/FilledImage.h"
 #include "engine/core/Label.h"
 #include "engine/core/TemplateRef.h"
+#include "shop/ShopRules.h"
 
 #include <cstdint>
 
@@ -105,4 +106,7 @@ private:
     void RunShield(float dt);
     void RunFreeze(float dt);
     void RunCelebration(float dt);
+
+    // The texts last shown for the multiplier, the score and the best score.
+    ShopRules::NumberText shownLevel_, shownScore_, shownHighScore_;
 };

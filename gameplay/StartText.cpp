@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "feedback/ReducedMotion.h"
 
+#include <algorithm>
+
 CHROMA_REGISTER(StartText)
 
 namespace {
@@ -28,15 +30,19 @@ const char* CountdownText(float remaining) {
 } // namespace
 
 engine::Color StartText::Readable(engine::Color colour) {
-    if (engine::Color::Contrast(colour, kBackdrop) >= kContrast) {
+    // Color::Contrast against the backdrop, whose luminance is worked out once.
+    static const float backdrop = kBackdrop.Luminance();
+    auto contrast = [](const engine::Color& c) {
+        const float l = c.Luminance();
+        return (std::max(l, backdrop) + 0.05f) / (std::min(l, backdrop) + 0.05f);
+    };
+    if (contrast(colour) >= kContrast) {
         return colour;
     }
     float dull = 0, bright = 1;
     for (int step = 0; step < 16; ++step) {
         const float t = (dull + bright) / 2;
-        (engine::Color::Contrast(colour.Mix(engine::Color::White(), t), kBackdrop) >= kContrast
-             ? bright
-             : dull) = t;
+        (contrast(colour.Mix(engine::Color::White(), t)) >= kContrast ? bright : dull) = t;
     }
     return colour.Mix(engine::Color::White(), bright);
 }
