@@ -40,6 +40,7 @@
 #include "engine/render/Opening.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/PictureLibrary.h"
+#include "engine/render/TextCache.h"
 #include "engine/replay/BuildId.h"
 #include "engine/replay/ReplayAdClient.h"
 #include "engine/replay/ReplayGamesClient.h"
@@ -185,9 +186,11 @@ bool Launcher::Setup() {
         script_ = std::make_unique<engine::Script>(std::move(*script));
     }
     if (!options_.headless) {
-        // The pictures are made (or read from their cache) while the window opens and the scene
-        // loads; the sounds wait for the first frame (below), since no play waits for its clip.
+        // The pictures are made (or read from their cache) and the text library loaded while the
+        // window opens and the scene loads; the sounds wait for the first frame (below), since no
+        // play waits for its clip.
         engine::PictureLibrary::Prepare(engine::PictureCache::DefaultPath().string());
+        engine::TextCache::Prepare();
     }
     if (KeepsOpening()) {
         // Read while the window opens; only a start that opens as the last one did uses it.

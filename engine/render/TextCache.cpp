@@ -1,29 +1,122 @@
 #include "engine/render/TextCache.h"
 
+#include "engine/base/Files.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <type_traits>
 
 namespace engine {
 
 namespace {
 
-// SDL2_ttf is started once for the process and left running: fonts of every canvas need it,
-// and closing it under a font still open would crash.
-bool TtfReady() {
-    static const bool ready = [] {
-        if (TTF_WasInit() || TTF_Init() == 0) return true;
-        Log::Error(std::string("text: SDL2_ttf could not start: ") + TTF_GetError());
-        return false;
-    }();
-    return ready;
+// SDL2_ttf is loaded (with FreeType, HarfBuzz and what they bring) and the font files are read
+// once, on a thread of their own, when text is first needed or ahead of that (Prepare), not with
+// the program: a window's first frame would wait for their loading otherwise. SDL2_ttf is
+// started once for the process and left running: fonts of every canvas need it, and closing it
+// under a font still open would crash.
+struct Ttf {
+    decltype(&TTF_WasInit) WasInit = nullptr;
+    decltype(&TTF_Init) Init = nullptr;
+    decltype(&TTF_OpenFontRW) OpenFontRW = nullptr;
+    decltype(&TTF_CloseFont) CloseFont = nullptr;
+    decltype(&TTF_SetFontWrappedAlign) SetFontWrappedAlign = nullptr;
+    decltype(&TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;
+    decltype(&TTF_SizeUTF8) SizeUTF8 = nullptr;
+    decltype(&TTF_FontHeight) FontHeight = nullptr;
+    decltype(&TTF_FontLineSkip) FontLineSkip = nullptr;
+};
+
+struct FontData {
+    std::string file; // empty when none was found
+    std::vector<uint8_t> bytes;
+};
+
+struct Text {
+    const Ttf* ttf = nullptr; // nullptr when SDL2_ttf cannot be loaded or started
+    std::string problem;      // why, said once by the frame's thread
+    FontData regular, bold;
+};
+
+FontData ReadFont(bool bold) {
+    FontData font;
+    font.file = TextCache::FontFile(bold);
+    if (font.file.empty()) return font;
+    if (auto bytes = Files::Read(font.file)) {
+        font.bytes = std::move(*bytes);
+    } else {
+        font.file.clear();
+    }
+    return font;
 }
 
+Text Load() {
+    Text text;
+    text.regular = ReadFont(false);
+    text.bold = ReadFont(true);
+    void* library = SharedLibrary::LoadFirst({"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"});
+    if (!library) {
+        text.problem = std::string("text: SDL2_ttf cannot be loaded: ") + SDL_GetError();
+        return text;
+    }
+    static Ttf ttf;
+    bool complete = true;
+    auto take = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+            SDL_LoadFunction(library, name));
+        complete = complete && function;
+    };
+    take(ttf.WasInit, "TTF_WasInit");
+    take(ttf.Init, "TTF_Init");
+    take(ttf.OpenFontRW, "TTF_OpenFontRW");
+    take(ttf.CloseFont, "TTF_CloseFont");
+    take(ttf.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
+    take(ttf.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
+    take(ttf.SizeUTF8, "TTF_SizeUTF8");
+    take(ttf.FontHeight, "TTF_FontHeight");
+    take(ttf.FontLineSkip, "TTF_FontLineSkip");
+    if (!complete) {
+        text.problem = "text: the SDL2_ttf found lacks functions the game uses";
+        SDL_UnloadObject(library);
+        return text;
+    }
+    if (!ttf.WasInit() && ttf.Init() != 0) {
+        text.problem = std::string("text: SDL2_ttf could not start: ") + SDL_GetError();
+        return text;
+    }
+    text.ttf = &ttf;
+    return text;
+}
+
+const std::shared_future<Text>& Loading() {
+    static const std::shared_future<Text> loading = std::async(std::launch::async, Load).share();
+    return loading;
+}
+
+// The text library once loaded, or nullptr (said once).
+const Text& Ready() {
+    const Text& text = Loading().get();
+    static const bool told = [&] {
+        if (!text.ttf) Log::Error(text.problem);
+        return true;
+    }();
+    (void)told;
+    return text;
+}
+
+const Ttf* ttf = nullptr; // set by the first font opened; every use of a font comes after it
+
 } // namespace
+
+void TextCache::Prepare() {
+    Loading();
+}
 
 size_t TextCache::KeyHash::operator()(const Key& key) const {
     size_t h = std::hash<std::string>()(std::get<0>(key));
@@ -43,7 +136,7 @@ TextCache::~TextCache() {
     for (auto& slot : entries_)
         Drop(slot.entry);
     for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
+        ttf->CloseFont(font);
 }
 
 std::string TextCache::FontFile(bool bold) {
@@ -63,17 +156,18 @@ std::string TextCache::FontFile(bool bold) {
 TTF_Font* TextCache::Font(int sizePx, bool bold) {
     auto key = std::make_pair(sizePx, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (!TtfReady()) return nullptr;
-    static const std::string regularFile = FontFile(false);
-    static const std::string boldFile = FontFile(true);
-    const std::string& file = bold ? boldFile : regularFile;
+    const Text& text = Ready();
+    if (!text.ttf) return nullptr;
+    ttf = text.ttf;
+    const FontData& data = bold && !text.bold.file.empty() ? text.bold : text.regular;
+    const std::string& file = data.file;
     if (file.empty()) {
         static bool told = false;
         if (!told) Log::Error("text: no DejaVu Sans font found (install fonts-dejavu-core)");
         told = true;
         return nullptr;
     }
-    if (bold && file == regularFile) {
+    if (bold && file == text.regular.file) {
         static bool told = false;
         if (!told) Log::Warning("text: DejaVu Sans Bold not found, bold text uses " + file);
         told = true;
@@ -82,10 +176,12 @@ TTF_Font* TextCache::Font(int sizePx, bool bold) {
     // demand. Rendered textures do not depend on their font staying open.
     if (fonts_.size() >= 48) {
         for (auto& [k, f] : fonts_)
-            TTF_CloseFont(f);
+            ttf->CloseFont(f);
         fonts_.clear();
     }
-    TTF_Font* font = TTF_OpenFont(file.c_str(), sizePx);
+    // Each size opens from the file read once.
+    TTF_Font* font =
+        ttf->OpenFontRW(SDL_RWFromConstMem(data.bytes.data(), int(data.bytes.size())), 1, sizePx);
     if (!font) {
         Log::Error("text: cannot open " + file + ": " + TTF_GetError());
         return nullptr;
@@ -100,16 +196,16 @@ TextCache::Entry TextCache::Render(const std::string& utf8, int sizePx, bool bol
     if (utf8.empty()) return entry;
     TTF_Font* font = Font(sizePx, bold);
     if (!font) return entry;
-    TTF_SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_LEFT);
+    ttf->SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_LEFT);
     // A wrap length of 0 breaks lines at "\n" only.
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        ttf->RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) {
         // Text made only of line breaks or zero-width characters has nothing to show.
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0 || w > 0)
+        if (ttf->SizeUTF8(font, utf8.c_str(), &w, &h) != 0 || w > 0)
             Log::Warning(std::string("text: cannot render \"") + utf8 + "\": " + TTF_GetError());
         return entry;
     }
@@ -183,14 +279,14 @@ std::pair<int, int> TextCache::Measure(const std::string& utf8, int sizePx, bool
         const size_t end = utf8.find('\n', start);
         line.assign(utf8, start, end == std::string::npos ? std::string::npos : end - start);
         int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) {
+        if (!line.empty() && ttf->SizeUTF8(font, line.c_str(), &w, &h) == 0) {
             widest = std::max(widest, w);
         }
         ++lines;
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    const int height = lines == 1 ? TTF_FontHeight(font) : lines * TTF_FontLineSkip(font);
+    const int height = lines == 1 ? ttf->FontHeight(font) : lines * ttf->FontLineSkip(font);
     return {widest, height};
 }
 

@@ -59,6 +59,9 @@ public:
     // Font files: DejaVu Sans in the usual places, bold falling back to regular. Empty when
     // none is found.
     static std::string FontFile(bool bold);
+    // Starts loading SDL2_ttf and reading the fonts on a thread of their own, so the first text
+    // drawn does not wait for them; text drawn before that waits. Again does nothing.
+    static void Prepare();
 
 private:
     using Key = std::tuple<std::string, int, bool, int>;
