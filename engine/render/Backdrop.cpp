@@ -51,24 +51,20 @@ void Backdrop::Drop() {
         adopted_ = false;
         lastCount_ = 0;
     }
+    adoptedPixels_ = {};
 }
 
-bool Backdrop::Adopt(const std::vector<Call>& calls, Color clear, const void* pixels, int w,
-                     int h) {
+void Backdrop::Adopt(const std::vector<Call>& calls, Color clear, std::vector<uint8_t> pixels,
+                     int w, int h) {
     Drop();
-    if (calls.empty() || calls.size() > kMost) return false;
-    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!texture_ || SDL_UpdateTexture(texture_, nullptr, pixels, w * 4) != 0) {
-        Drop();
-        return false;
-    }
-    width_ = w, height_ = h;
+    if (calls.empty() || calls.size() > kMost || pixels.size() != size_t(w) * size_t(h) * 4) return;
     for (size_t i = 0; i < calls.size(); ++i)
         last_[i] = kept_[i] = calls[i];
     lastCount_ = keptCount_ = calls.size();
     keptClear_ = clear;
+    adoptedPixels_ = std::move(pixels);
+    adoptedWidth_ = w, adoptedHeight_ = h;
     adopted_ = true;
-    return true;
 }
 
 bool Backdrop::TakeAdopted() {
@@ -96,30 +92,41 @@ bool Backdrop::Hold(const std::string& picture, float cx, float cy, float w, flo
 }
 
 void Backdrop::Settle(const std::function<void(Color)>& clear,
-                      const std::function<void(const Call&)>& draw) {
+                      const std::function<void(const Call&)>& draw,
+                      const std::function<bool(const std::vector<uint8_t>&)>& put) {
     if (!holding_) return;
     holding_ = false;
     const bool adopted = adopted_;
     adopted_ = false;
+    std::vector<uint8_t> pixels;
+    pixels.swap(adoptedPixels_);
+    const size_t adoptedCount = adopted ? keptCount_ : 0;
     // The next frame holds what this one drew in the same way (strings keep their storage). A
     // frame drawn from nothing holds none and so has tried only its first picture, and keeps
     // nothing: after an adopted frame the backdrop goes on as from that.
     for (size_t i = 0; i < frameCount_; ++i)
         last_[i] = frame_[i];
     lastCount_ = adopted ? std::min<size_t>(frameCount_, 1) : frameCount_;
+    if (adopted) keptCount_ = 0;
     if (held_ == 0) {
-        if (adopted) keptCount_ = 0;
         clear(clear_);
         return;
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    bool kept = texture_ && width_ == w && height_ == h && keptCount_ == held_ &&
-                keptClear_.ToPixel() == clear_.ToPixel();
-    for (size_t i = 0; kept && i < held_; ++i)
-        kept = kept_[i].Same(frame_[i]);
-    tookAdopted_ = kept && adopted;
-    if (!kept) {
+    // Whether the frame holds just the `count` pictures kept, on a screen of that size.
+    const auto holdsKept = [&](size_t count, int width, int height) {
+        bool same =
+            count == held_ && width == w && height == h && keptClear_.ToPixel() == clear_.ToPixel();
+        for (size_t i = 0; same && i < held_; ++i)
+            same = kept_[i].Same(frame_[i]);
+        return same;
+    };
+    if (adopted && holdsKept(adoptedCount, adoptedWidth_, adoptedHeight_) && put(pixels)) {
+        tookAdopted_ = true;
+        return;
+    }
+    if (!texture_ || !holdsKept(keptCount_, width_, height_)) {
         if (!texture_ || width_ != w || height_ != h) {
             Drop();
             texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -140,12 +147,12 @@ void Backdrop::Settle(const std::function<void(Color)>& clear,
         SDL_SetRenderTarget(renderer_, screen);
         for (size_t i = 0; i < held_; ++i)
             kept_[i] = frame_[i];
-        keptCount_ = held_;
+        // Kept for the frames after, unless this one followed adopted pixels (see above).
+        keptCount_ = adopted ? 0 : held_;
         keptClear_ = clear_;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    if (adopted) keptCount_ = 0;
 }
 
 } // namespace engine

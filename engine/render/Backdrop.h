@@ -64,19 +64,22 @@ public:
     // held and then draws the picture itself.
     bool Hold(const std::string& picture, float cx, float cy, float w, float h, float rotation,
               Color tint, Rounding rounding);
-    // Puts what is held back on the screen: `clear` clears the renderer's target in a colour and
-    // `draw` draws one picture on it.
+    // Puts what is held back on the screen: `clear` clears the renderer's target in a colour,
+    // `draw` draws one picture on it and `put` puts adopted pixels (see Adopt) in its place,
+    // false when it cannot.
     void Settle(const std::function<void(Color)>& clear,
-                const std::function<void(const Call&)>& draw);
+                const std::function<void(const Call&)>& draw,
+                const std::function<bool(const std::vector<uint8_t>&)>& put);
     // Forgets the kept texture (the pictures changed).
     void Drop();
     // Takes the pixels a frame made with its clear in `clear` and `calls` after it (rows of a
-    // w by h screen in the backdrop's pixel layout) as the kept texture, for the next frame
-    // alone: when that frame opens with the very same, Settle copies them to the screen instead
-    // of drawing the pictures, and TakeAdopted says so once. Whether it does or not, the frames
-    // after it go on as they would have from a frame drawn from nothing. False when no texture
-    // can be made.
-    bool Adopt(const std::vector<Call>& calls, Color clear, const void* pixels, int w, int h);
+    // w by h screen in the backdrop's pixel layout, as an unblended copy of the kept texture
+    // would put them), for the next frame alone: when that frame opens with the very same,
+    // Settle puts them on the screen instead of drawing the pictures, and TakeAdopted says so
+    // once. Whether it does or not, the frames after it go on as they would have from a frame
+    // drawn from nothing.
+    void Adopt(const std::vector<Call>& calls, Color clear, std::vector<uint8_t> pixels, int w,
+               int h);
     bool TakeAdopted();
     uint32_t Format() const { return format_; }
 
@@ -95,7 +98,9 @@ private:
     Color keptClear_;
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
-    bool adopted_ = false; // the kept texture was adopted for the coming frame
+    bool adopted_ = false; // pixels were adopted for the coming frame
+    std::vector<uint8_t> adoptedPixels_;
+    int adoptedWidth_ = 0, adoptedHeight_ = 0;
     bool tookAdopted_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -536,7 +537,8 @@ void Canvas::SettleBackdrop() {
     backdrop_->Settle([this](Color color) { ClearNow(color); },
                       [this](const Backdrop::Call& c) {
                           DrawPictureNow(c.name, c.cx, c.cy, c.w, c.h, c.rotation, c.tint);
-                      });
+                      },
+                      [this](const std::vector<uint8_t>& pixels) { return PutPixels(pixels); });
     // The pictures copied instead of drawn count as asked for, as drawing them would have.
     if (backdrop_->TakeAdopted()) {
         for (const auto& [key, asks] : openingAsks_)
@@ -584,8 +586,24 @@ bool Canvas::UseOpening(Opening opening) {
         return false;
     for (const auto& [key, asks] : opening.asks)
         if (asks <= 0 || asks >= kAskedBeforeKept) return false;
-    if (!backdrop_->Adopt(opening.calls, opening.clear, opening.pixels.data(), w, h)) return false;
+    backdrop_->Adopt(opening.calls, opening.clear, std::move(opening.pixels), w, h);
     openingAsks_ = std::move(opening.asks);
+    return true;
+}
+
+bool Canvas::PutPixels(const std::vector<uint8_t>& pixels) {
+    // Straight into the memory the renderer draws into, once what it was asked before is there:
+    // the bytes an unblended copy of a texture in the same layout puts there, without the copy.
+    SDL_Surface* target = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!target || SDL_GetRenderTarget(renderer_) || target->format->BytesPerPixel != 4 ||
+        pixels.size() != size_t(target->w) * size_t(target->h) * 4 ||
+        SDL_RenderFlush(renderer_) != 0 || SDL_LockSurface(target) != 0)
+        return false;
+    const size_t row = size_t(target->w) * 4;
+    for (int y = 0; y < target->h; ++y)
+        std::memcpy(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch),
+                    pixels.data() + size_t(y) * row, row);
+    SDL_UnlockSurface(target);
     return true;
 }
 

@@ -165,6 +165,9 @@ private:
     void Settle();
     void SettleBackdrop();
     void EndOpening();
+    // Puts a screen's worth of pixels in the renderer's own layout on the screen; false when
+    // it cannot.
+    bool PutPixels(const std::vector<uint8_t>& pixels);
     // The picture's texture ready to be drawn with the tint: on a software renderer a copy
     // with the tint already applied, cached per picture and tint, since tinting every copy
     // costs several times a plain copy there; otherwise the picture's own texture, modulated.
