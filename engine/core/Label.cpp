@@ -21,7 +21,9 @@ float Label::TextSize() {
 
 void Label::Draw(Canvas& canvas, const DrawView&) const {
     const UiRect* rect = Rect();
-    if (!rect) {
+    // A text that shows nothing (a title about to fade in) is neither fitted nor drawn: the
+    // frame looks the same without it.
+    if (!rect || Color::ToByte(color.a) == 0) {
         return;
     }
     const UiBox box = rect->ScreenBox();
