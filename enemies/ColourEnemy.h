@@ -90,9 +90,9 @@ public:
     void FixedTick(float dt) override { EnemyRules::FixedTick(*this, dt); }
     // Health bar width, colour and opacity, and the freeze factor.
     void Tick(float dt) override { EnemyRules::Tick(*this, kColour.enemy, dt); }
-    // The body the fixed tick sets going and the health bar the tick redraws.
-    void Prefetch() const override {
-        rb.Prefetch();
+    // The body the fixed tick sets going, and the health bar the tick redraws.
+    void PrefetchFixedTick() const override { rb.Prefetch(); }
+    void PrefetchTick() const override {
         Health.Prefetch();
         HBAR.Prefetch();
     }

@@ -259,6 +259,11 @@ void Animator::LogEvent(const std::string& clipName, const AnimationClip::Event&
 }
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {
+    // Tracks of one target mostly follow each other: the next one with the same path finds the
+    // target the last one found, unless that one changed an active flag (whose hooks may rename
+    // or move entities).
+    const std::string* lastPath = nullptr;
+    Entity* lastTarget = nullptr;
     for (const AnimationClip::Track& track : clip.tracks) {
         const AnimationClip::Property kind = track.Kind();
         const Result<int> values = track.ValueCount(kind);
@@ -268,7 +273,10 @@ void Animator::ApplyPose(const AnimationClip& clip, float time) {
             continue;
         }
         const int count = *values;
-        Entity* target = FindTarget(track.target);
+        Entity* target =
+            lastPath && *lastPath == track.target ? lastTarget : FindTarget(track.target);
+        lastPath = &track.target;
+        lastTarget = target;
         if (!target) {
             WarnOnce("clip \"" + clip.name + "\": no child at \"" + track.target + "\"");
             continue;
@@ -317,6 +325,7 @@ void Animator::ApplyPose(const AnimationClip& clip, float time) {
         case AnimationClip::Property::Active:
             if (target->activeSelf() != (v[0] != 0)) {
                 target->SetActive(v[0] != 0);
+                lastPath = nullptr;
             }
             break;
         case AnimationClip::Property::Unknown:

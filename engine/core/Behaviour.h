@@ -33,11 +33,12 @@ public:
     virtual void TriggerContact(Entity& /*other*/) {}
     virtual void ApplicationPause(bool /*paused*/) {}
     virtual void Destroyed() {}
-    // Asks for the memory beyond itself that its next tick or fixed tick reads (its body, a
+    // Ask for the memory beyond itself that its next fixed tick or tick reads (its body, a
     // child's picture), so that it arrives while the walk runs the behaviours before this one.
-    // The walk calls it a few behaviours ahead; it reads only the behaviour's own fields and
-    // changes nothing.
-    virtual void Prefetch() const {}
+    // The walk calls them a few behaviours ahead; they read only the behaviour's own fields and
+    // change nothing.
+    virtual void PrefetchFixedTick() const {}
+    virtual void PrefetchTick() const {}
 
     // Calls the named method after `delay` seconds of game time. A delay of 0 or less runs at
     // the next delayed-call phase, even while the time scale is 0. The method must be listed

@@ -799,7 +799,8 @@ void World::Frame(float realDeltaTime) {
     }
 }
 
-void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
+void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit,
+                              void (Behaviour::*prefetch)() const) {
     // Behaviours created during the walk wait for the next one.
     const size_t count = behaviourOwners_.size();
     for (size_t n = 0; n < count; ++n) {
@@ -827,10 +828,11 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
             }
         }
         // Nearer still, the behaviour has come and asks for what it reads beyond itself.
-        if (n + kWalkAhead / 4 < count && n + kWalkAhead / 4 < behaviourOwners_.size()) {
+        if (prefetch && n + kWalkAhead / 4 < count &&
+            n + kWalkAhead / 4 < behaviourOwners_.size()) {
             if (const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 4]);
                 next && next->firstBehaviour_) {
-                next->firstBehaviour_->Prefetch();
+                (next->firstBehaviour_->*prefetch)();
             }
         }
         Entity* e = Find(behaviourOwners_[n]);
@@ -865,15 +867,17 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit) {
 void World::RunFixedStep() {
     const float dt = time_.fixedDeltaTime;
     std::optional<FrameProfile::Timer> timer(std::in_place, profile_, FrameProfile::FixedTicks);
-    EachLiveBehaviour([this, dt](Behaviour& b) {
-        // A behaviour's first tick comes before its first fixed tick too.
-        if (!b.started_) {
-            b.started_ = true;
-            --awaitingFirstTick_;
-            b.FirstTick();
-        }
-        b.FixedTick(dt);
-    });
+    EachLiveBehaviour(
+        [this, dt](Behaviour& b) {
+            // A behaviour's first tick comes before its first fixed tick too.
+            if (!b.started_) {
+                b.started_ = true;
+                --awaitingFirstTick_;
+                b.FirstTick();
+            }
+            b.FixedTick(dt);
+        },
+        &Behaviour::PrefetchFixedTick);
 
     std::vector<std::pair<EntityId, EntityId>> began;
     timer.emplace(profile_, FrameProfile::Physics);
@@ -918,11 +922,13 @@ void World::RunTicks() {
             }
         });
     }
-    EachLiveBehaviour([dt](Behaviour& b) {
-        if (b.started_) {
-            b.Tick(dt);
-        }
-    });
+    EachLiveBehaviour(
+        [dt](Behaviour& b) {
+            if (b.started_) {
+                b.Tick(dt);
+            }
+        },
+        &Behaviour::PrefetchTick);
 }
 
 void World::RunDelayed() {

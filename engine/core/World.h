@@ -244,8 +244,9 @@ private:
     void RunFixedStep();
     void RunTicks();
     // Calls `visit` for every enabled, created behaviour of the entities active in the scene, in
-    // creation order.
-    void EachLiveBehaviour(const std::function<void(Behaviour&)>& visit);
+    // creation order; `prefetch` (if any) asks a few behaviours ahead for what the visit reads.
+    void EachLiveBehaviour(const std::function<void(Behaviour&)>& visit,
+                           void (Behaviour::*prefetch)() const = nullptr);
     void RunDelayed();
     void ScheduleRoutine(RoutineSlot slot);
     Behaviour* FindBehaviour(EntityId entity, uint64_t serial) const;

@@ -181,6 +181,9 @@ struct PhysicsWorld::Part {
     // stands is this one moved there, without a visit to the shape. The two may differ from the
     // shape's own box in the last bit, far within the slack the boxes are compared with.
     b2AABB local;
+    // The box the tree holds for it while it is in the tree, kept here as well, so a step finds
+    // whether the part left it without a visit to the tree.
+    b2AABB fat;
 };
 
 // The shapes of one filter. Two trees meet when their filters do; every shape in a tree
@@ -345,6 +348,7 @@ void PhysicsWorld::Attach(BodyId id, std::unique_ptr<b2Shape> shape, ShapeFilter
         part.box = Placed(part.local, slot.position);
         if (slot.enabled) {
             part.proxy = tree.tree.CreateProxy(part.box, reinterpret_cast<void*>(uintptr_t(index)));
+            part.fat = tree.tree.GetFatAABB(part.proxy);
             part.member = static_cast<uint32_t>(tree.members.size());
             tree.members.push_back(index);
         }
@@ -360,6 +364,7 @@ void PhysicsWorld::Insert(Slot& slot) {
         Part& part = m_parts[index];
         ShapeTree& tree = *m_trees[part.tree];
         part.proxy = tree.tree.CreateProxy(part.box, reinterpret_cast<void*>(uintptr_t(index)));
+        part.fat = tree.tree.GetFatAABB(part.proxy);
         part.member = static_cast<uint32_t>(tree.members.size());
         tree.members.push_back(index);
     }
@@ -386,11 +391,12 @@ void PhysicsWorld::Refit(Slot& slot, Vec2 displacement) {
         part.box = Placed(part.local, slot.position);
         if (part.proxy == b2_nullNode) continue;
         b2DynamicTree& tree = m_trees[part.tree]->tree;
-        if (tree.GetFatAABB(part.proxy).Contains(part.box)) continue;
+        if (part.fat.Contains(part.box)) continue;
         // Box2D reaches b2_aabbMultiplier moves ahead of the displacement it is given.
         const float moved = std::hypot(displacement.x, displacement.y);
         const float steps = std::min(kTreeReach, moved > 0 ? kTreeReachCap / moved : 0.0f);
         tree.MoveProxy(part.proxy, part.box, (steps / b2_aabbMultiplier) * ToB2(displacement));
+        part.fat = tree.GetFatAABB(part.proxy);
     }
 }
 
@@ -601,19 +607,12 @@ void PhysicsWorld::Integrate(float dt) {
     for (size_t i = 0; i < m_slots.size(); ++i) {
         // The slots are read in order, their parts are not: ask a few slots ahead for the part,
         // so it has arrived when its box moves.
-        // Half as far ahead, the part has come and names its leaf in the tree, which the move
-        // reads next.
         if (i + kIntegrateAhead < m_slots.size()) {
             const Slot& ahead = m_slots[i + kIntegrateAhead];
-            if (ahead.live && ahead.dynamic && ahead.firstPart < m_parts.size())
-                __builtin_prefetch(&m_parts[ahead.firstPart]);
-        }
-        if (i + kIntegrateAhead / 2 < m_slots.size()) {
-            const Slot& ahead = m_slots[i + kIntegrateAhead / 2];
-            if (ahead.live && ahead.dynamic && ahead.partCount > 0) {
-                const Part& part = m_parts[ahead.firstPart];
-                if (part.proxy != b2_nullNode)
-                    __builtin_prefetch(&m_trees[part.tree]->tree.GetFatAABB(part.proxy));
+            if (ahead.live && ahead.dynamic && ahead.firstPart < m_parts.size()) {
+                const char* part = reinterpret_cast<const char*>(&m_parts[ahead.firstPart]);
+                __builtin_prefetch(part);
+                __builtin_prefetch(part + sizeof(Part) - 1);
             }
         }
         Slot& slot = m_slots[i];

@@ -392,6 +392,33 @@ TEST_F(AnimatorTest, BadClipDataIsLoggedOnceAndTheRestPlays) {
     }
 }
 
+// Renames its entity when it is first made active, as a behaviour's Created hook may.
+class Renamer : public Behaviour {
+    CHROMA_COMPONENT(Renamer)
+public:
+    void Created() override { entity().name = "Gone"; }
+};
+CHROMA_REGISTER(Renamer)
+
+TEST_F(AnimatorTest, ATrackAfterOneThatShowsAnEntityLooksForItsTargetAgain) {
+    AnimationClip clip;
+    clip.name = "Dock";
+    clip.tracks = {
+        Track("Pod", "active", {{0, {1}}}),
+        Track("Pod", "position", {{0, {3, 3}}}),
+    };
+    Animator& animator = Animated("Ship", {clip});
+    Entity& pod = world.CreateEntity("Pod", &animator.entity());
+    pod.SetActive(false);
+    pod.Add<Renamer>();
+    animator.Play("Dock");
+    Frames(1, 0.25f);
+    EXPECT_TRUE(pod.activeSelf());
+    EXPECT_EQ(pod.name, "Gone");
+    EXPECT_FLOAT_EQ(pod.LocalPosition().x, 0) << "the second track has no Pod to move any more";
+    EXPECT_TRUE(Log::Contains("no child at \"Pod\""));
+}
+
 TEST(AnimationTrackTest, OnlyTheExactPropertyNamesAreKnown) {
     using P = AnimationClip::Property;
     const std::pair<const char*, P> cases[] = {
