@@ -1,5 +1,5 @@
 // Start-up: from starting the program to its first frame presented in a window, for the game
-// with its picture cache kept (warm) and removed before each start (cold), against a plain SDL2
+// with its picture cache kept (warm) and set aside for each start (cold), against a plain SDL2
 // program that opens the same window and presents one frame with the renderer the game drew its
 // first frame with (raw); the table at the end prints game / raw. Where the game draws in
 // software because its GL would run on the processor, the plain program with SDL's default
@@ -189,12 +189,21 @@ const std::map<Program, std::vector<double>>& Samples() {
         }
         for (int round = 0; round < kRounds; ++round) {
             for (Program program : programs) {
-                if (program == Program::GameCold || program == Program::OtherCold) {
-                    const fs::path dir = Scratch() / (IsOther(program) ? "other" : "this");
-                    std::error_code ec;
-                    fs::remove(dir / "cache" / "chroma-strike" / "pictures.bin", ec);
+                // A cold start finds no picture cache: the warm one is set aside for it and put
+                // back after it, so the next warm start is warm whether or not the cold one,
+                // ended at its first frame, got as far as writing one.
+                const bool cold = program == Program::GameCold || program == Program::OtherCold;
+                const fs::path cache = Scratch() / (IsOther(program) ? "other" : "this") / "cache" /
+                                       "chroma-strike" / "pictures.bin";
+                const fs::path aside = cache.string() + ".warm";
+                std::error_code ec;
+                if (cold) {
+                    fs::rename(cache, aside, ec);
                 }
                 const std::optional<FirstFrame> first = TimeFirstFrame(program);
+                if (cold) {
+                    fs::rename(aside, cache, ec);
+                }
                 if (!first) {
                     Failure() = "a start presented no first frame within 30 s";
                     return std::map<Program, std::vector<double>>();
