@@ -90,11 +90,20 @@ public:
     void FixedTick(float dt) override { EnemyRules::FixedTick(*this, dt); }
     // Health bar width, colour and opacity, and the freeze factor.
     void Tick(float dt) override { EnemyRules::Tick(*this, kColour.enemy, dt); }
-    // The body the fixed tick sets going, and the health bar the tick redraws.
-    void PrefetchFixedTick() const override { rb.Prefetch(); }
-    void PrefetchTick() const override {
-        Health.Prefetch();
-        HBAR.Prefetch();
+    // The body the fixed tick sets going with its step data, and the health bar the tick
+    // redraws.
+    void PrefetchFixedTick(bool near) const override {
+        if (!near) {
+            rb.Prefetch();
+        } else if (const engine::Body* body = rb.Get()) {
+            body->PrefetchStep();
+        }
+    }
+    void PrefetchTick(bool near) const override {
+        if (!near) {
+            Health.Prefetch();
+            HBAR.Prefetch();
+        }
     }
     // Ramming the ship: explosion and camera shake, no reward.
     void TriggerContact(engine::Entity& other) override {

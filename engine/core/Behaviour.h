@@ -33,12 +33,13 @@ public:
     virtual void TriggerContact(Entity& /*other*/) {}
     virtual void ApplicationPause(bool /*paused*/) {}
     virtual void Destroyed() {}
-    // Ask for the memory beyond itself that its next fixed tick or tick reads (its body, a
-    // child's picture), so that it arrives while the walk runs the behaviours before this one.
-    // The walk calls them a few behaviours ahead; they read only the behaviour's own fields and
-    // change nothing.
-    virtual void PrefetchFixedTick() const {}
-    virtual void PrefetchTick() const {}
+    // Ask for the memory beyond itself that its next fixed tick or tick reads, so that it
+    // arrives while the walk runs the behaviours before this one. The walk calls each twice
+    // ahead of the visit: first for what the behaviour's own fields name (its body, a child's
+    // picture), then (`near`), when that has come, for what those name in turn (the body's
+    // step data). They change nothing.
+    virtual void PrefetchFixedTick(bool /*near*/) const {}
+    virtual void PrefetchTick(bool /*near*/) const {}
 
     // Calls the named method after `delay` seconds of game time. A delay of 0 or less runs at
     // the next delayed-call phase, even while the time scale is 0. The method must be listed

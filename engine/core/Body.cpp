@@ -20,6 +20,10 @@ void Body::ActiveChanged(bool active) {
     world().systems().SetPhysicsEnabled(entity(), active);
 }
 
+void Body::PrefetchStep() const {
+    world().systems().physics().Prefetch(body_);
+}
+
 BodyId Body::CurrentBody() const {
     WorldSystems& systems = world().systems();
     if (systems.physics().Owner(body_) != entityId().Packed()) {

@@ -26,6 +26,8 @@ public:
     Vec2 Velocity() const;
     void SetVelocity(Vec2 velocity);
     bool IsDynamic() const { return kind != "static"; }
+    // Asks for its body's step data, which setting the velocity reads and writes.
+    void PrefetchStep() const;
 
 protected:
     void Attached() override;

@@ -800,7 +800,7 @@ void World::Frame(float realDeltaTime) {
 }
 
 void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit,
-                              void (Behaviour::*prefetch)() const) {
+                              void (Behaviour::*prefetch)(bool) const) {
     // Behaviours created during the walk wait for the next one.
     const size_t count = behaviourOwners_.size();
     for (size_t n = 0; n < count; ++n) {
@@ -827,13 +827,19 @@ void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit,
                 __builtin_prefetch(behaviour + 128);
             }
         }
-        // Nearer still, the behaviour has come and asks for what it reads beyond itself.
-        if (prefetch && n + kWalkAhead / 4 < count &&
-            n + kWalkAhead / 4 < behaviourOwners_.size()) {
-            if (const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 4]);
-                next && next->firstBehaviour_) {
-                (next->firstBehaviour_->*prefetch)();
-            }
+        // Nearer still, the behaviour has come and asks for what it reads beyond itself, and
+        // one step nearer for what that names.
+        if (prefetch) {
+            const auto ask = [&](size_t ahead, bool near) {
+                if (n + ahead < count && n + ahead < behaviourOwners_.size()) {
+                    if (const Entity* next = Find(behaviourOwners_[n + ahead]);
+                        next && next->firstBehaviour_) {
+                        (next->firstBehaviour_->*prefetch)(near);
+                    }
+                }
+            };
+            ask(kWalkAhead / 4, false);
+            ask(1, true);
         }
         Entity* e = Find(behaviourOwners_[n]);
         if (!e || e->destroyPending_ || !e->ActiveInScene()) {

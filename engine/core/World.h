@@ -246,7 +246,7 @@ private:
     // Calls `visit` for every enabled, created behaviour of the entities active in the scene, in
     // creation order; `prefetch` (if any) asks a few behaviours ahead for what the visit reads.
     void EachLiveBehaviour(const std::function<void(Behaviour&)>& visit,
-                           void (Behaviour::*prefetch)() const = nullptr);
+                           void (Behaviour::*prefetch)(bool) const = nullptr);
     void RunDelayed();
     void ScheduleRoutine(RoutineSlot slot);
     Behaviour* FindBehaviour(EntityId entity, uint64_t serial) const;
