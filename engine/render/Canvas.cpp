@@ -636,7 +636,9 @@ void Canvas::DrawPicture(const std::string& name, float cx, float cy, float w, f
 Backdrop::Rounding Canvas::HeldRounding(const std::string& name, float w, float h,
                                         float rotationDeg, Color tint) {
     // A picture drawn from a copy kept at its size or turned lands on pixels that one rounding
-    // of its box decides; drawn any other way, SDL places it from the box as given.
+    // of its box decides; drawn any other way, SDL places it from the box as given. With no
+    // copy kept at all (a first frame) that is known without uploading the picture.
+    if (sized_.empty()) return Backdrop::Rounding::Any;
     const Upload* upload = Find(name);
     if (!upload || upload->uniform || !std::isfinite(rotationDeg)) return Backdrop::Rounding::Any;
     auto kept = [&](int kw, int kh, int border) {
