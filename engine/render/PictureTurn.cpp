@@ -1,5 +1,7 @@
 #include "engine/render/PictureTurn.h"
 
+#include "engine/render/PaintWorkers.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -124,7 +126,7 @@ void PictureTurn::Draw(const Image& picture, float w, float h, double degrees, b
     // any check; the half-pixel rim round them stands in the outer pixels past the edge.
     const int64_t innerU = int64_t(pw - 1) * int64_t(kOne),
                   innerV = int64_t(ph - 1) * int64_t(kOne);
-    for (int y = 0; y < boxH; ++y) {
+    const auto row = [&](int y) {
         auto* out =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
         const double dx = 0.5 - double(centreX), dy = double(y) + 0.5 - double(centreY);
@@ -174,7 +176,19 @@ void PictureTurn::Draw(const Image& picture, float w, float h, double degrees, b
             }
             out[x] = plain ? pixel : Tinted(pixel, tint);
         }
+    };
+    // A large box (a planet) is turned in bands of rows side by side, each row as on its own.
+    constexpr int kBandRows = 32;
+    constexpr int kFewestPixels = 128 * 128;
+    if (boxW * boxH < kFewestPixels) {
+        for (int y = 0; y < boxH; ++y)
+            row(y);
+        return;
     }
+    PaintWorkers::Run(size_t(boxH + kBandRows - 1) / kBandRows, [&](size_t band) {
+        for (int y = int(band) * kBandRows; y < std::min(boxH, int(band + 1) * kBandRows); ++y)
+            row(y);
+    });
 }
 
 } // namespace engine

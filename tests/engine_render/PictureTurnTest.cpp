@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using engine::Image;
@@ -77,4 +78,32 @@ TEST(PictureTurnTest, MarginsClearTintsMultiplyAndScalingSmooths) {
     EXPECT_EQ(red[3], 200);
     for (int x = 10; x < 14; ++x)
         EXPECT_EQ(box[size_t(x)] >> 24, 128u) << x;
+}
+
+// A large box is turned in bands side by side: every row must be the row a box of that one row
+// (its centre moved up by as many rows) gets, which is turned on its own.
+TEST(PictureTurnTest, ALargeBoxTurnedInBandsHasEveryRowAsTurnedAlone) {
+    Image picture(97, 61);
+    uint32_t seed = 5;
+    for (uint32_t& pixel : picture.rgba) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = seed;
+    }
+    const uint8_t tint[4] = {255, 200, 180, 230};
+    const float w = 301.5f, h = 188.2f;
+    const double degrees = 37.3;
+    const auto [boxW, boxH] = PictureTurn::Box(w, h, degrees);
+    ASSERT_GT(boxW * boxH, 128 * 128);
+    const float cx = float(boxW) / 2 + 0.3f, cy = float(boxH) / 2 - 0.25f;
+    std::vector<uint32_t> whole(size_t(boxW) * size_t(boxH), 0xdeadbeefu);
+    PictureTurn::Draw(picture, w, h, degrees, true, false, tint, cx, cy, whole.data(), boxW * 4,
+                      boxW, boxH);
+    std::vector<uint32_t> alone(size_t(boxW), 0xdeadbeefu);
+    for (int y = 0; y < boxH; ++y) {
+        PictureTurn::Draw(picture, w, h, degrees, true, false, tint, cx, cy - float(y),
+                          alone.data(), boxW * 4, boxW, 1);
+        ASSERT_TRUE(
+            std::equal(alone.begin(), alone.end(), whole.begin() + size_t(y) * size_t(boxW)))
+            << "row " << y;
+    }
 }
