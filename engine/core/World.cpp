@@ -27,6 +27,8 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 // How many entities ahead a walk over the behaviours asks for the next entities' memory.
 constexpr size_t kWalkAhead = 8;
+// A walk over fewer owners than this asks for nothing ahead.
+constexpr size_t kAskAheadFrom = 256;
 
 // Points references that named the original tree at the copy's own counterparts.
 class RemapVisitor final : public FieldVisitor {
@@ -799,47 +801,56 @@ void World::Frame(float realDeltaTime) {
     }
 }
 
+void World::AskAhead(size_t n, size_t count, void (Behaviour::*prefetch)(bool) const) const {
+    // The owners lie scattered over memory: ask now for the head of an entity some steps on,
+    // and for the first lines of the behaviour of one half as far (its head asked for
+    // before), so they arrive while this one's behaviours run.
+    // The slot that leads to the head is asked for twice as far ahead.
+    if (n + 2 * kWalkAhead < count && n + 2 * kWalkAhead < behaviourOwners_.size()) {
+        const uint32_t index = behaviourOwners_[n + 2 * kWalkAhead].index;
+        if (index < slots_.size()) {
+            __builtin_prefetch(&slots_[index]);
+        }
+    }
+    if (n + kWalkAhead < count && n + kWalkAhead < behaviourOwners_.size()) {
+        if (const Entity* ahead = Find(behaviourOwners_[n + kWalkAhead])) {
+            __builtin_prefetch(ahead);
+        }
+    }
+    if (n + kWalkAhead / 2 < count && n + kWalkAhead / 2 < behaviourOwners_.size()) {
+        if (const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 2])) {
+            const char* behaviour = reinterpret_cast<const char*>(next->firstBehaviour_);
+            __builtin_prefetch(behaviour);
+            __builtin_prefetch(behaviour + 64);
+            __builtin_prefetch(behaviour + 128);
+        }
+    }
+    // Nearer still, the behaviour has come and asks for what it reads beyond itself, and
+    // one step nearer for what that names.
+    if (prefetch) {
+        const auto ask = [&](size_t ahead, bool near) {
+            if (n + ahead < count && n + ahead < behaviourOwners_.size()) {
+                if (const Entity* next = Find(behaviourOwners_[n + ahead]);
+                    next && next->firstBehaviour_) {
+                    (next->firstBehaviour_->*prefetch)(near);
+                }
+            }
+        };
+        ask(kWalkAhead / 4, false);
+        ask(1, true);
+    }
+}
+
 void World::EachLiveBehaviour(const std::function<void(Behaviour&)>& visit,
                               void (Behaviour::*prefetch)(bool) const) {
     // Behaviours created during the walk wait for the next one.
     const size_t count = behaviourOwners_.size();
+    // A scene's few dozen owners stay in the cache from one walk to the next: asking ahead for
+    // them would only cost instructions. A crowd's do not.
+    const bool askAhead = count >= kAskAheadFrom;
     for (size_t n = 0; n < count; ++n) {
-        // The owners lie scattered over memory: ask now for the head of an entity some steps on,
-        // and for the first lines of the behaviour of one half as far (its head asked for
-        // before), so they arrive while this one's behaviours run.
-        // The slot that leads to the head is asked for twice as far ahead.
-        if (n + 2 * kWalkAhead < count && n + 2 * kWalkAhead < behaviourOwners_.size()) {
-            const uint32_t index = behaviourOwners_[n + 2 * kWalkAhead].index;
-            if (index < slots_.size()) {
-                __builtin_prefetch(&slots_[index]);
-            }
-        }
-        if (n + kWalkAhead < count && n + kWalkAhead < behaviourOwners_.size()) {
-            if (const Entity* ahead = Find(behaviourOwners_[n + kWalkAhead])) {
-                __builtin_prefetch(ahead);
-            }
-        }
-        if (n + kWalkAhead / 2 < count && n + kWalkAhead / 2 < behaviourOwners_.size()) {
-            if (const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 2])) {
-                const char* behaviour = reinterpret_cast<const char*>(next->firstBehaviour_);
-                __builtin_prefetch(behaviour);
-                __builtin_prefetch(behaviour + 64);
-                __builtin_prefetch(behaviour + 128);
-            }
-        }
-        // Nearer still, the behaviour has come and asks for what it reads beyond itself, and
-        // one step nearer for what that names.
-        if (prefetch) {
-            const auto ask = [&](size_t ahead, bool near) {
-                if (n + ahead < count && n + ahead < behaviourOwners_.size()) {
-                    if (const Entity* next = Find(behaviourOwners_[n + ahead]);
-                        next && next->firstBehaviour_) {
-                        (next->firstBehaviour_->*prefetch)(near);
-                    }
-                }
-            };
-            ask(kWalkAhead / 4, false);
-            ask(1, true);
+        if (askAhead) {
+            AskAhead(n, count, prefetch);
         }
         Entity* e = Find(behaviourOwners_[n]);
         if (!e || e->destroyPending_ || !e->ActiveInScene()) {

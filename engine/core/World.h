@@ -247,6 +247,8 @@ private:
     // creation order; `prefetch` (if any) asks a few behaviours ahead for what the visit reads.
     void EachLiveBehaviour(const std::function<void(Behaviour&)>& visit,
                            void (Behaviour::*prefetch)(bool) const = nullptr);
+    // Asks for what the walk reads some owners after the `n`th of `count`.
+    void AskAhead(size_t n, size_t count, void (Behaviour::*prefetch)(bool) const) const;
     void RunDelayed();
     void ScheduleRoutine(RoutineSlot slot);
     Behaviour* FindBehaviour(EntityId entity, uint64_t serial) const;
