@@ -111,6 +111,12 @@ Launcher::~Launcher() {
     if (!player_) {
         RememberWindow();
     }
+    if (openingWrite_.valid()) {
+        if (const engine::Outcome written = openingWrite_.get(); !written) {
+            engine::Log::Warning("the window's first frame is not kept: " +
+                                 written.error().Message());
+        }
+    }
     // The world goes first: its behaviours save and stop their sounds while the services and
     // the platform still exist. The last save is on disk before anything else goes, a
     // replay's folder included: a quit or a termination signal ends here.
@@ -318,14 +324,10 @@ void Launcher::KeepOpening() {
     if (!opening) {
         return;
     }
-    // Written off the frame's thread; the launcher waits for it as it ends.
+    // Written off the frame's thread; the launcher waits for it as it ends, and says there
+    // why it failed, if it did.
     openingWrite_ = std::async(std::launch::async, [opening = std::move(*opening)] {
-        if (const engine::Outcome written =
-                opening.Write(engine::Opening::DefaultPath(), engine::BuildId::Get());
-            !written) {
-            engine::Log::Warning("the window's first frame is not kept: " +
-                                 written.error().Message());
-        }
+        return opening.Write(engine::Opening::DefaultPath(), engine::BuildId::Get());
     });
 }
 

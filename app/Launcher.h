@@ -124,7 +124,7 @@ private:
     double firstFrameSeconds_ = -1;
     std::unique_ptr<engine::Canvas> window_;
     std::future<engine::Result<engine::Opening>> openingRead_;
-    std::future<void> openingWrite_; // waited for as the launcher ends
+    std::future<engine::Outcome> openingWrite_; // waited for as the launcher ends
     std::unique_ptr<engine::Canvas> offscreen_;
     bool screenshotTaken_ = false;
     bool sdlVideo_ = false;
