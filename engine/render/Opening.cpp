@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -27,8 +29,32 @@ std::string Key(const std::string& build) {
            std::to_string(sdl.patch);
 }
 
+// A header value that is a number of the wrong kind or beyond its range, which converting it
+// would not survive (a float far past an int's range has no int).
+struct OutOfRange {
+    std::string what;
+};
+
+int64_t Whole(const nlohmann::json& j, const char* what, int64_t low, int64_t high) {
+    const bool fits =
+        j.is_number_unsigned()
+            ? j.get<uint64_t>() <= uint64_t(high) && int64_t(j.get<uint64_t>()) >= low
+            : j.is_number_integer() && j.get<int64_t>() >= low && j.get<int64_t>() <= high;
+    if (!fits) throw OutOfRange{std::string(what) + " is not a whole number in its range"};
+    return j.get<int64_t>();
+}
+
+// A coordinate, size, turn or colour component: a finite number no picture's box goes beyond.
+float Real(const nlohmann::json& j, const char* what) {
+    constexpr double kMost = 1e7;
+    if (!j.is_number() || !(std::fabs(j.get<double>()) <= kMost))
+        throw OutOfRange{std::string(what) + " is not a number in its range"};
+    return float(j.get<double>());
+}
+
 Color JsonColour(const nlohmann::json& j) {
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
+    return {Real(j.at(0), "a colour"), Real(j.at(1), "a colour"), Real(j.at(2), "a colour"),
+            Real(j.at(3), "a colour")};
 }
 
 } // namespace
@@ -70,30 +96,38 @@ Result<Opening> Opening::Read(const std::filesystem::path& file, const std::stri
     try {
         if (header.at("key").get<std::string>() != Key(build))
             return damaged("kept by another build or SDL");
-        opening.width = header.at("width").get<int>();
-        opening.height = header.at("height").get<int>();
-        opening.format = header.at("format").get<uint32_t>();
+        opening.width = int(Whole(header.at("width"), "the width", 1, 16384));
+        opening.height = int(Whole(header.at("height"), "the height", 1, 16384));
+        opening.format = uint32_t(Whole(header.at("format"), "the pixel format", 0,
+                                        std::numeric_limits<uint32_t>::max()));
         opening.variant = header.at("variant").get<std::string>();
         opening.clear = JsonColour(header.at("clear"));
         for (const auto& drawn : header.at("calls")) {
             const auto& box = drawn.at("box");
-            const int rounding = drawn.at("rounding").get<int>();
-            if (rounding < 0 || rounding > int(Backdrop::Rounding::Any))
-                return damaged("a picture with no rounding");
+            const auto rounding = Backdrop::Rounding(
+                Whole(drawn.at("rounding"), "a rounding", 0, int(Backdrop::Rounding::Any)));
+            if (opening.calls.size() == Backdrop::kMost)
+                throw OutOfRange{"more pictures than a backdrop holds"};
             Backdrop::Call call;
-            call.Set(drawn.at("name").get<std::string>(), box.at(0).get<float>(),
-                     box.at(1).get<float>(), box.at(2).get<float>(), box.at(3).get<float>(),
-                     drawn.at("rotation").get<float>(), JsonColour(drawn.at("tint")),
-                     Backdrop::Rounding(rounding));
+            call.Set(drawn.at("name").get<std::string>(), Real(box.at(0), "a box"),
+                     Real(box.at(1), "a box"), Real(box.at(2), "a box"), Real(box.at(3), "a box"),
+                     Real(drawn.at("rotation"), "a turn"), JsonColour(drawn.at("tint")), rounding);
             opening.calls.push_back(std::move(call));
         }
-        opening.asks = header.at("asks").get<std::vector<std::pair<std::string, int>>>();
+        for (const auto& asked : header.at("asks")) {
+            if (!asked.is_array() || asked.size() != 2) throw OutOfRange{"an ask is not a pair"};
+            opening.asks.emplace_back(
+                asked.at(0).get<std::string>(),
+                int(Whole(asked.at(1), "an ask's count", std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::max())));
+        }
     } catch (const nlohmann::json::exception& e) {
         return damaged(std::string("a damaged header: ") + e.what());
+    } catch (const OutOfRange& e) {
+        return damaged("a damaged header: " + e.what);
     }
     const uint64_t size = uint64_t(end + 1 - bytes->data());
-    if (opening.width <= 0 || opening.height <= 0 || opening.width > 16384 ||
-        opening.height > 16384 || opening.calls.empty() || opening.calls.size() > Backdrop::kMost ||
+    if (opening.calls.empty() || opening.calls.size() > Backdrop::kMost ||
         bytes->size() - size != uint64_t(opening.width) * uint64_t(opening.height) * 4)
         return damaged("a screen that does not match its pixels");
     opening.pixels.assign(bytes->begin() + std::ptrdiff_t(size), bytes->end());

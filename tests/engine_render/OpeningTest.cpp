@@ -5,6 +5,7 @@
 #include "engine/render/PictureLibrary.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <unistd.h>
@@ -170,6 +171,37 @@ TEST_F(OpeningTest, AKeptOpeningIsReadBackOnlyByTheBuildThatKeptIt) {
     ASSERT_TRUE(Files::WriteAtomically(file, std::string("chroma-opening 1\n{\"key\":")));
     EXPECT_FALSE(Opening::Read(file, "build-a"));
     EXPECT_FALSE(Opening::Read(folder_ / "none.bin", "build-a"));
+}
+
+TEST_F(OpeningTest, AHeaderWithNumbersOutOfTheirKindOrRangeIsRefusedNamingTheFile) {
+    const fs::path file = folder_ / "opening.bin";
+    ASSERT_TRUE(Kept(kFrames[0]).Write(file, "build-a"));
+    const std::string kept = Files::ReadText(file).value();
+    const size_t magic = kept.find('\n') + 1, header = kept.find('\n', magic);
+    const nlohmann::json good = nlohmann::json::parse(kept.substr(magic, header - magic));
+    ASSERT_TRUE(Opening::Read(file, "build-a"));
+    const std::pair<const char*, nlohmann::json> cases[] = {
+        {"/width", 1e30},
+        {"/height", -3},
+        {"/format", -1.5},
+        {"/format", 4294967296ull},
+        {"/calls/0/rounding", 1e20},
+        {"/calls/0/box/0", 1e39},
+        {"/calls/1/box/2", 3e9},
+        {"/calls/0/rotation", "half"},
+        {"/clear/0", 1e300},
+        {"/asks", nlohmann::json::array({{"star_field", 1e30}})},
+    };
+    for (const auto& [where, value] : cases) {
+        SCOPED_TRACE(where);
+        nlohmann::json damaged = good;
+        damaged[nlohmann::json::json_pointer(where)] = value;
+        ASSERT_TRUE(Files::WriteAtomically(file, kept.substr(0, magic) + damaged.dump() +
+                                                     kept.substr(header)));
+        auto read = Opening::Read(file, "build-a");
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().file, file.string());
+    }
 }
 
 } // namespace
