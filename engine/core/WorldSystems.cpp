@@ -15,6 +15,9 @@ namespace {
 
 // How many bodies ahead the physics step asks for an entity's memory.
 constexpr size_t kStepAhead = 8;
+// A step over fewer bodies than this asks for nothing ahead: a level's few dozen stay in the
+// cache from one step to the next.
+constexpr size_t kStepAheadFrom = 256;
 
 } // namespace
 
@@ -151,9 +154,10 @@ void WorldSystems::PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityI
     const auto visited = [this](const BodyEntry& entry) {
         return !entry.root || moved_[entry.entity.index];
     };
+    const bool askAhead = bodies_.size() >= kStepAheadFrom;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         // The entities lie scattered over memory: ask a few ahead for the next one's head.
-        if (i + kStepAhead < bodies_.size() && visited(bodies_[i + kStepAhead])) {
+        if (askAhead && i + kStepAhead < bodies_.size() && visited(bodies_[i + kStepAhead])) {
             world_.Prefetch(bodies_[i + kStepAhead].entity);
         }
         BodyEntry& entry = bodies_[i];
@@ -180,7 +184,7 @@ void WorldSystems::PhysicsStep(float dt, std::vector<std::pair<EntityId, EntityI
     // Moving bodies hand their new positions back to their entities, asking ahead for the
     // bodies and entities as the first loop does.
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + kStepAhead < bodies_.size()) {
+        if (askAhead && i + kStepAhead < bodies_.size()) {
             const BodyEntry& ahead = bodies_[i + kStepAhead];
             physics_->Prefetch(ahead.body);
             if (const Entity* e = world_.Find(ahead.entity)) {
