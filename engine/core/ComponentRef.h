@@ -22,8 +22,10 @@ public:
     void SetComponent(const Component* component);
     void Reset() { entity_ = {}, serial_ = 0, component_ = nullptr; }
     // Asks for the first two cache lines of the component named, without looking whether it
-    // still exists (a request for memory that is gone does no harm).
+    // still exists (a request for memory that is gone does no harm). An empty handle asks for
+    // nothing: there is no address one line past nothing.
     void Prefetch() const {
+        if (!component_) return;
         __builtin_prefetch(component_);
         __builtin_prefetch(reinterpret_cast<const char*>(component_) + 64);
     }

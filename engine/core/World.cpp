@@ -818,7 +818,8 @@ void World::AskAhead(size_t n, size_t count, void (Behaviour::*prefetch)(bool) c
         }
     }
     if (n + kWalkAhead / 2 < count && n + kWalkAhead / 2 < behaviourOwners_.size()) {
-        if (const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 2])) {
+        const Entity* next = Find(behaviourOwners_[n + kWalkAhead / 2]);
+        if (next && next->firstBehaviour_) {
             const char* behaviour = reinterpret_cast<const char*>(next->firstBehaviour_);
             __builtin_prefetch(behaviour);
             __builtin_prefetch(behaviour + 64);
