@@ -186,6 +186,13 @@ OnlineGamesClient::~OnlineGamesClient() {
     }
     wake_.notify_all();
     thread_.join();
+    // A game that ends in the frame after the network thread's news (a short headless run,
+    // say) still says why it played offline; the screens' results are dropped with the game.
+    for (auto& result : results_) {
+        if (result.log) {
+            result.run();
+        }
+    }
     // What is still in the outbox is sent by the next start.
 }
 
@@ -293,10 +300,8 @@ void OnlineGamesClient::RequestAccount(GamesScreens::AccountRequest request) {
             session_ = session;
         }
         if (!WriteSession(sessionFile_, *session)) {
-            Later([file = sessionFile_] {
-                Log::Warning("Games: the sign-in cannot be kept in " + file.string() +
-                             "; the next start asks again");
-            });
+            LaterLog(LogLevel::Warning, "Games: the sign-in cannot be kept in " +
+                                            sessionFile_.string() + "; the next start asks again");
         }
     }
     Later([this, signedIn = session.has_value(), message, name = session ? session->name : ""] {
@@ -327,11 +332,12 @@ void OnlineGamesClient::TokenRefused(const std::string& code) {
     fs::remove(sessionFile_, ignored);
     session_.reset();
     ticket_.reset();
-    results_.push_back([this, code] {
-        Log::Warning("Games: the games server no longer takes this sign-in (" + code +
-                     "); sign in again");
-        Screens().Notify("Games", "Signed out: sign in again");
-    });
+    results_.push_back({[this, code] {
+                            Log::Warning("Games: the games server no longer takes this sign-in (" +
+                                         code + "); sign in again");
+                            Screens().Notify("Games", "Signed out: sign in again");
+                        },
+                        false});
 }
 
 bool OnlineGamesClient::RunNotVerified(const std::string& run) const {
@@ -377,7 +383,12 @@ void OnlineGamesClient::SignOutOnline() {
 
 void OnlineGamesClient::Later(std::function<void()> result) {
     std::lock_guard<std::mutex> lock(mutex_);
-    results_.push_back(std::move(result));
+    results_.push_back({std::move(result), false});
+}
+
+void OnlineGamesClient::LaterLog(LogLevel level, std::string text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    results_.push_back({[level, text = std::move(text)] { Log::Write(level, text); }, true});
 }
 
 void OnlineGamesClient::Queue(const std::string& kind, const std::string& path, std::string body) {
@@ -581,13 +592,13 @@ void OnlineGamesClient::ShowAchievements() {
 
 void OnlineGamesClient::Deliver() {
     LocalGamesClient::Deliver();
-    std::vector<std::function<void()>> results;
+    std::vector<Result> results;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         results.swap(results_);
     }
     for (auto& result : results) {
-        result();
+        result.run();
     }
 }
 
@@ -643,14 +654,13 @@ OnlineGamesClient::Reply OnlineGamesClient::Send(const std::string& method, cons
         }
         if (!offline_.exchange(true)) {
             const std::string why = reply.error;
-            Later([why, url = server_.url] {
-                Log::Warning("Games: cannot reach " + url + " (" + why + "); playing offline");
-            });
+            LaterLog(LogLevel::Warning,
+                     "Games: cannot reach " + server_.url + " (" + why + "); playing offline");
         }
         return reply;
     }
     if (offline_.exchange(false)) {
-        Later([url = server_.url] { Log::Info("Games: " + url + " reached again"); });
+        LaterLog(LogLevel::Info, "Games: " + server_.url + " reached again");
     }
     reply.status = result.status;
     reply.body = result.body;
@@ -745,10 +755,9 @@ void OnlineGamesClient::FollowQueued(GamesStore& store) {
         follow.next = now + follow.pause;
         follow.pause = std::min(follow.pause * 2, kLastRetry);
         if (++follow.asked >= kFollowUpsPerStart) {
-            Later([run = it->first] {
-                Log::Info("Games: run " + run + " is still queued on the server; asked again " +
-                          "at the next start");
-            });
+            LaterLog(LogLevel::Info, "Games: run " + it->first +
+                                         " is still queued on the server; asked again at the next "
+                                         "start");
             it = followUps_.erase(it);
             continue;
         }
@@ -814,9 +823,7 @@ bool OnlineGamesClient::SendOldest(GamesStore& store, bool* sentAny) {
 void OnlineGamesClient::Run() {
     GamesStore::Options options;
     options.busyTimeoutMs = GamesWriter::kBusyTimeoutMs;
-    options.log = [this](LogLevel level, const std::string& text) {
-        Later([level, text] { Log::Write(level, text); });
-    };
+    options.log = [this](LogLevel level, const std::string& text) { LaterLog(level, text); };
     std::unique_ptr<GamesStore> store;
     auto pause = kFirstRetry;
     auto nextSend = std::chrono::steady_clock::now();

@@ -140,6 +140,9 @@ private:
     void Queue(const std::string& kind, const std::string& path, std::string body);
     // A result for the frame's thread, run in Deliver().
     void Later(std::function<void()> result);
+    // A line for the log, written by the frame's thread in Deliver(); one that no frame came
+    // to write before the game ended is written as the client closes.
+    void LaterLog(LogLevel level, std::string text);
     bool SendOldest(GamesStore& store, bool* sentAny);
     // The server's word on a run (network thread): kept in games.db for the next start, then in
     // the standings the game reads.
@@ -172,7 +175,11 @@ private:
     std::optional<Ticket> ticket_;
     std::chrono::steady_clock::time_point ticketAt_;
     std::deque<std::function<void()>> requests_; // run on the network thread
-    std::vector<std::function<void()>> results_; // run on the frame's thread
+    struct Result {
+        std::function<void()> run;
+        bool log = false; // only writes a log line, so it can still be run at exit
+    };
+    std::vector<Result> results_; // run on the frame's thread
     bool stopping_ = false;
     bool sending_ = false;
     int64_t waitingEntries_ = 0;

@@ -233,5 +233,15 @@ TEST_F(AccountDialogIT, NoConnectionIsSaidAndCancelFailsTheSignIn) {
     EXPECT_FALSE(fs::exists(folder_ / OnlineGamesClient::kSessionFile));
 }
 
+TEST_F(AccountDialogIT, AGameThatEndsBeforeItsNextFrameStillSaysWhyItPlayedOffline) {
+    // Signed in to a port nothing listens on; the client closes before any frame delivered
+    // its news, as a short headless run's does.
+    ASSERT_TRUE(OnlineGamesClient::WriteSession(folder_ / OnlineGamesClient::kSessionFile,
+                                                {"https://127.0.0.1:1", "Gil", "token"}));
+    Start("https://127.0.0.1:1");
+    client_.reset();
+    EXPECT_TRUE(engine::Log::Contains("Games: cannot reach https://127.0.0.1:1"));
+}
+
 } // namespace
 } // namespace games::test
