@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -21,12 +22,21 @@ nlohmann::json ColourJson(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-// The build with the SDL that draws for it, whose blits make the pixels.
+// The build with the SDL that draws for it, whose blits make the pixels, and the program file
+// itself: a developer's rebuild after a change to the drawing keeps its configured build id,
+// but not its program's size and time.
 std::string Key(const std::string& build) {
     SDL_version sdl;
     SDL_GetVersion(&sdl);
-    return build + " SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
-           std::to_string(sdl.patch);
+    std::string key = build + " SDL " + std::to_string(sdl.major) + "." +
+                      std::to_string(sdl.minor) + "." + std::to_string(sdl.patch);
+    struct stat program {};
+    if (::stat("/proc/self/exe", &program) == 0) {
+        key += " program " + std::to_string(program.st_size) + " " +
+               std::to_string(program.st_mtim.tv_sec) + "." +
+               std::to_string(program.st_mtim.tv_nsec);
+    }
+    return key;
 }
 
 // A header value that is a number of the wrong kind or beyond its range, which converting it
