@@ -53,23 +53,18 @@ const Mixer* LoadMixer() {
             return nullptr;
         }
         static Mixer mixer;
-        bool complete = true;
-        auto take = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                SDL_LoadFunction(library, name));
-            complete = complete && function;
-        };
-        take(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
-        take(mixer.QuerySpec, "Mix_QuerySpec");
-        take(mixer.CloseAudio, "Mix_CloseAudio");
-        take(mixer.AllocateChannels, "Mix_AllocateChannels");
-        take(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-        take(mixer.FreeChunk, "Mix_FreeChunk");
-        take(mixer.PlayChannelTimed, "Mix_PlayChannelTimed");
-        take(mixer.HaltChannel, "Mix_HaltChannel");
-        take(mixer.Playing, "Mix_Playing");
-        take(mixer.Volume, "Mix_Volume");
-        take(mixer.MasterVolume, "Mix_MasterVolume");
+        const bool complete =
+            SharedLibrary::Find(library, mixer.OpenAudioDevice, "Mix_OpenAudioDevice") &&
+            SharedLibrary::Find(library, mixer.QuerySpec, "Mix_QuerySpec") &&
+            SharedLibrary::Find(library, mixer.CloseAudio, "Mix_CloseAudio") &&
+            SharedLibrary::Find(library, mixer.AllocateChannels, "Mix_AllocateChannels") &&
+            SharedLibrary::Find(library, mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW") &&
+            SharedLibrary::Find(library, mixer.FreeChunk, "Mix_FreeChunk") &&
+            SharedLibrary::Find(library, mixer.PlayChannelTimed, "Mix_PlayChannelTimed") &&
+            SharedLibrary::Find(library, mixer.HaltChannel, "Mix_HaltChannel") &&
+            SharedLibrary::Find(library, mixer.Playing, "Mix_Playing") &&
+            SharedLibrary::Find(library, mixer.Volume, "Mix_Volume") &&
+            SharedLibrary::Find(library, mixer.MasterVolume, "Mix_MasterVolume");
         if (!complete) {
             Log::Warning("audio: the SDL2_mixer found lacks functions the game uses; playing "
                          "silently");

@@ -11,4 +11,8 @@ void* SharedLibrary::LoadFirst(std::initializer_list<const char*> files) {
     return nullptr;
 }
 
+void* SharedLibrary::FindFunction(void* library, const char* name) {
+    return SDL_LoadFunction(library, name);
+}
+
 } // namespace engine

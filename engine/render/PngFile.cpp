@@ -27,11 +27,9 @@ const ImageLibrary* Png() {
         void* library = SharedLibrary::LoadFirst({"libSDL2_image-2.0.so.0", "libSDL2_image.so"});
         if (!library) return nullptr;
         static ImageLibrary image;
-        image.Init = reinterpret_cast<decltype(&IMG_Init)>(SDL_LoadFunction(library, "IMG_Init"));
-        image.Load = reinterpret_cast<decltype(&IMG_Load)>(SDL_LoadFunction(library, "IMG_Load"));
-        image.SavePNG_RW = reinterpret_cast<decltype(&IMG_SavePNG_RW)>(
-            SDL_LoadFunction(library, "IMG_SavePNG_RW"));
-        if (!image.Init || !image.Load || !image.SavePNG_RW) {
+        if (!SharedLibrary::Find(library, image.Init, "IMG_Init") ||
+            !SharedLibrary::Find(library, image.Load, "IMG_Load") ||
+            !SharedLibrary::Find(library, image.SavePNG_RW, "IMG_SavePNG_RW")) {
             SDL_SetError("the SDL2_image found lacks functions the game uses");
             return nullptr;
         }

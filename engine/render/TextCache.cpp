@@ -66,21 +66,17 @@ Text Load() {
         return text;
     }
     static Ttf ttf;
-    bool complete = true;
-    auto take = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-            SDL_LoadFunction(library, name));
-        complete = complete && function;
-    };
-    take(ttf.WasInit, "TTF_WasInit");
-    take(ttf.Init, "TTF_Init");
-    take(ttf.OpenFontRW, "TTF_OpenFontRW");
-    take(ttf.CloseFont, "TTF_CloseFont");
-    take(ttf.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
-    take(ttf.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
-    take(ttf.SizeUTF8, "TTF_SizeUTF8");
-    take(ttf.FontHeight, "TTF_FontHeight");
-    take(ttf.FontLineSkip, "TTF_FontLineSkip");
+    const bool complete =
+        SharedLibrary::Find(library, ttf.WasInit, "TTF_WasInit") &&
+        SharedLibrary::Find(library, ttf.Init, "TTF_Init") &&
+        SharedLibrary::Find(library, ttf.OpenFontRW, "TTF_OpenFontRW") &&
+        SharedLibrary::Find(library, ttf.CloseFont, "TTF_CloseFont") &&
+        SharedLibrary::Find(library, ttf.SetFontWrappedAlign, "TTF_SetFontWrappedAlign") &&
+        SharedLibrary::Find(library, ttf.RenderUTF8_Blended_Wrapped,
+                            "TTF_RenderUTF8_Blended_Wrapped") &&
+        SharedLibrary::Find(library, ttf.SizeUTF8, "TTF_SizeUTF8") &&
+        SharedLibrary::Find(library, ttf.FontHeight, "TTF_FontHeight") &&
+        SharedLibrary::Find(library, ttf.FontLineSkip, "TTF_FontLineSkip");
     if (!complete) {
         text.problem = "text: the SDL2_ttf found lacks functions the game uses";
         SDL_UnloadObject(library);
