@@ -57,17 +57,22 @@ engine::BackgroundWriter& Writer() {
     return writer;
 }
 
-// The bytes of the record as the file holds them, with the name fitted to the game's rule
-// (however it was set), and an unreadable file in the path's place kept aside.
-engine::Result<std::vector<uint8_t>> Prepare(const fs::path& path, const PlayerData& given) {
+// The bytes of the record as the file at `path` holds them, with the name fitted to the game's
+// rule (however it was set).
+engine::Result<std::vector<uint8_t>> FileBytes(const fs::path& path, const PlayerData& given) {
     PlayerData record = given;
     if (record.playername) record.playername = engine::PlayerName::Fitted(*record.playername);
-    std::vector<uint8_t> bytes;
     try {
-        bytes = SaveFileWriter::Write(record);
+        return SaveFileWriter::Write(record);
     } catch (const SaveFileError& e) {
         return engine::Error{path.string(), "", std::string("cannot save: ") + e.what()};
     }
+}
+
+// The file's bytes, and an unreadable file in the path's place kept aside.
+engine::Result<std::vector<uint8_t>> Prepare(const fs::path& path, const PlayerData& record) {
+    auto bytes = FileBytes(path, record);
+    if (!bytes) return bytes;
     SaveSystem::Examined old = SaveSystem::Examine(path);
     if (old.state == SaveSystem::FileState::Unreadable ||
         old.state == SaveSystem::FileState::OtherClass) {
@@ -86,13 +91,9 @@ engine::Error SaveFailure(const engine::Error& write) {
 engine::Outcome SaveSystem::SavePlayer(const PlayerData& record) {
     if (inMemory) {
         // What is kept is only ever what was written here, so there is nothing to keep aside.
-        PlayerData fitted = record;
-        if (fitted.playername) fitted.playername = engine::PlayerName::Fitted(*fitted.playername);
-        try {
-            MemoryFile() = SaveFileWriter::Write(fitted);
-        } catch (const SaveFileError& e) {
-            return engine::Error{SavePath().string(), "", std::string("cannot save: ") + e.what()};
-        }
+        auto bytes = FileBytes(SavePath(), record);
+        if (!bytes) return bytes.error();
+        MemoryFile() = std::move(*bytes);
         return engine::Done{};
     }
     if (!background) return SaveTo(SavePath(), record);
