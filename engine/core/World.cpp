@@ -420,17 +420,20 @@ Entity& World::CreateTemplate(const std::string& name) {
 void World::ForEachLive(const std::function<void(Entity&)>& visit) const {
     const size_t count = order_.size();
     for (size_t i = 0; i < count && i < order_.size(); ++i) {
-        Entity* e = Find(order_[i]);
-        if (e && !e->template_ && !e->destroyPending_) {
+        if (Entity* e = FindLiveScene(order_[i])) {
             visit(*e);
         }
     }
 }
 
+Entity* World::FindLiveScene(EntityId id) const {
+    Entity* e = Find(id);
+    return e && !e->template_ && !e->destroyPending_ ? e : nullptr;
+}
+
 Entity* World::FindLive(const std::function<bool(const Entity&)>& match) const {
     for (EntityId id : order_) {
-        Entity* e = Find(id);
-        if (e && !e->template_ && !e->destroyPending_ && match(*e)) {
+        if (Entity* e = FindLiveScene(id); e && match(*e)) {
             return e;
         }
     }
@@ -573,8 +576,7 @@ Entity* World::FindByName(const std::string& name) const {
     // FindLive's walk without a call through std::function for each entity: a replay's presses
     // look up a button by name many times a second.
     for (EntityId id : order_) {
-        Entity* e = Find(id);
-        if (e && !e->template_ && !e->destroyPending_ && e->name == name) {
+        if (Entity* e = FindLiveScene(id); e && e->name == name) {
             return e;
         }
     }

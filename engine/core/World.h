@@ -203,6 +203,9 @@ public:
 private:
     friend class Entity;
 
+    // The entity of that id while it is a live scene entity: no template, no destroy pending.
+    Entity* FindLiveScene(EntityId id) const;
+
     // Starts a frame: the services get its clamped real seconds and its input, and while one of
     // them holds the screen (a full-screen advert) the game gets nothing. True while held.
     bool ServiceHoldsFrame(float realSeconds);
